@@ -1,0 +1,15 @@
+#include <QApplication>
+
+#include "shell/MainWindow.h"
+#include "store/Database.h"
+#include "ui/Look.h"
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  ui::ApplyLook(app);
+  MainWindow window;
+  window.show();
+  const int code = app.exec();
+  store::数据库连接1.Close();
+  return code;
+}

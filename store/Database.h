@@ -1,0 +1,113 @@
+#pragma once
+// The one connection and the one shared result set every window reads and
+// writes through. Values always travel as bound parameters, so a text with a
+// quote in it is stored and found exactly as typed.
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace store {
+
+class Connection {
+ public:
+  Connection() = default;
+  ~Connection() = default;  // closed explicitly before Qt goes away
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  // Opens an existing stock book and never creates one. Returns an empty
+  // text on success, otherwise the problem in words a user can act on.
+  QString Open(const QString& path);
+  void Close();
+  bool IsOpen() const { return db_ != nullptr; }
+  QString Path() const { return path_; }
+
+  // True when the statement ran; a refusal is only reported, never fatal.
+  bool Execute(const QString& sql, const QVariantList& params = {});
+  void BeginTrans();
+  void CommitTrans();
+  void RollbackTrans();
+
+  // The database's own words for the last refusal, kept for developers.
+  QString LastError() const { return lastError_; }
+  sqlite3* Handle() const { return db_; }
+
+  // A prepared statement with its parameters bound, ready to step; null on
+  // failure (LastError says why). The connection keeps it for reuse.
+  sqlite3_stmt* Prepare(const QString& sql, const QVariantList& params);
+  // Keeps the database's message for a statement that failed while stepping.
+  bool NoteFailure(const QString& sql);
+
+ private:
+  void ClearStatements();
+
+  sqlite3* db_ = nullptr;
+  QString qtConnectionName_;
+  QString path_;
+  QString lastError_;
+  QHash<QString, sqlite3_stmt*> statements_;
+};
+
+class ResultSet {
+ public:
+  explicit ResultSet(Connection& connection) : connection_(&connection) {}
+
+  void Bind(Connection& connection) { Close(); connection_ = &connection; }
+
+  // Closes what it held, runs the query and keeps a static snapshot of its rows.
+  bool Open(const QString& sql, const QVariantList& params = {});
+  void Close();
+  bool IsOpen() const { return open_; }
+
+  void MoveFirst() { row_ = 0; }
+  void MoveNext() { if (row_ < rowCount_) ++row_; }
+  bool Eof() const { return row_ >= rowCount_; }
+  int RecordCount() const { return rowCount_; }
+
+  int FieldCount() const { return int(names_.size()); }
+  int FieldIndex(const QString& name) const;
+
+  QString Text(int field) const;
+  QString Text(const QString& name) const { return Text(FieldIndex(name)); }
+  qint64 Integer(int field) const;
+  qint64 Integer(const QString& name) const { return Integer(FieldIndex(name)); }
+  double Real(int field) const;
+  double Real(const QString& name) const { return Real(FieldIndex(name)); }
+  QDateTime DateTime(int field) const;
+  QDateTime DateTime(const QString& name) const { return DateTime(FieldIndex(name)); }
+  bool IsNull(int field) const;
+
+ private:
+  enum class Kind : unsigned char { Null, Integer, Real, Text };
+  struct Cell {
+    Kind kind = Kind::Null;
+    quint32 length = 0;  // text bytes
+    union {
+      qint64 integer;
+      double real;
+      quint64 offset;  // into text_
+    };
+    Cell() : integer(0) {}
+  };
+  const Cell* At(int field) const;
+
+  Connection* connection_;
+  bool open_ = false;
+  int rowCount_ = 0;
+  int row_ = 0;
+  QStringList names_;
+  std::vector<Cell> cells_;
+  QByteArray text_;  // UTF-8 of every text cell, back to back
+};
+
+// The two program-wide objects, alive for the whole run.
+extern Connection 数据库连接1;
+extern ResultSet 记录集1;
+
+}  // namespace store

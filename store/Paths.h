@@ -1,0 +1,14 @@
+#pragma once
+#include <QString>
+
+namespace store {
+
+// The executable's folder, unless a test or tool has set another.
+QString ProgramDirectory();
+void SetProgramDirectory(const QString& directory);
+
+// data/wupinku.mdb and images/gybt.jpg under the program directory.
+QString BookPath();
+QString BannerPath();
+
+}  // namespace store

@@ -1,0 +1,118 @@
+#include "store/Schema.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+#include "store/TextForms.h"
+
+namespace store {
+
+const QStringList& RequiredTables() {
+  static const QStringList tables = {
+      QStringLiteral("用户表"),   QStringLiteral("常用人员"), QStringLiteral("供货单位"),
+      QStringLiteral("物品类别"), QStringLiteral("所属单位"), QStringLiteral("计量单位"),
+      QStringLiteral("物品编码"), QStringLiteral("库存记录"), QStringLiteral("入库记录"),
+      QStringLiteral("出库记录"), QStringLiteral("销售记录")};
+  return tables;
+}
+
+// Keys make a duplicate name, entry or code fail as a statement, so the
+// window that sent it reports its own failure message. Date-time columns hold
+// "yyyy-MM-dd hh:mm:ss" text, which sorts and compares in time order.
+const QStringList& SchemaStatements() {
+  static const QStringList statements = {
+      QStringLiteral("create table 用户表 (姓名 text not null unique, 单位 text, 密码 text, 权限 text)"),
+      QStringLiteral("create table 常用人员 (姓名 text not null unique, 所属单位 text)"),
+      QStringLiteral("create table 供货单位 (内容 text not null unique)"),
+      QStringLiteral("create table 物品类别 (内容 text not null unique)"),
+      QStringLiteral("create table 所属单位 (内容 text not null unique)"),
+      QStringLiteral("create table 计量单位 (内容 text not null unique)"),
+      QStringLiteral("create table 物品编码 (编码 text not null primary key, 类别 text, 名称 text, "
+                     "规格型号 text, 计量单位 text)"),
+      QStringLiteral("create table 库存记录 (物品编码 text not null primary key, "
+                     "数量 integer not null, 金额 double not null)"),
+      QStringLiteral("create table 入库记录 (入库日期 datetime, 购进单位 text, 物品编码 text, "
+                     "价格 double, 数量 integer, 验收人员 text)"),
+      QStringLiteral("create table 出库记录 (出库日期 datetime, 物品编码 text, 数量 integer, "
+                     "领用部门 text, 领用人员 text)"),
+      QStringLiteral("create table 销售记录 (销售日期 datetime, 物品编码 text, 数量 integer, "
+                     "物品价格 double, 销售金额 double, 销售部门 text)"),
+      QStringLiteral("create index 物品编码_类别 on 物品编码(类别)"),
+      QStringLiteral("create index 入库记录_编码 on 入库记录(物品编码, 入库日期)"),
+      QStringLiteral("create index 入库记录_日期 on 入库记录(入库日期)"),
+      QStringLiteral("create index 出库记录_编码 on 出库记录(物品编码, 出库日期)"),
+      QStringLiteral("create index 出库记录_日期 on 出库记录(出库日期)"),
+      QStringLiteral("create index 销售记录_编码 on 销售记录(物品编码, 销售日期)"),
+      QStringLiteral("create index 销售记录_日期 on 销售记录(销售日期)"),
+  };
+  return statements;
+}
+
+void ApplyConnectionSettings(sqlite3* db) {
+  // WAL with a full sync on commit: a committed row survives a power cut,
+  // and a commit costs one sync of the log rather than several.
+  sqlite3_exec(db, "pragma journal_mode=wal; pragma synchronous=full; pragma busy_timeout=2000;",
+               nullptr, nullptr, nullptr);
+}
+
+namespace {
+
+bool Run(sqlite3* db, const QString& sql, QString* error) {
+  char* message = nullptr;
+  if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message) == SQLITE_OK) return true;
+  *error = QString::fromUtf8(message ? message : "?") + QStringLiteral(" [") + sql + QLatin1Char(']');
+  sqlite3_free(message);
+  return false;
+}
+
+bool Insert(sqlite3* db, const char* sql, const QStringList& values, QString* error) {
+  sqlite3_stmt* statement = nullptr;
+  bool ok = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK;
+  for (int i = 0; ok && i < values.size(); ++i) {
+    const QByteArray utf8 = values[i].toUtf8();
+    ok = sqlite3_bind_text(statement, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) ==
+         SQLITE_OK;
+  }
+  ok = ok && sqlite3_step(statement) == SQLITE_DONE;
+  if (!ok) *error = QString::fromUtf8(sqlite3_errmsg(db));
+  sqlite3_finalize(statement);
+  return ok;
+}
+
+}  // namespace
+
+QString CreateBook(const QString& path, const FirstUser& user) {
+  if (QFileInfo::exists(path)) return QStringLiteral("文件已经存在，不会覆盖：%1").arg(path);
+  if (RemoveSpaces(user.name).isEmpty() || RemoveSpaces(user.password).isEmpty())
+    return QStringLiteral("第一个用户的姓名和密码不能为空");
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.toUtf8().constData(), &db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE, nullptr) !=
+      SQLITE_OK) {
+    const QString why = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_close(db);
+    return QStringLiteral("无法创建数据库文件：%1\n%2").arg(path, why);
+  }
+  QString error;
+  bool ok = Run(db, QStringLiteral("pragma journal_mode=wal"), &error) &&
+            Run(db, QStringLiteral("begin"), &error);
+  for (const QString& statement : SchemaStatements()) ok = ok && Run(db, statement, &error);
+  const QString name = RemoveSpaces(user.name);
+  const QString department = user.department.isEmpty() ? QStringLiteral("办公室") : user.department;
+  ok = ok && Insert(db, "insert into 用户表(姓名,单位,密码,权限) values (?,?,?,?)",
+                    {name, department, PasswordDigest(user.password), QStringLiteral("超级管理员")},
+                    &error);
+  ok = ok && Insert(db, "insert into 所属单位(内容) values (?)", {department}, &error);
+  for (const char* unit : {"个", "件", "只", "支", "本", "包", "盒", "箱", "瓶", "张", "套", "台"})
+    ok = ok && Insert(db, "insert into 计量单位(内容) values (?)", {QString::fromUtf8(unit)}, &error);
+  ok = ok && Run(db, QStringLiteral("commit"), &error);
+  sqlite3_close(db);
+  if (!ok) {
+    QFile::remove(path);
+    return QStringLiteral("创建数据库失败：%1").arg(error);
+  }
+  return {};
+}
+
+}  // namespace store

@@ -1,0 +1,31 @@
+#pragma once
+// The tables of a stock book, and the making of a new book file.
+#include <QString>
+#include <QStringList>
+
+struct sqlite3;
+
+namespace store {
+
+// The eleven tables every book must hold.
+const QStringList& RequiredTables();
+
+// Durability and speed settings every connection runs with.
+void ApplyConnectionSettings(sqlite3* db);
+
+struct FirstUser {
+  QString name;
+  QString department;
+  QString password;  // stored only as its digest
+};
+
+// Makes a new book at path with every table, index, the first user
+// ("超级管理员") and a few everyday units. Refuses to touch an existing file.
+// Returns an empty text on success, otherwise the problem.
+QString CreateBook(const QString& path, const FirstUser& user);
+
+// The statements that make the tables and indexes, for fixtures that build
+// a book in place.
+const QStringList& SchemaStatements();
+
+}  // namespace store

@@ -1,0 +1,128 @@
+#include "tests/support/Fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPixmap>
+
+#include "store/Paths.h"
+#include "store/Schema.h"
+#include "ui/Program.h"
+
+namespace testing_support {
+
+Book::Book() {
+  QDir(dir_.path()).mkpath(QStringLiteral("data"));
+  QDir(dir_.path()).mkpath(QStringLiteral("images"));
+  const QString assets = qEnvironmentVariable("TESSARYN_ASSETS");
+  if (!assets.isEmpty())
+    QFile::copy(assets + QStringLiteral("/gybt.jpg"), dir_.path() + QStringLiteral("/images/gybt.jpg"));
+  store::SetProgramDirectory(dir_.path());
+  const QString problem = store::CreateBook(
+      Path(), {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")});
+  if (!problem.isEmpty()) qFatal("fixture book: %s", qPrintable(problem));
+  const QString opened = store::数据库连接1.Open(Path());
+  if (!opened.isEmpty()) qFatal("fixture open: %s", qPrintable(opened));
+}
+
+Book::~Book() {
+  store::记录集1.Close();
+  store::数据库连接1.Close();
+}
+
+QString Book::Path() const { return dir_.path() + QStringLiteral("/data/wupinku.mdb"); }
+
+void Book::Exec(const QString& sql, const QVariantList& params) {
+  if (!store::数据库连接1.Execute(sql, params))
+    QFAIL(qPrintable(QStringLiteral("fixture statement refused: ") + store::数据库连接1.LastError()));
+}
+
+QString Book::Value(const QString& sql, const QVariantList& params) {
+  store::ResultSet rs(store::数据库连接1);
+  if (!rs.Open(sql, params)) qWarning("fixture query failed: %s", qPrintable(store::数据库连接1.LastError()));
+  rs.MoveFirst();
+  return rs.Eof() ? QString() : rs.Text(0);
+}
+
+int Book::Count(const QString& table) {
+  return Value(QStringLiteral("select count(*) from ") + table).toInt();
+}
+
+void Book::Refuse(const QString& table, const QString& event, const QString& when) {
+  static int serial = 0;
+  Exec(QStringLiteral("create trigger refuse_%1 before %2 on %3 when %4 begin select raise(abort, 'refused'); end")
+           .arg(++serial)
+           .arg(event, table, when));
+}
+
+Messages::Messages() {
+  ui::SetMessageHandler([this](const ui::Message& message) {
+    shown_.append(message);
+    if (!message.question) return true;
+    if (answers_.empty()) return true;
+    const bool answer = answers_.front();
+    answers_.pop_front();
+    return answer;
+  });
+}
+
+Messages::~Messages() { ui::SetMessageHandler(nullptr); }
+
+QStringList Messages::Texts() const {
+  QStringList texts;
+  for (const ui::Message& message : shown_) texts << message.text;
+  return texts;
+}
+
+EndCatcher::EndCatcher() : count_(std::make_shared<int>(0)) {
+  auto count = count_;
+  ui::SetEndProgramHandler([count] { ++*count; });
+}
+
+EndCatcher::~EndCatcher() { ui::SetEndProgramHandler(nullptr); }
+
+OpenRecorder::OpenRecorder() : targets_(std::make_shared<QStringList>()) {
+  auto targets = targets_;
+  ui::SetShellOpenHandler([targets](const QString& target) { targets->append(target); });
+}
+
+OpenRecorder::~OpenRecorder() { ui::SetShellOpenHandler(nullptr); }
+
+void Click(QWidget* root, const QString& buttonName) {
+  auto* button = Find<QAbstractButton>(root, buttonName);
+  if (!button) QFAIL(qPrintable(QStringLiteral("no button ") + buttonName));
+  QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void Type(QWidget* root, const QString& editName, const QString& text) {
+  auto* edit = Find<QLineEdit>(root, editName);
+  if (!edit) QFAIL(qPrintable(QStringLiteral("no edit box ") + editName));
+  edit->setText(text);
+}
+
+void DoubleClickRow(ui::Grid* grid, int row) {
+  grid->SetCursorRow(row);
+  const QModelIndex index = grid->currentIndex();
+  grid->scrollTo(index);
+  const QPoint centre = grid->visualRect(index).center();
+  // A real double-click is press, release, double-click, release.
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre);
+  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, centre);
+  QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, centre);
+}
+
+QStringList RowTexts(const ui::Grid* grid, int row) {
+  QStringList texts;
+  for (int c = 0; c < grid->ColumnCount(); ++c) texts << grid->Text(row, c);
+  return texts;
+}
+
+QString Snapshot(QWidget* widget, const QString& name) {
+  const QString dir = QDir::currentPath() + QStringLiteral("/screenshots");
+  QDir().mkpath(dir);
+  const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
+  widget->grab().save(path);
+  return path;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,93 @@
+#pragma once
+// What the tests share: a fresh stock book in a temporary folder, a record
+// of the message boxes with answers given ahead of time, and small helpers
+// to find, click and double-click controls by name.
+#include <QAbstractButton>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVariant>
+#include <deque>
+#include <memory>
+
+#include "store/Database.h"
+#include "ui/Grid.h"
+#include "ui/Message.h"
+
+namespace testing_support {
+
+// A new book (schema, first user admin/admin in 办公室) opened as the
+// program-wide connection, with the program directory pointing at it.
+class Book {
+ public:
+  Book();
+  ~Book();
+  QString Directory() const { return dir_.path(); }
+  QString Path() const;
+  // Runs a statement directly; fails the test when it is refused.
+  void Exec(const QString& sql, const QVariantList& params = {});
+  // First column of the first row, as text ("" when none).
+  QString Value(const QString& sql, const QVariantList& params = {});
+  int Count(const QString& table);
+  // Makes the database refuse statements on a table from now on, for real.
+  void Refuse(const QString& table, const QString& event, const QString& when = QStringLiteral("1"));
+
+ private:
+  QTemporaryDir dir_;
+};
+
+// Records every message box; answers questions from a queue (Yes when empty).
+class Messages {
+ public:
+  Messages();
+  ~Messages();
+  void Answer(bool yes) { answers_.push_back(yes); }
+  const QList<ui::Message>& All() const { return shown_; }
+  QStringList Texts() const;
+  QString LastText() const { return shown_.isEmpty() ? QString() : shown_.last().text; }
+  QString LastTitle() const { return shown_.isEmpty() ? QString() : shown_.last().title; }
+  void Clear() { shown_.clear(); }
+
+ private:
+  QList<ui::Message> shown_;
+  std::deque<bool> answers_;
+};
+
+// Counts requests to end the program instead of ending it.
+class EndCatcher {
+ public:
+  EndCatcher();
+  ~EndCatcher();
+  int Count() const { return *count_; }
+
+ private:
+  std::shared_ptr<int> count_;
+};
+
+// Records what would be handed to the desktop's "open".
+class OpenRecorder {
+ public:
+  OpenRecorder();
+  ~OpenRecorder();
+  const QStringList& Targets() const { return *targets_; }
+
+ private:
+  std::shared_ptr<QStringList> targets_;
+};
+
+template <class T>
+T* Find(QWidget* root, const QString& name) {
+  T* found = root->findChild<T*>(name);
+  if (!found) qWarning("control not found: %s", qPrintable(name));
+  return found;
+}
+
+void Click(QWidget* root, const QString& buttonName);
+void Type(QWidget* root, const QString& editName, const QString& text);
+// Puts the cell cursor on the row and double-clicks it with the mouse.
+void DoubleClickRow(ui::Grid* grid, int row);
+QStringList RowTexts(const ui::Grid* grid, int row);
+// Renders a widget to a PNG under the build's screenshot folder.
+QString Snapshot(QWidget* widget, const QString& name);
+
+}  // namespace testing_support

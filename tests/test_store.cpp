@@ -1,0 +1,279 @@
+// The data layer against a fresh book: bound values, the shared result set,
+// transactions, dates, opening checks, the delivered tables and the lookups.
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+#include <sqlite3.h>
+
+#include "store/Database.h"
+#include "store/Lookups.h"
+#include "store/Paths.h"
+#include "store/Schema.h"
+#include "store/TextForms.h"
+#include "tests/support/Fixture.h"
+
+using namespace store;
+using testing_support::Book;
+
+class StoreTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void apostrophesRoundTrip() {
+    Book book;
+    const QString name = QStringLiteral("O'Brien '); drop table 常用人员; --");
+    QVERIFY(数据库连接1.Execute(QStringLiteral("insert into 常用人员(姓名,所属单位) values (?,?)"),
+                                {name, QStringLiteral("办公室")}));
+    QVERIFY(记录集1.Open(QStringLiteral("select * from 常用人员 where 姓名=?"), {name}));
+    QCOMPARE(记录集1.RecordCount(), 1);
+    记录集1.MoveFirst();
+    QCOMPARE(记录集1.Text(QStringLiteral("姓名")), name);
+    QCOMPARE(book.Count(QStringLiteral("常用人员")), 1);
+  }
+
+  void failedQueryLeavesResultSetClosed() {
+    Book book;
+    QVERIFY(记录集1.Open(QStringLiteral("select 内容 from 计量单位")));
+    QVERIFY(记录集1.RecordCount() > 0);
+    QVERIFY(!记录集1.Open(QStringLiteral("select * from 没有这个表")));
+    QVERIFY(!记录集1.IsOpen());
+    QVERIFY(记录集1.Eof());
+    QCOMPARE(记录集1.RecordCount(), 0);
+    记录集1.MoveFirst();
+    记录集1.MoveNext();
+    QVERIFY(记录集1.Eof());
+    QCOMPARE(记录集1.Text(0), QString());
+    QVERIFY(!数据库连接1.LastError().isEmpty());
+  }
+
+  void walkAndReadForms() {
+    Book book;
+    book.Exec(QStringLiteral("insert into 库存记录(物品编码,数量,金额) values ('0102',3,10)"));
+    book.Exec(QStringLiteral("insert into 库存记录(物品编码,数量,金额) values ('0103',4,2.5)"));
+    QVERIFY(记录集1.Open(QStringLiteral("select 物品编码,数量,金额 from 库存记录 order by 物品编码")));
+    QCOMPARE(记录集1.RecordCount(), 2);
+    QStringList seen;
+    for (记录集1.MoveFirst(); !记录集1.Eof(); 记录集1.MoveNext())
+      seen << 记录集1.Text(0) + "|" + 记录集1.Text(QStringLiteral("数量")) + "|" +
+                  RealText(记录集1.Real(QStringLiteral("金额"))) + "|" + 记录集1.Text(2);
+    QCOMPARE(seen, QStringList({"0102|3|10|10", "0103|4|2.5|2.5"}));
+    // Opening a query first closes the one held: the snapshot is replaced.
+    QVERIFY(记录集1.Open(QStringLiteral("select count(*) from 库存记录")));
+    记录集1.MoveFirst();
+    QCOMPARE(记录集1.Integer(0), 2);
+    QCOMPARE(记录集1.FieldCount(), 1);
+  }
+
+  void snapshotIsStatic() {
+    Book book;
+    QVERIFY(记录集1.Open(QStringLiteral("select 内容 from 计量单位")));
+    const int before = 记录集1.RecordCount();
+    book.Exec(QStringLiteral("delete from 计量单位"));
+    QCOMPARE(记录集1.RecordCount(), before);
+    记录集1.MoveFirst();
+    QVERIFY(!记录集1.Text(0).isEmpty());
+  }
+
+  void rollbackLeavesNothing() {
+    Book book;
+    数据库连接1.BeginTrans();
+    QVERIFY(数据库连接1.Execute(QStringLiteral("insert into 供货单位(内容) values (?)"), {QStringLiteral("甲")}));
+    数据库连接1.RollbackTrans();
+    QCOMPARE(book.Count(QStringLiteral("供货单位")), 0);
+    数据库连接1.BeginTrans();
+    QVERIFY(数据库连接1.Execute(QStringLiteral("insert into 供货单位(内容) values (?)"), {QStringLiteral("乙")}));
+    数据库连接1.CommitTrans();
+    QCOMPARE(book.Count(QStringLiteral("供货单位")), 1);
+  }
+
+  void refusedStatementReturnsFalse() {
+    Book book;
+    QVERIFY(数据库连接1.Execute(QStringLiteral("insert into 物品编码(编码) values (?)"), {QStringLiteral("0102")}));
+    QVERIFY(!数据库连接1.Execute(QStringLiteral("insert into 物品编码(编码) values (?)"), {QStringLiteral("0102")}));
+    book.Refuse(QStringLiteral("出库记录"), QStringLiteral("insert"));
+    QVERIFY(!数据库连接1.Execute(QStringLiteral("insert into 出库记录(物品编码) values ('0102')")));
+    QVERIFY(数据库连接1.LastError().contains(QStringLiteral("refused")));
+  }
+
+  void batchDateFoundByOneDayRange() {
+    Book book;
+    const QString batchText = QString::fromUtf8("2015年2月1日14时30分12秒");
+    QVERIFY(数据库连接1.Execute(QStringLiteral("insert into 入库记录(入库日期,物品编码,价格,数量) values (?,?,?,?)"),
+                                {DbDateTime(DateFromText(batchText)), QStringLiteral("0102"), 2.5, 4}));
+    book.Exec(QStringLiteral("insert into 入库记录(入库日期,物品编码) values ('2015-02-02 00:00:00','0102')"));
+    book.Exec(QStringLiteral("insert into 入库记录(入库日期,物品编码) values ('2015-01-31 23:59:59','0102')"));
+    const QDate day(2015, 2, 1);
+    QVERIFY(记录集1.Open(QStringLiteral("select 入库日期 from 入库记录 where 1=1 and 入库日期 between ? and ?"),
+                         {DayStart(day), DayEnd(day)}));
+    QCOMPARE(记录集1.RecordCount(), 1);
+    记录集1.MoveFirst();
+    QCOMPARE(记录集1.DateTime(QStringLiteral("入库日期")), QDateTime(day, QTime(14, 30, 12)));
+    QCOMPARE(DateToText(记录集1.DateTime(0)), batchText);
+    QVERIFY(记录集1.Open(QStringLiteral("select 入库日期 from 入库记录 where 入库日期 between ? and ?"),
+                         {DayStart(day.addDays(1)), DayEnd(day)}));
+    QCOMPARE(记录集1.RecordCount(), 0);
+  }
+
+  void numberColumnsTakeQuotedText() {
+    Book book;
+    book.Exec(QStringLiteral("insert into 出库记录(物品编码,数量) values (?,?)"),
+              {QStringLiteral("0102"), QStringLiteral("12")});
+    QCOMPARE(book.Value(QStringLiteral("select typeof(数量) from 出库记录")), QStringLiteral("integer"));
+    QCOMPARE(book.Value(QStringLiteral("select sum(数量)+1 from 出库记录")), QStringLiteral("13"));
+  }
+
+  void openingNeverCreatesAFile() {
+    QTemporaryDir dir;
+    const QString missing = dir.path() + "/data/wupinku.mdb";
+    const QString problem = Connection().Open(missing);
+    QVERIFY(problem.contains(missing));
+    QVERIFY(!QFile::exists(missing));
+  }
+
+  void openingRefusesStrangers_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("not a database") << QByteArray("just some text, not a stock book\n").repeated(200)
+                                    << QStringLiteral("不是本程序的数据库");
+    QTest::newRow("empty file") << QByteArray() << QStringLiteral("缺少数据表");
+  }
+  void openingRefusesStrangers() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, words);
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/wupinku.mdb";
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    Connection connection;
+    const QString problem = connection.Open(path);
+    QVERIFY2(problem.contains(words), qPrintable(problem));
+    QVERIFY(problem.contains(path));
+    QVERIFY(!connection.IsOpen());
+  }
+
+  void openingRefusesMissingTables() {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/book.mdb";
+    QVERIFY(CreateBook(path, {"admin", "办公室", "admin"}).isEmpty());
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_exec(db, "drop table 销售记录", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    Connection connection;
+    const QString problem = connection.Open(path);
+    QVERIFY2(problem.contains(QStringLiteral("销售记录")), qPrintable(problem));
+  }
+
+  void deliveredBook() {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/wupinku.mdb";
+    QVERIFY(CreateBook(path, {QStringLiteral(" 管理 员 "), QStringLiteral("财务科"), QStringLiteral("pa ss")}).isEmpty());
+    QVERIFY(!CreateBook(path, {"x", "y", "z"}).isEmpty());  // never overwrites
+    Connection connection;
+    QCOMPARE(connection.Open(path), QString());
+    ResultSet rs(connection);
+    const QHash<QString, QStringList> columns = {
+        {"用户表", {"姓名", "单位", "密码", "权限"}},
+        {"常用人员", {"姓名", "所属单位"}},
+        {"供货单位", {"内容"}},
+        {"物品类别", {"内容"}},
+        {"所属单位", {"内容"}},
+        {"计量单位", {"内容"}},
+        {"物品编码", {"编码", "类别", "名称", "规格型号", "计量单位"}},
+        {"库存记录", {"物品编码", "数量", "金额"}},
+        {"入库记录", {"入库日期", "购进单位", "物品编码", "价格", "数量", "验收人员"}},
+        {"出库记录", {"出库日期", "物品编码", "数量", "领用部门", "领用人员"}},
+        {"销售记录", {"销售日期", "物品编码", "数量", "物品价格", "销售金额", "销售部门"}}};
+    QCOMPARE(columns.size(), RequiredTables().size());
+    for (auto it = columns.begin(); it != columns.end(); ++it) {
+      QVERIFY(rs.Open(QStringLiteral("select name from pragma_table_info(?)"), {it.key()}));
+      QStringList names;
+      for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) names << rs.Text(0);
+      QCOMPARE(names, it.value());
+    }
+    QVERIFY(rs.Open(QStringLiteral("select 姓名,单位,密码,权限 from 用户表")));
+    QCOMPARE(rs.RecordCount(), 1);
+    rs.MoveFirst();
+    QCOMPARE(rs.Text(0), QStringLiteral("管理员"));
+    QCOMPARE(rs.Text(1), QStringLiteral("财务科"));
+    QCOMPARE(rs.Text(2), PasswordDigest(QStringLiteral("pass")));
+    QCOMPARE(rs.Text(3), QStringLiteral("超级管理员"));
+    QVERIFY(rs.Open(QStringLiteral("select 内容 from 所属单位")));
+    QCOMPARE(rs.RecordCount(), 1);
+    QVERIFY(rs.Open(QStringLiteral("select 内容 from 计量单位")));
+    QVERIFY(rs.RecordCount() >= 5);
+    QVERIFY(rs.Open(QStringLiteral("pragma journal_mode")));
+    rs.MoveFirst();
+    QCOMPARE(rs.Text(0), QStringLiteral("wal"));
+    QVERIFY(rs.Open(QStringLiteral("pragma synchronous")));
+    rs.MoveFirst();
+    QCOMPARE(rs.Integer(0), 2);  // full
+    connection.Close();
+  }
+
+  void keysRefuseDuplicates_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("user name") << "insert into 用户表(姓名) values ('admin')";
+    QTest::newRow("person") << "insert into 常用人员(姓名) values ('甲'),('甲')";
+    QTest::newRow("unit entry") << "insert into 计量单位(内容) values ('个')";
+    QTest::newRow("item code") << "insert into 物品编码(编码) values ('0101'),('0101')";
+    QTest::newRow("ledger code") << "insert into 库存记录(物品编码,数量,金额) values ('0101',1,1),('0101',1,1)";
+    QTest::newRow("ledger null") << "insert into 库存记录(物品编码,数量,金额) values ('0101',1,null)";
+  }
+  void keysRefuseDuplicates() {
+    QFETCH(QString, sql);
+    Book book;
+    QVERIFY(!数据库连接1.Execute(sql));
+  }
+
+  void fillComboFromList() {
+    Book book;
+    book.Exec(QStringLiteral("insert into 所属单位(内容) values ('财务科'),('后勤')"));
+    QComboBox combo;
+    FillComboFromList(&combo, QStringLiteral("所属单位"));
+    QCOMPARE(combo.count(), 3);
+    QCOMPARE(combo.currentIndex(), -1);  // selection untouched
+    combo.setCurrentIndex(2);
+    FillComboFromList(&combo, QStringLiteral("所属单位"));
+    QCOMPARE(combo.count(), 6);  // twice lists twice
+    QCOMPARE(combo.currentIndex(), 2);
+    FillComboFromList(&combo, QStringLiteral("用户表"));  // not a list table
+    QCOMPARE(combo.count(), 6);
+    QComboBox people;
+    book.Exec(QStringLiteral("insert into 常用人员(姓名,所属单位) values ('张三','后勤'),('李四','后勤')"));
+    FillComboWithPersonnel(&people);
+    QCOMPARE(people.itemText(0), QStringLiteral("张三"));
+    QCOMPARE(people.count(), 2);
+  }
+
+  void selectComboItemByText() {
+    QComboBox combo;
+    combo.addItems({"甲", "乙", "甲", "丙"});
+    combo.setCurrentIndex(3);
+    SelectComboItemByText(&combo, QStringLiteral("丁"));
+    QCOMPARE(combo.currentIndex(), 3);
+    SelectComboItemByText(&combo, QStringLiteral("甲"));
+    QCOMPARE(combo.currentIndex(), 2);  // the later one
+  }
+
+  void loadBanner() {
+    Book book;
+    QDialog window;
+    auto* box = new QLabel(&window);
+    box->setObjectName(QStringLiteral("图片框1"));
+    QFile::remove(BannerPath());
+    LoadBanner(&window);  // missing: empty and silent
+    QVERIFY(box->pixmap().isNull());
+    QPixmap picture(40, 20);
+    picture.fill(Qt::green);
+    QVERIFY(picture.save(BannerPath(), "JPG"));
+    LoadBanner(&window);
+    QCOMPARE(box->pixmap().size(), QSize(40, 20));
+  }
+};
+
+QTEST_MAIN(StoreTest)
+#include "test_store.moc"

@@ -1,0 +1,172 @@
+// The text forms: each row is one case of how a typed text becomes a number,
+// a date or a digest and back.
+#include <QCryptographicHash>
+#include <QTest>
+
+#include "store/TextForms.h"
+
+using namespace store;
+
+class TextFormsTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void removeSpaces_data() {
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("half-width") << " 01 02 " << "0102";
+    QTest::newRow("full-width") << QString::fromUtf8("张\u3000三") << QString::fromUtf8("张三");
+    QTest::newRow("only spaces") << QString::fromUtf8(" \u3000 ") << "";
+    QTest::newRow("tab kept") << "a\tb" << "a\tb";
+  }
+  void removeSpaces() {
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    QCOMPARE(RemoveSpaces(in), out);
+  }
+
+  void integerValue_data() {
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<int>("out");
+    QTest::newRow("fraction cut") << "2.5" << 2;
+    QTest::newRow("leading zero") << "05" << 5;
+    QTest::newRow("no number") << "abc" << 0;
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("blanks then sign") << "  -12x" << -12;
+    QTest::newRow("plus") << "+7" << 7;
+    QTest::newRow("full-width digits") << QString::fromUtf8("１２") << 12;
+    QTest::newRow("past 32 bits clamps") << "99999999999" << 2147483647;
+    QTest::newRow("most negative") << "-2147483648" << int(-2147483647 - 1);
+  }
+  void integerValue() {
+    QFETCH(QString, in);
+    QFETCH(int, out);
+    QCOMPARE(IntegerValue(in), out);
+  }
+
+  void numberValue_data() {
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<double>("out");
+    QTest::newRow("trailing zero") << "2.50" << 2.5;
+    QTest::newRow("no number") << "x1" << 0.0;
+    QTest::newRow("leading point") << ".5" << 0.5;
+    QTest::newRow("exponent") << "1e3" << 1000.0;
+    QTest::newRow("lone e ignored") << "3e" << 3.0;
+    QTest::newRow("negative") << " -0.25kg" << -0.25;
+    QTest::newRow("full-width") << QString::fromUtf8("３．５") << 3.5;
+    QTest::newRow("sign only") << "-" << 0.0;
+  }
+  void numberValue() {
+    QFETCH(QString, in);
+    QFETCH(double, out);
+    QCOMPARE(NumberValue(in), out);
+  }
+
+  void realAndIntegerText_data() {
+    QTest::addColumn<double>("in");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("half") << 2.5 << "2.5";
+    QTest::newRow("whole") << 12.0 << "12";
+    QTest::newRow("13 digits") << 0.30000000000000004 << "0.3";
+    QTest::newRow("third") << 10.0 / 3 << "3.333333333333";
+    QTest::newRow("negative zero") << -0.0 << "0";
+    QTest::newRow("large") << 123456789012345.0 << "1.234567890123e+14";
+  }
+  void realAndIntegerText() {
+    QFETCH(double, in);
+    QFETCH(QString, out);
+    QCOMPARE(RealText(in), out);
+  }
+  void integerText() {
+    QCOMPARE(IntegerText(-42), QStringLiteral("-42"));
+    QCOMPARE(IntegerText(0), QStringLiteral("0"));
+  }
+
+  void rounding_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<double>("out");
+    QTest::newRow("2.345 up") << 2.345 << 2 << 2.35;
+    QTest::newRow("-2.5 away") << -2.5 << 0 << -3.0;
+    QTest::newRow("2.5 away") << 2.5 << 0 << 3.0;
+    QTest::newRow("10/3") << 10.0 / 3 << 2 << 3.33;
+    QTest::newRow("20/3") << 20.0 / 3 << 2 << 6.67;
+    QTest::newRow("2.006") << 2.006 << 2 << 2.01;
+    QTest::newRow("1.004") << 1.004 << 2 << 1.0;
+    QTest::newRow("3.5 to 0") << 3.5 << 0 << 4.0;
+  }
+  void rounding() {
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QFETCH(double, out);
+    QCOMPARE(RoundTo(value, decimals), out);
+  }
+
+  void dateText_data() {
+    QTest::addColumn<QDateTime>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("midnight") << QDateTime(QDate(2015, 2, 1), QTime(0, 0)) << QString::fromUtf8("2015年2月1日");
+    QTest::newRow("seconds") << QDateTime(QDate(2015, 2, 1), QTime(14, 30, 12))
+                             << QString::fromUtf8("2015年2月1日14时30分12秒");
+    QTest::newRow("minutes") << QDateTime(QDate(2015, 12, 31), QTime(9, 5)) << QString::fromUtf8("2015年12月31日9时5分");
+    QTest::newRow("hour") << QDateTime(QDate(2015, 2, 1), QTime(14, 0)) << QString::fromUtf8("2015年2月1日14时");
+    QTest::newRow("seconds, zero minutes") << QDateTime(QDate(2020, 1, 9), QTime(8, 0, 7))
+                                           << QString::fromUtf8("2020年1月9日8时0分7秒");
+  }
+  void dateText() {
+    QFETCH(QDateTime, value);
+    QFETCH(QString, text);
+    QCOMPARE(DateToText(value), text);
+    QCOMPARE(DateFromText(text), value);
+  }
+  void dateFromTextRefusesOthers_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << "";
+    QTest::newRow("iso") << "2015-02-01";
+    QTest::newRow("no day") << QString::fromUtf8("2015年2月");
+    QTest::newRow("bad day") << QString::fromUtf8("2015年2月30日");
+    QTest::newRow("trailing") << QString::fromUtf8("2015年2月1日x");
+  }
+  void dateFromTextRefusesOthers() {
+    QFETCH(QString, text);
+    QVERIFY(!DateFromText(text).isValid());
+  }
+  void dateOnlyAndDayRange() {
+    QCOMPARE(DateOnlyText(QDateTime(QDate(2015, 2, 1), QTime(14, 30))), QString::fromUtf8("2015年2月1日"));
+    QCOMPARE(DayStart(QDate(2015, 2, 1)), QStringLiteral("2015-02-01 00:00:00"));
+    QCOMPARE(DayEnd(QDate(2015, 2, 1)), QStringLiteral("2015-02-01 23:59:59"));
+    QCOMPARE(FromDbDateTime(QStringLiteral("2015-02-01 14:30:12")),
+             QDateTime(QDate(2015, 2, 1), QTime(14, 30, 12)));
+  }
+
+  void gbk() {
+    QCOMPARE(GbkBytes(QString::fromUtf8("中")).toHex(), QByteArray("d6d0"));
+    QCOMPARE(GbkBytes(QString::fromUtf8("\u3000")).toHex(), QByteArray("a1a1"));
+    QCOMPARE(GbkBytes(QString::fromUtf8("１２")).size(), 4);
+    QVERIFY(CompareText(QStringLiteral("a"), QStringLiteral("b")) < 0);
+    QVERIFY(CompareText(QStringLiteral("B"), QStringLiteral("a")) < 0);  // byte order, case-sensitive
+    QCOMPARE(CompareText(QString(), QStringLiteral("")), 0);
+    // GBK order is not code point order: 啊 (B0A1) sorts before 一 (D2BB).
+    QVERIFY(CompareText(QString::fromUtf8("啊"), QString::fromUtf8("一")) < 0);
+  }
+
+  void passwordDigest_data() {
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("digest");
+    QTest::newRow("empty") << "" << "d41d8cd98f00b204e9800998ecf8427e";
+    QTest::newRow("abc") << "abc" << "900150983cd24fb0d6963f7d28e17f72";
+    QTest::newRow("spaces removed") << QString::fromUtf8(" a\u3000b c ") << "900150983cd24fb0d6963f7d28e17f72";
+    QTest::newRow("case matters") << "ABC" << "902fbdd2b1df0c4f70b4a5d23525e932";
+    // MD5 of the GBK bytes d6d0 cec4, not of UTF-8.
+    QTest::newRow("gbk bytes") << QString::fromUtf8("中文")
+                               << QString::fromLatin1(QCryptographicHash::hash(QByteArray::fromHex("d6d0cec4"),
+                                                                               QCryptographicHash::Md5).toHex());
+  }
+  void passwordDigest() {
+    QFETCH(QString, password);
+    QFETCH(QString, digest);
+    QCOMPARE(PasswordDigest(password), digest);
+  }
+};
+
+QTEST_GUILESS_MAIN(TextFormsTest)
+#include "test_textforms.moc"

@@ -1,0 +1,31 @@
+// Makes a new, empty stock book with its first user.
+//   make_book [--if-absent] PATH
+// Never overwrites: an existing file is an error, or with --if-absent is left alone.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+
+#include "store/Schema.h"
+
+int main(int argc, char* argv[]) {
+  QCoreApplication app(argc, argv);
+  QStringList args = app.arguments().mid(1);
+  const bool ifAbsent = args.removeAll(QStringLiteral("--if-absent")) > 0;
+  if (args.size() != 1) {
+    std::fprintf(stderr, "usage: make_book [--if-absent] PATH\n");
+    return 2;
+  }
+  const QString path = args.first();
+  if (ifAbsent && QFileInfo::exists(path)) return 0;
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  const QString problem = store::CreateBook(
+      path, {QString::fromUtf8(FIRST_USER), QString::fromUtf8(FIRST_DEPARTMENT),
+             QString::fromUtf8(FIRST_PASSWORD)});
+  if (!problem.isEmpty()) {
+    std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
+    return 1;
+  }
+  std::printf("made %s\n", path.toLocal8Bit().constData());
+  return 0;
+}

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Shared by run.sh, test.sh and bench.sh: installs the Debian packages that
+# are missing, then configures and builds into build/.
+set -euo pipefail
+
+PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
+          libsqlite3-dev libgl-dev fonts-noto-cjk fcitx5-frontend-qt6)
+
+missing=()
+for package in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$package")
+  fi
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  as_root=()
+  [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+  "${as_root[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo ${TESSARYN_CMAKE_ARGS:-} >/dev/null
+cmake --build build -j "$(nproc)"

@@ -1,0 +1,106 @@
+#include "ui/Grid.h"
+
+#include <QHeaderView>
+
+#include "ui/Look.h"
+
+namespace ui {
+
+Grid::Grid(QWidget* parent) : QTableView(parent), model_(new GridModel(this)) {
+  setModel(model_);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setAlternatingRowColors(true);
+  QPalette colours = palette();
+  colours.setColor(QPalette::Base, Qt::white);
+  colours.setColor(QPalette::AlternateBase, kGridAlternate);
+  setPalette(colours);
+  setWordWrap(false);
+  setTextElideMode(Qt::ElideRight);
+  verticalHeader()->hide();
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultSectionSize(20);
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->setMinimumSectionSize(0);
+  horizontalHeader()->setStretchLastSection(false);
+  horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+  connect(this, &QTableView::doubleClicked, this,
+          [this](const QModelIndex& index) { emit DoubleClicked(index.row() + fixed_); });
+}
+
+void Grid::SetLayout(const QStringList& headers, const QList<int>& widths) {
+  SetColumnCount(int(headers.size()));
+  for (int c = 0; c < headers.size(); ++c) {
+    model_->SetHeaderText(c, headers[c]);
+    SetColumnWidthPx(c, c < widths.size() ? widths[c] : 70);
+  }
+}
+
+void Grid::SetColumnCount(int columns) {
+  model_->SetColumnCount(columns);
+  horizontalHeader()->setVisible(fixed_ > 0);
+}
+
+void Grid::SetColumnWidthPx(int column, int width) {
+  setColumnHidden(column, width <= 0);
+  if (width > 0) setColumnWidth(column, width);
+}
+
+int Grid::ColumnWidthPx(int column) const { return isColumnHidden(column) ? 0 : columnWidth(column); }
+
+void Grid::SetFixedRows(int rows) {
+  const int keep = RowCount();
+  fixed_ = rows > 0 ? 1 : 0;
+  horizontalHeader()->setVisible(fixed_ > 0);
+  model_->SetRows(std::max(0, keep - fixed_));
+}
+
+void Grid::SetRowCount(int rows) { model_->SetRows(std::max(0, rows - fixed_)); }
+
+int Grid::AppendRow() { return model_->AppendRow() + fixed_; }
+
+int Grid::AppendRow(const QStringList& texts) {
+  const int row = model_->AppendRow();
+  for (int c = 0; c < texts.size(); ++c) model_->SetText(row, c, texts[c]);
+  return row + fixed_;
+}
+
+void Grid::RemoveRow(int row) {
+  if (row >= fixed_) model_->RemoveRow(row - fixed_);
+}
+
+QString Grid::Text(int row, int column) const {
+  if (fixed_ && row == 0) return model_->HeaderText(column);
+  return model_->Text(row - fixed_, column);
+}
+
+void Grid::SetText(int row, int column, const QString& text) {
+  if (fixed_ && row == 0) model_->SetHeaderText(column, text);
+  else model_->SetText(row - fixed_, column, text);
+}
+
+void Grid::focusInEvent(QFocusEvent* event) {
+  // Gaining focus alone does not put the cursor on a row; a click or a key does.
+  const bool hadCursor = currentIndex().isValid();
+  QTableView::focusInEvent(event);
+  if (!hadCursor && currentIndex().isValid()) selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
+}
+
+int Grid::CursorRow() const {
+  const QModelIndex current = currentIndex();
+  return current.isValid() ? current.row() + fixed_ : -1;
+}
+
+void Grid::SetCursorRow(int row) {
+  if (row < fixed_ || row >= RowCount()) {
+    setCurrentIndex({});
+    return;
+  }
+  int column = 0;
+  while (column < ColumnCount() - 1 && isColumnHidden(column)) ++column;
+  setCurrentIndex(model_->index(row - fixed_, column));
+}
+
+}  // namespace ui

@@ -1,0 +1,62 @@
+#pragma once
+// The spreadsheet-like grid the windows are written against. Row 0 is the
+// header row and counts in RowCount(); data rows are 1 .. RowCount() - 1.
+// With no fixed row (SetFixedRows(0)) every row is a data row.
+#include <QStringList>
+#include <QTableView>
+
+#include "ui/GridModel.h"
+
+namespace ui {
+
+class Grid : public QTableView {
+  Q_OBJECT
+ public:
+  explicit Grid(QWidget* parent = nullptr);
+
+  // Column count, header texts and widths at once; drops every data row.
+  void SetLayout(const QStringList& headers, const QList<int>& widths);
+  void SetColumnCount(int columns);
+  int ColumnCount() const { return model_->columnCount(); }
+  void SetColumnWidthPx(int column, int width);  // 0 hides the column
+  int ColumnWidthPx(int column) const;
+  void SetFixedRows(int rows);  // 0 or 1
+  int FixedRows() const { return fixed_; }
+
+  int RowCount() const { return model_->rowCount() + fixed_; }
+  void SetRowCount(int rows);
+  int AppendRow();  // index of the new row
+  int AppendRow(const QStringList& texts);
+  void RemoveRow(int row);
+  QString Text(int row, int column) const;
+  void SetText(int row, int column, const QString& text);
+
+  // The row of the cell cursor, -1 when there is none.
+  int CursorRow() const;
+  void SetCursorRow(int row);
+
+  // Fills many rows with one view update at the end.
+  class Bulk {
+   public:
+    explicit Bulk(Grid* grid) : grid_(grid) { grid_->model_->BeginBulk(); }
+    ~Bulk() { grid_->model_->EndBulk(); }
+    Bulk(const Bulk&) = delete;
+    Bulk& operator=(const Bulk&) = delete;
+
+   private:
+    Grid* grid_;
+  };
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override;
+
+ signals:
+  // A double-click on a data row; the handler reads CursorRow().
+  void DoubleClicked(int row);
+
+ private:
+  GridModel* model_;
+  int fixed_ = 1;
+};
+
+}  // namespace ui

@@ -1,0 +1,28 @@
+#pragma once
+// Colours, fonts and the placing of controls at their designed positions.
+#include <QColor>
+#include <QString>
+#include <QWidget>
+#include <utility>
+
+class QApplication;
+
+namespace ui {
+
+inline const QColor kGridAlternate(231, 239, 231);
+inline const QColor kLockedGrey(236, 236, 236);
+
+// Fusion style and a CJK font for every window; once, at start.
+void ApplyLook(QApplication& app);
+
+// A control of kind T named (objectName) as the window's code names it,
+// placed at x, y with width w and height h inside parent.
+template <class T, class... Args>
+T* Place(QWidget* parent, const QString& name, int x, int y, int w, int h, Args&&... args) {
+  auto* control = new T(std::forward<Args>(args)..., parent);
+  control->setObjectName(name);
+  control->setGeometry(x, y, w, h);
+  return control;
+}
+
+}  // namespace ui

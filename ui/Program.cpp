@@ -1,0 +1,67 @@
+#include "ui/Program.h"
+
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDir>
+#include <QTimer>
+#include <QUrl>
+#include <cstdio>
+#include <cstdlib>
+
+#include "store/Database.h"
+
+namespace ui {
+
+namespace {
+std::function<void()>& EndHandler() {
+  static std::function<void()> handler;
+  return handler;
+}
+std::function<void(const QString&)>& OpenHandler() {
+  static std::function<void(const QString&)> handler;
+  return handler;
+}
+std::function<void(QDialog&)>& Hook() {
+  static std::function<void(QDialog&)> hook;
+  return hook;
+}
+}  // namespace
+
+void EndProgram() {
+  if (EndHandler()) {
+    EndHandler()();
+    return;
+  }
+  // Every commit is already durable; leave without tearing windows down one by one.
+  store::数据库连接1.Close();
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
+void SetEndProgramHandler(std::function<void()> handler) { EndHandler() = std::move(handler); }
+
+void ShellOpen(const QString& target) {
+  if (OpenHandler()) {
+    OpenHandler()(target);
+    return;
+  }
+  const QUrl url(target);
+  if (!url.scheme().isEmpty() && url.scheme().size() > 1) QDesktopServices::openUrl(url);
+  else QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::current().absoluteFilePath(target)));
+}
+
+void SetShellOpenHandler(std::function<void(const QString&)> handler) {
+  OpenHandler() = std::move(handler);
+}
+
+void RunModal(QDialog& window) {
+  if (Hook()) {
+    auto hook = Hook();
+    QTimer::singleShot(0, &window, [hook, &window] { hook(window); });
+  }
+  window.exec();
+}
+
+void SetModalHook(std::function<void(QDialog&)> hook) { Hook() = std::move(hook); }
+
+}  // namespace ui

@@ -1,0 +1,26 @@
+#pragma once
+// Program-wide actions: ending the program, handing a file or web address
+// to the desktop, and opening a window modally. Each has one seam a test
+// can take over.
+#include <QString>
+#include <functional>
+
+class QDialog;
+
+namespace ui {
+
+// Ends the program at once with exit code 0.
+void EndProgram();
+void SetEndProgramHandler(std::function<void()> handler);
+
+// Hands a web address or a file name (resolved against the current
+// directory) to the desktop's "open" action; the result is not used.
+void ShellOpen(const QString& target);
+void SetShellOpenHandler(std::function<void(const QString&)> handler);
+
+// Shows the window modally and returns when it is closed. While a hook is
+// set, it runs once the window is up, to drive and close it.
+void RunModal(QDialog& window);
+void SetModalHook(std::function<void(QDialog&)> hook);
+
+}  // namespace ui

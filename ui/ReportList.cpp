@@ -1,0 +1,55 @@
+#include "ui/ReportList.h"
+
+#include <QHeaderView>
+
+#include "ui/Look.h"
+
+namespace ui {
+
+ReportList::ReportList(QWidget* parent) : QTreeWidget(parent) {
+  setRootIsDecorated(false);
+  setUniformRowHeights(true);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setAlternatingRowColors(true);
+  QPalette colours = palette();
+  colours.setColor(QPalette::AlternateBase, kGridAlternate);
+  setPalette(colours);
+  header()->setStretchLastSection(false);
+  connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
+    const int row = SelectedRow();
+    if (row >= 0) emit RowSelected(row);
+  });
+}
+
+void ReportList::SetLayout(const QStringList& headers, const QList<int>& widths) {
+  setColumnCount(int(headers.size()));
+  setHeaderLabels(headers);
+  for (int c = 0; c < widths.size(); ++c) setColumnWidth(c, widths[c]);
+}
+
+void ReportList::AppendRow(const QStringList& texts) { addTopLevelItem(new QTreeWidgetItem(texts)); }
+
+void ReportList::ClearRows() { clear(); }
+
+QString ReportList::Text(int row, int column) const {
+  const QTreeWidgetItem* item = topLevelItem(row);
+  return item ? item->text(column) : QString();
+}
+
+int ReportList::SelectedRow() const {
+  const QList<QTreeWidgetItem*> selected = selectedItems();
+  return selected.isEmpty() ? -1 : indexOfTopLevelItem(selected.first());
+}
+
+void ReportList::SelectRow(int row) {
+  QTreeWidgetItem* item = topLevelItem(row);
+  if (!item) {
+    clearSelection();
+    return;
+  }
+  setCurrentItem(item);
+  item->setSelected(true);
+}
+
+}  // namespace ui
