@@ -1,0 +1,57 @@
+#include "reference/ItemPickerWindow.h"
+
+#include <QGroupBox>
+
+#include "reference/ItemCatalogueWindow.h"
+#include "reference/ItemList.h"
+#include "store/TextForms.h"
+#include "ui/Look.h"
+#include "ui/Program.h"
+
+QString PickedItemCode;
+
+ItemPickerWindow::ItemPickerWindow(QWidget* parent) : QDialog(parent) {
+  using ui::Place;
+  setWindowTitle(QStringLiteral("物品编码列表"));
+  setFixedSize(500, 362);
+  标签1 = Place<QLabel>(this, QStringLiteral("标签1"), 8, 20, 56, 24, QStringLiteral("物品名称"));
+  编辑框物品查名 = Place<ui::EditBox>(this, QStringLiteral("编辑框物品查名"), 67, 20, 141, 28);
+  按钮查询 = Place<QPushButton>(this, QStringLiteral("按钮查询"), 216, 17, 80, 32, QStringLiteral("查询"));
+  按钮新增 = Place<QPushButton>(this, QStringLiteral("按钮新增"), 400, 17, 80, 32, QStringLiteral("新增"));
+  分组框1 = Place<QGroupBox>(this, QStringLiteral("分组框1"), 8, 56, 472, 224);
+  高级表格查询编码列表 = Place<ui::Grid>(分组框1, QStringLiteral("高级表格查询编码列表"), 12, 19, 452, 189);
+  标签2 = Place<QLabel>(this, QStringLiteral("标签2"), 24, 296, 80, 24, QStringLiteral("选中物品编码"));
+  编辑框选定编码 = Place<ui::EditBox>(this, QStringLiteral("编辑框选定编码"), 112, 292, 152, 28);
+  编辑框选定编码->SetMode(ui::EditBox::Mode::ReadOnly);
+  按钮确定 = Place<QPushButton>(this, QStringLiteral("按钮确定"), 272, 288, 80, 32, QStringLiteral("确定并返回"));
+  按钮退出 = Place<QPushButton>(this, QStringLiteral("按钮退出"), 384, 288, 80, 32, QStringLiteral("退出窗口"));
+
+  SetupItemListGrid(this, 高级表格查询编码列表);
+
+  connect(按钮查询, &QPushButton::clicked, this, &ItemPickerWindow::Search);
+  connect(按钮新增, &QPushButton::clicked, this, &ItemPickerWindow::AddItem);
+  connect(按钮确定, &QPushButton::clicked, this, &ItemPickerWindow::Confirm);
+  connect(按钮退出, &QPushButton::clicked, this, &QDialog::reject);
+  connect(高级表格查询编码列表, &ui::Grid::DoubleClicked, this, &ItemPickerWindow::GridDoubleClicked);
+}
+
+void ItemPickerWindow::Search() {
+  const QString text = store::RemoveSpaces(编辑框物品查名->text());
+  FillItemListGrid(高级表格查询编码列表, NameSearchQuery(), {QLatin1Char('%') + text + QLatin1Char('%')});
+}
+
+void ItemPickerWindow::GridDoubleClicked(int) {
+  const int row = 高级表格查询编码列表->CursorRow();
+  if (row < 1 || row >= 高级表格查询编码列表->RowCount()) return;  // not on a data row
+  编辑框选定编码->setText(高级表格查询编码列表->Text(row, 1));
+}
+
+void ItemPickerWindow::Confirm() {
+  PickedItemCode = 编辑框选定编码->text();
+  accept();
+}
+
+void ItemPickerWindow::AddItem() {
+  ItemCatalogueWindow catalogue(this);
+  ui::RunModal(catalogue);
+}
