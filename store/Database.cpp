@@ -109,6 +109,7 @@ bool Connection::NoteFailure(const QString& sql) {
 }
 
 sqlite3_stmt* Connection::Prepare(const QString& sql, const QVariantList& params) {
+  if (observer_) observer_(sql, params);
   if (!db_) {
     NoteFailure(sql);
     return nullptr;
@@ -241,6 +242,18 @@ QString ResultSet::Text(int field) const {
     case Kind::Integer: return IntegerText(cell->integer);
     case Kind::Real: return RealText(cell->real);
     case Kind::Text: return QString::fromUtf8(text_.constData() + cell->offset, cell->length);
+    case Kind::Null: break;
+  }
+  return {};
+}
+
+QByteArrayView ResultSet::Utf8(int field) const {
+  const Cell* cell = At(field);
+  if (!cell) return {};
+  switch (cell->kind) {
+    case Kind::Text: return QByteArrayView(text_.constData() + cell->offset, cell->length);
+    case Kind::Integer: scratch_.setNum(cell->integer); return scratch_;
+    case Kind::Real: scratch_ = RealText(cell->real).toLatin1(); return scratch_;
     case Kind::Null: break;
   }
   return {};

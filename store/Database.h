@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 struct sqlite3;
@@ -34,6 +35,11 @@ class Connection {
   void CommitTrans();
   void RollbackTrans();
 
+  // Sees every statement with its values as it is prepared; for the
+  // benchmark, which replays them through the bare engine.
+  using Observer = std::function<void(const QString& sql, const QVariantList& params)>;
+  void SetObserver(Observer observer) { observer_ = std::move(observer); }
+
   // The database's own words for the last refusal, kept for developers.
   QString LastError() const { return lastError_; }
   sqlite3* Handle() const { return db_; }
@@ -52,6 +58,7 @@ class Connection {
   QString path_;
   QString lastError_;
   QHash<QString, sqlite3_stmt*> statements_;
+  Observer observer_;
 };
 
 class ResultSet {
@@ -82,6 +89,9 @@ class ResultSet {
   QDateTime DateTime(int field) const;
   QDateTime DateTime(const QString& name) const { return DateTime(FieldIndex(name)); }
   bool IsNull(int field) const;
+  // The text form as UTF-8, without making a QString: the fast path for
+  // filling big grids. Valid until the next call or Open.
+  QByteArrayView Utf8(int field) const;
 
  private:
   enum class Kind : unsigned char { Null, Integer, Real, Text };
@@ -104,6 +114,7 @@ class ResultSet {
   QStringList names_;
   std::vector<Cell> cells_;
   QByteArray text_;  // UTF-8 of every text cell, back to back
+  mutable QByteArray scratch_;
 };
 
 // The two program-wide objects, alive for the whole run.

@@ -118,11 +118,14 @@ double RoundTo(double value, int decimals) {
 QString DateToText(const QDateTime& value) {
   const QDate d = value.date();
   const QTime t = value.time();
-  QString text = QStringLiteral("%1年%2月%3日").arg(d.year()).arg(d.month()).arg(d.day());
+  QString text;
+  text.reserve(24);
+  text += QString::number(d.year()) + u'年' + QString::number(d.month()) + u'月' +
+          QString::number(d.day()) + u'日';
   if (t.hour() == 0 && t.minute() == 0 && t.second() == 0) return text;
-  text += QStringLiteral("%1时").arg(t.hour());
-  if (t.second() != 0) return text + QStringLiteral("%1分%2秒").arg(t.minute()).arg(t.second());
-  if (t.minute() != 0) return text + QStringLiteral("%1分").arg(t.minute());
+  text += QString::number(t.hour()) + u'时';
+  if (t.second() != 0) return text + QString::number(t.minute()) + u'分' + QString::number(t.second()) + u'秒';
+  if (t.minute() != 0) return text + QString::number(t.minute()) + u'分';
   return text;
 }
 
@@ -164,6 +167,22 @@ QDateTime DateFromText(const QString& text) {
 QString DbDateTime(const QDateTime& value) { return value.toString(QLatin1String(kDbDateTimeFormat)); }
 
 QDateTime FromDbDateTime(const QString& text) {
+  // Listings read hundreds of thousands of these: parse the fixed form by hand.
+  if (text.size() == 19 && text[4] == u'-' && text[7] == u'-' && text[10] == u' ' && text[13] == u':' &&
+      text[16] == u':') {
+    auto number = [&](int from, int count) {
+      int value = 0;
+      for (int i = from; i < from + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (!IsDigit(c)) return -1;
+        value = value * 10 + (c - u'0');
+      }
+      return value;
+    };
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2));
+    if (date.isValid() && time.isValid()) return QDateTime(date, time);
+  }
   QDateTime value = QDateTime::fromString(text, QLatin1String(kDbDateTimeFormat));
   if (!value.isValid()) value = QDateTime::fromString(text, Qt::ISODate);
   return value;

@@ -88,6 +88,11 @@ void Grid::focusInEvent(QFocusEvent* event) {
   if (!hadCursor && currentIndex().isValid()) selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
 }
 
+void Grid::SetTextUtf8(int row, int column, QByteArrayView text) {
+  if (fixed_ && row == 0) model_->SetHeaderText(column, QString::fromUtf8(text));
+  else model_->SetTextUtf8(row - fixed_, column, text);
+}
+
 int Grid::CursorRow() const {
   const QModelIndex current = currentIndex();
   return current.isValid() ? current.row() + fixed_ : -1;

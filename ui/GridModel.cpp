@@ -80,17 +80,18 @@ void GridModel::RemoveRow(int row) {
 QString GridModel::Text(int row, int column) const {
   if (row < 0 || row >= rows_ || column < 0 || column >= columns_) return {};
   const Span& span = cells_[size_t(row) * size_t(columns_) + size_t(column)];
-  return QString(reinterpret_cast<const QChar*>(arena_.data() + span.offset), qsizetype(span.length));
+  return QString::fromUtf8(arena_.data() + span.offset, qsizetype(span.length));
 }
 
-void GridModel::SetText(int row, int column, const QString& text) {
+void GridModel::SetText(int row, int column, const QString& text) { SetTextUtf8(row, column, text.toUtf8()); }
+
+void GridModel::SetTextUtf8(int row, int column, QByteArrayView text) {
   if (row < 0 || row >= rows_ || column < 0 || column >= columns_) return;
   Span& span = cells_[size_t(row) * size_t(columns_) + size_t(column)];
   garbage_ += span.length;
   span.offset = quint32(arena_.size());
   span.length = quint32(text.size());
-  const char16_t* chars = reinterpret_cast<const char16_t*>(text.utf16());
-  arena_.insert(arena_.end(), chars, chars + text.size());
+  arena_.insert(arena_.end(), text.data(), text.data() + text.size());
   if (garbage_ > 4096 && garbage_ > arena_.size() / 2) Compact();
   if (!bulk_) {
     const QModelIndex at = index(row, column);
@@ -107,7 +108,7 @@ void GridModel::EndBulk() {
 }
 
 void GridModel::Compact() {
-  std::vector<char16_t> fresh;
+  std::vector<char> fresh;
   fresh.reserve(arena_.size() - garbage_);
   for (Span& span : cells_) {
     const quint32 offset = quint32(fresh.size());

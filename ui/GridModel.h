@@ -1,6 +1,7 @@
 #pragma once
-// A compact table of texts: every cell is a span in one shared character
-// arena, so hundreds of thousands of rows cost a few bytes per cell.
+// A compact table of texts: every cell is a span of UTF-8 in one shared
+// arena, so hundreds of thousands of rows cost a few bytes per cell and a
+// fill from the database needs no conversion until a cell is shown.
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <vector>
@@ -27,6 +28,7 @@ class GridModel : public QAbstractTableModel {
   void RemoveRow(int row);
   QString Text(int row, int column) const;
   void SetText(int row, int column, const QString& text);
+  void SetTextUtf8(int row, int column, QByteArrayView text);
 
   // While filling, rows are added without telling the view row by row.
   void BeginBulk();
@@ -44,7 +46,7 @@ class GridModel : public QAbstractTableModel {
   int bulk_ = 0;
   QStringList header_;
   std::vector<Span> cells_;
-  std::vector<char16_t> arena_;
+  std::vector<char> arena_;
   size_t garbage_ = 0;
 };
 
