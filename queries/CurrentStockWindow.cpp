@@ -1,0 +1,90 @@
+#include "queries/CurrentStockWindow.h"
+
+#include "queries/QueryParts.h"
+#include "reference/ItemList.h"
+#include "store/Database.h"
+#include "store/Lookups.h"
+#include "store/TextForms.h"
+#include "ui/Look.h"
+
+namespace {
+
+const queries::GridLayout& StockLayout() {
+  static const queries::GridLayout layout{
+      {QStringLiteral("序号"), QStringLiteral("物品编码"), QStringLiteral("物品类别"), QStringLiteral("物品名称"),
+       QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("平均单价"),
+       QStringLiteral("结余数量"), QStringLiteral("结余金额")},
+      {70, 70, 70, 70, 70, 70, 70, 70, 70}};
+  return layout;
+}
+
+QStringList StockRow(const store::ResultSet& record, const QList<int>& field, int number) {
+  const qint64 quantity = record.Integer(field[5]);
+  const double amount = record.Real(field[6]);
+  return {QString::number(number),
+          record.Text(field[0]),
+          record.Text(field[1]),
+          record.Text(field[2]),
+          record.Text(field[3]),
+          record.Text(field[4]),
+          queries::AverageText(amount, double(quantity)),
+          store::IntegerText(quantity),
+          store::RealText(amount)};
+}
+
+}  // namespace
+
+CurrentStockWindow::CurrentStockWindow(QWidget* parent) : QDialog(parent) {
+  using ui::Place;
+  setWindowTitle(QStringLiteral("当前库存情况"));
+  setFixedSize(810, 535);
+  图片框1 = Place<QLabel>(this, QStringLiteral("图片框1"), 8, 8, 932, 56);
+  分组框4 = Place<QGroupBox>(this, QStringLiteral("分组框4"), 6, 66, 136, 430, QStringLiteral("物品类别"));
+  树型框库存类别 = Place<QTreeWidget>(分组框4, QStringLiteral("树型框库存类别"), 7, 16, 121, 398);
+  分组框1 = Place<QGroupBox>(this, QStringLiteral("分组框1"), 150, 67, 642, 389, QStringLiteral("物品库存信息"));
+  高级表格物品清单 = Place<ui::Grid>(分组框1, QStringLiteral("高级表格物品清单"), 8, 20, 626, 361);
+  标签1 = Place<QLabel>(this, QStringLiteral("标签1"), 176, 472, 80, 16, QStringLiteral("查找物品编码"));
+  编辑框1 = Place<ui::EditBox>(this, QStringLiteral("编辑框1"), 256, 472, 128, 24);
+  按钮2 = Place<QPushButton>(this, QStringLiteral("按钮2"), 384, 472, 32, 24, QStringLiteral("..."));
+  按钮3 = Place<QPushButton>(this, QStringLiteral("按钮3"), 424, 464, 80, 32, QStringLiteral("查询"));
+  按钮1 = Place<QPushButton>(this, QStringLiteral("按钮1"), 664, 464, 80, 32, QStringLiteral("退出"));
+
+  store::LoadBanner(this);
+  queries::ApplyLayout(高级表格物品清单, StockLayout());
+  FillCategoryTree(this, 树型框库存类别);
+
+  connect(树型框库存类别, &QTreeWidget::currentItemChanged, this,
+          [this](QTreeWidgetItem* item) { CategorySelected(item); });
+  connect(按钮2, &QPushButton::clicked, this, [this] { queries::PickItemCodeInto(this, 编辑框1); });
+  connect(按钮3, &QPushButton::clicked, this, &CurrentStockWindow::FindCode);
+  connect(按钮1, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void CurrentStockWindow::CategorySelected(QTreeWidgetItem* item) {
+  if (!item) return;
+  const QString category = item->text(0);
+  if (category == kAllCategories) {
+    FillStockList(QStringLiteral("select a.编码,a.名称,a.规格型号,a.计量单位,a.类别,b.数量,b.金额 "
+                                 "from 物品编码 a,库存记录 b where  a.编码=b.物品编码"),
+                  {});
+  } else {
+    FillStockList(QStringLiteral("select a.编码,a.名称,a.规格型号,a.计量单位,a.类别,b.数量,b.金额 "
+                                 "from 物品编码 a,库存记录 b where 类别=? and a.编码=b.物品编码"),
+                  {category});
+  }
+}
+
+void CurrentStockWindow::FindCode() {
+  FillStockList(QStringLiteral("select a.编码,a.类别,a.名称,a.规格型号,a.计量单位,b.数量,b.金额 "
+                               "from 物品编码 a,库存记录 b where  b.物品编码=? and a.编码 = b.物品编码 "),
+                {store::RemoveSpaces(编辑框1->text())});
+}
+
+void CurrentStockWindow::FillStockList(const QString& sql, const QVariantList& values) {
+  高级表格物品清单->SetRowCount(1);
+  queries::FillRows(高级表格物品清单, sql, values,
+                    {QStringLiteral("编码"), QStringLiteral("类别"), QStringLiteral("名称"),
+                     QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("数量"),
+                     QStringLiteral("金额")},
+                    StockRow);
+}

@@ -1,0 +1,33 @@
+#pragma once
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVariantList>
+
+#include "ui/EditBox.h"
+#include "ui/Grid.h"
+
+// Shows the stock ledger with average unit prices, by category or by code.
+class CurrentStockWindow : public QDialog {
+  Q_OBJECT
+ public:
+  explicit CurrentStockWindow(QWidget* parent = nullptr);
+
+  QLabel* 图片框1;
+  QGroupBox* 分组框4;
+  QTreeWidget* 树型框库存类别;
+  QGroupBox* 分组框1;
+  ui::Grid* 高级表格物品清单;
+  QLabel* 标签1;
+  ui::EditBox* 编辑框1;
+  QPushButton* 按钮2;
+  QPushButton* 按钮3;
+  QPushButton* 按钮1;
+
+ private:
+  void CategorySelected(QTreeWidgetItem* item);
+  void FindCode();
+  void FillStockList(const QString& sql, const QVariantList& values);
+};

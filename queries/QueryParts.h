@@ -1,0 +1,75 @@
+#pragma once
+// What the query windows share: the optional filter conditions with their
+// bound values, the grid layouts the radio buttons switch between, the fill
+// loop over the shared result set and the item picker hand-over.
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+
+class QLineEdit;
+class QWidget;
+
+namespace store {
+class ResultSet;
+}
+namespace ui {
+class Grid;
+}
+
+namespace queries {
+
+// The conditions that follow "where 1=1 ", each present only when its box is
+// ticked, in the order they are added. Values are bound, never joined in.
+class QueryFilter {
+ public:
+  // " and <column>=?" with the value exactly as given.
+  void Equals(bool ticked, const QString& column, const QString& value);
+  // " and <column> between ? and ?", from the first second of start to the
+  // last second of end.
+  void DayRange(bool ticked, const QString& column, const QDate& start, const QDate& end);
+
+  const QString& Text() const { return text_; }
+  const QVariantList& Values() const { return values_; }
+
+ private:
+  QString text_;
+  QVariantList values_;
+};
+
+struct GridLayout {
+  QStringList headers;
+  QList<int> widths;
+};
+
+// The header row of the layout and no data rows.
+void ApplyLayout(ui::Grid* grid, const GridLayout& layout);
+
+// One grid row made from the current record. field holds the indexes of the
+// named fields, looked up once per query; number counts rows from 1.
+using RowMaker =
+    std::function<QStringList(const store::ResultSet& record, const QList<int>& field, int number)>;
+
+// Runs the statement on the shared result set, appends one row per record
+// in the order they come, and closes it. A failed query appends nothing.
+void FillRows(ui::Grid* grid, const QString& sql, const QVariantList& values,
+              const QStringList& fieldNames, const RowMaker& makeRow);
+
+// A summary row's start: the running number and the five catalogue texts
+// the summary statements put at positions 0 to 4.
+QStringList SummaryHead(const store::ResultSet& record, int number);
+
+// total / quantity rounded to 2 decimals as real text; empty when the
+// quantity is 0, so a row never shows inf or nan.
+QString AverageText(double total, double quantity);
+
+// Sum of the number values of one column's cells over the data rows.
+double ColumnTotal(const ui::Grid* grid, int column);
+
+// Opens the item picker above parent and, once it closes, writes the
+// handed-over code into box. The filter's check box is left as it is.
+void PickItemCodeInto(QWidget* parent, QLineEdit* box);
+
+}  // namespace queries

@@ -1,0 +1,175 @@
+#include "queries/SalesQueryWindow.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+#include <cmath>
+
+#include "queries/QueryParts.h"
+#include "store/Database.h"
+#include "store/Lookups.h"
+#include "store/TextForms.h"
+#include "ui/Look.h"
+
+using queries::GridLayout;
+
+namespace {
+
+const QString kTotalsLabel = QStringLiteral("销售汇总");
+
+const GridLayout& DetailLayout() {
+  static const GridLayout layout{
+      {QStringLiteral("日期"), QStringLiteral("物品编码"), QStringLiteral("物品类别"), QStringLiteral("物品名称"),
+       QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("销售数量"),
+       QStringLiteral("销售金额"), QStringLiteral("销售部门")},
+      {100, 65, 70, 70, 70, 70, 70, 70, 65}};
+  return layout;
+}
+
+const GridLayout& SummaryLayout() {
+  static const GridLayout layout{
+      {QStringLiteral("序号"), QStringLiteral("物品编码"), QStringLiteral("物品类别"), QStringLiteral("物品名称"),
+       QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("销售数量"),
+       QStringLiteral("销售成本"), QStringLiteral("销售金额"), QStringLiteral("销售毛利")},
+      {65, 70, 70, 70, 70, 70, 65, 65, 65, 65}};
+  return layout;
+}
+
+QStringList DetailRow(const store::ResultSet& record, const QList<int>& field, int) {
+  return {store::DateOnlyText(record.DateTime(field[0])),
+          record.Text(field[1]),
+          record.Text(field[2]),
+          record.Text(field[3]),
+          record.Text(field[4]),
+          record.Text(field[5]),
+          store::IntegerText(record.Integer(field[6])),
+          store::RealText(record.Real(field[7])),
+          record.Text(field[8])};
+}
+
+QStringList SummaryRow(const store::ResultSet& record, const QList<int>&, int number) {
+  const double quantity = record.Real(5);
+  const double cost = record.Real(6);
+  const double amount = record.Real(7);
+  // The profit comes from the unrounded sums, not from the rounded cells.
+  return queries::SummaryHead(record, number)
+         << store::RealText(store::RoundTo(quantity, 0)) << store::RealText(store::RoundTo(cost, 2))
+         << store::RealText(store::RoundTo(amount, 2)) << store::RealText(store::RoundTo(amount - cost, 2));
+}
+
+}  // namespace
+
+SalesQueryWindow::SalesQueryWindow(QWidget* parent) : QDialog(parent) {
+  using ui::Place;
+  setWindowTitle(QStringLiteral("物品销售查询"));
+  move(50, 50);
+  setFixedSize(789, 565);
+  图片框1 = Place<QLabel>(this, QStringLiteral("图片框1"), 8, 8, 932, 56);
+  标签1 = Place<QLabel>(this, QStringLiteral("标签1"), 8, 72, 120, 16, QStringLiteral("物品销售情况"));
+  高级表格销售 = Place<ui::Grid>(this, QStringLiteral("高级表格销售"), 8, 92, 760, 316);
+  高级表格1 = Place<ui::Grid>(this, QStringLiteral("高级表格1"), 8, 407, 760, 32);
+  分组框1 = Place<QGroupBox>(this, QStringLiteral("分组框1"), 8, 434, 672, 98);
+  选择框编码 = Place<QCheckBox>(分组框1, QStringLiteral("选择框编码"), 13, 21, 72, 24, QStringLiteral("物品编码"));
+  编辑框编码 = Place<ui::EditBox>(分组框1, QStringLiteral("编辑框编码"), 88, 17, 120, 24);
+  编辑框编码->SetMode(ui::EditBox::Mode::ReadOnly);
+  按钮1 = Place<QPushButton>(分组框1, QStringLiteral("按钮1"), 208, 18, 40, 24, QStringLiteral("查询"));
+  选择框单位 = Place<QCheckBox>(分组框1, QStringLiteral("选择框单位"), 279, 18, 72, 24, QStringLiteral("销售单位"));
+  组合框单位 = Place<QComboBox>(分组框1, QStringLiteral("组合框单位"), 365, 21, 131, 20);
+  选择框时间 = Place<QCheckBox>(分组框1, QStringLiteral("选择框时间"), 13, 61, 70, 24, QStringLiteral("入库时间"));
+  日期框始 = Place<ui::DateBox>(分组框1, QStringLiteral("日期框始"), 93, 61, 113, 24);
+  标签6 = Place<QLabel>(分组框1, QStringLiteral("标签6"), 219, 63, 15, 16, QStringLiteral("至"));
+  日期框终 = Place<ui::DateBox>(分组框1, QStringLiteral("日期框终"), 245, 61, 112, 24);
+  外形框1 = Place<QFrame>(分组框1, QStringLiteral("外形框1"), 552, 6, 1, 96);
+  外形框1->setFrameShape(QFrame::VLine);
+  外形框1->setFrameShadow(QFrame::Plain);
+  单选框明细 = Place<QRadioButton>(分组框1, QStringLiteral("单选框明细"), 575, 22, 80, 24, QStringLiteral("明细情况"));
+  单选框汇总 = Place<QRadioButton>(分组框1, QStringLiteral("单选框汇总"), 575, 62, 80, 24, QStringLiteral("汇总统计"));
+  单选框明细->setChecked(true);
+  按钮查询 = Place<QPushButton>(this, QStringLiteral("按钮查询"), 696, 449, 70, 26, QStringLiteral("查询"));
+  按钮退出 = Place<QPushButton>(this, QStringLiteral("按钮退出"), 696, 488, 70, 26, QStringLiteral("退出"));
+
+  // The totals stay under the result grid's columns when the user widens
+  // or scrolls them.
+  高级表格1->SetFixedRows(0);
+  高级表格1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  高级表格1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  connect(高级表格销售->horizontalHeader(), &QHeaderView::sectionResized, 高级表格1,
+          [this](int column, int, int width) { 高级表格1->SetColumnWidthPx(column, width); });
+  connect(高级表格销售->horizontalScrollBar(), &QScrollBar::valueChanged, 高级表格1->horizontalScrollBar(),
+          &QScrollBar::setValue);
+
+  store::LoadBanner(this);
+  ShowLayout(DetailLayout());
+  store::FillComboFromList(组合框单位, QStringLiteral("所属单位"));
+  组合框单位->setCurrentIndex(组合框单位->count() > 0 ? 0 : -1);
+
+  connect(单选框明细, &QRadioButton::clicked, this, [this] { ShowLayout(DetailLayout()); });
+  connect(单选框汇总, &QRadioButton::clicked, this, [this] { ShowLayout(SummaryLayout()); });
+  connect(按钮1, &QPushButton::clicked, this, [this] { queries::PickItemCodeInto(this, 编辑框编码); });
+  connect(按钮查询, &QPushButton::clicked, this, &SalesQueryWindow::RunQuery);
+  connect(按钮退出, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void SalesQueryWindow::ShowLayout(const GridLayout& layout) {
+  // Cell 0 keeps its label; the figures go with the old layout.
+  const QString label = 高级表格1->RowCount() > 0 ? 高级表格1->Text(0, 0) : QString();
+  queries::ApplyLayout(高级表格销售, layout);
+  高级表格1->SetColumnCount(int(layout.widths.size()));
+  高级表格1->SetRowCount(1);
+  for (int column = 0; column < layout.widths.size(); ++column)
+    高级表格1->SetColumnWidthPx(column, layout.widths[column]);
+  高级表格1->SetText(0, 0, label);
+}
+
+void SalesQueryWindow::EmptyTotals() {
+  for (int column = 6; column <= 9 && column < 高级表格1->ColumnCount(); ++column) 高级表格1->SetText(0, column, {});
+}
+
+void SalesQueryWindow::RunQuery() {
+  高级表格销售->SetRowCount(1);
+  EmptyTotals();
+  queries::QueryFilter filter;
+  filter.Equals(选择框编码->isChecked(), QStringLiteral("销售记录.物品编码"), 编辑框编码->text());
+  filter.Equals(选择框单位->isChecked(), QStringLiteral("销售记录.销售部门"), 组合框单位->currentText());
+  filter.DayRange(选择框时间->isChecked(), QStringLiteral("销售记录.销售日期"), 日期框始->date(), 日期框终->date());
+  if (单选框明细->isChecked()) RunDetail(filter.Text(), filter.Values());
+  else RunSummary(filter.Text(), filter.Values());
+}
+
+void SalesQueryWindow::RunDetail(const QString& filter, const QVariantList& values) {
+  queries::FillRows(
+      高级表格销售,
+      QStringLiteral("select 销售记录.销售日期,物品编码.编码,物品编码.类别,物品编码.名称,物品编码.规格型号,"
+                     "物品编码.计量单位,销售记录.数量,销售记录.销售金额,销售记录.销售部门 "
+                     "from 销售记录,物品编码 where 1=1 ") +
+          filter + QStringLiteral(" and 物品编码.编码=销售记录.物品编码 order by 销售记录.销售日期"),
+      values,
+      {QStringLiteral("销售日期"), QStringLiteral("编码"), QStringLiteral("类别"), QStringLiteral("名称"),
+       QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("数量"), QStringLiteral("销售金额"),
+       QStringLiteral("销售部门")},
+      DetailRow);
+
+  // The quantity total stays a whole number, as the cells are.
+  double quantity = 0;
+  for (int row = 1; row < 高级表格销售->RowCount(); ++row)
+    quantity = std::trunc(quantity + store::NumberValue(高级表格销售->Text(row, 6)));
+  高级表格1->SetText(0, 0, kTotalsLabel);
+  高级表格1->SetText(0, 6, store::IntegerText(qint64(quantity)));
+  高级表格1->SetText(0, 7, store::RealText(queries::ColumnTotal(高级表格销售, 7)));
+}
+
+void SalesQueryWindow::RunSummary(const QString& filter, const QVariantList& values) {
+  queries::FillRows(
+      高级表格销售,
+      QStringLiteral("select 物品编码.编码,物品编码.类别,物品编码.名称,物品编码.规格型号,物品编码.计量单位,"
+                     "sum(销售记录.数量),sum(销售记录.数量*销售记录.物品价格),sum(销售记录.销售金额) "
+                     "from 销售记录,物品编码 where 1=1 ") +
+          filter +
+          QStringLiteral(" and 物品编码.编码=销售记录.物品编码 group by 物品编码.编码,物品编码.类别,"
+                         "物品编码.名称,物品编码.规格型号,物品编码.计量单位"),
+      values, {}, SummaryRow);
+
+  // The totals add up the figures as shown, rounding included.
+  高级表格1->SetText(0, 0, kTotalsLabel);
+  for (int column = 7; column <= 9; ++column)
+    高级表格1->SetText(0, column, store::RealText(queries::ColumnTotal(高级表格销售, column)));
+}

@@ -1,0 +1,46 @@
+#pragma once
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "ui/DateBox.h"
+#include "ui/EditBox.h"
+#include "ui/Grid.h"
+
+// Lists the purchases booked into stock, one row each or summed per item.
+class StockInQueryWindow : public QDialog {
+  Q_OBJECT
+ public:
+  explicit StockInQueryWindow(QWidget* parent = nullptr);
+
+  QLabel* 图片框1;
+  QLabel* 标签1;
+  ui::Grid* 高级表格入库;
+  QGroupBox* 分组框1;
+  QCheckBox* 选择框编码;
+  ui::EditBox* 编辑框编码;
+  QPushButton* 按钮1;
+  QCheckBox* 选择框单位;
+  QComboBox* 组合框单位;
+  QCheckBox* 选择框时间;
+  ui::DateBox* 日期框始;
+  QLabel* 标签6;
+  ui::DateBox* 日期框终;
+  QCheckBox* 选择框人员;
+  QComboBox* 组合框人员;
+  QFrame* 外形框1;
+  QRadioButton* 单选框明细;
+  QRadioButton* 单选框汇总;
+  QPushButton* 按钮查询;
+  QPushButton* 按钮退出;
+
+ private:
+  void ShowDetailLayout();
+  void ShowSummaryLayout();
+  void RunQuery();
+};
