@@ -1,7 +1,276 @@
 #include "reference/ItemCatalogueWindow.h"
 
-// Being built: the catalogue's controls and handlers come with the reference-data work.
+#include <QEvent>
+
+#include "reference/ItemList.h"
+#include "reference/Selections.h"
+#include "store/Database.h"
+#include "store/Lookups.h"
+#include "store/TextForms.h"
+#include "ui/Look.h"
+#include "ui/Message.h"
+
+using store::RemoveSpaces;
+using store::数据库连接1;
+using store::记录集1;
+
+namespace {
+
+const QString kAdd = QStringLiteral("添加");
+const QString kChange = QStringLiteral("修改");
+const QString kSave = QStringLiteral("保存");
+const QString kDoubleClickFirst = QStringLiteral("修改或删除前，必须双击要处理的记录。");
+
+bool AsciiDigitsOnly(const QString& text) {
+  for (const QChar c : text)
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+  return true;
+}
+
+}  // namespace
+
 ItemCatalogueWindow::ItemCatalogueWindow(QWidget* parent) : QDialog(parent) {
+  using ui::Place;
   setWindowTitle(QStringLiteral("物品编码信息管理"));
   setFixedSize(767, 540);
+
+  图片框1 = Place<QLabel>(this, QStringLiteral("图片框1"), 0, 0, 760, 72);
+  图片框1->setScaledContents(true);
+
+  分组框2 = Place<QGroupBox>(this, QStringLiteral("分组框2"), 0, 72, 616, 80, QStringLiteral("编码信息"));
+  标签7 = Place<QLabel>(分组框2, QStringLiteral("标签7"), 16, 17, 56, 24, QStringLiteral("物品编码"));
+  编辑框编码 = Place<ui::EditBox>(分组框2, QStringLiteral("编辑框编码"), 77, 17, 116, 24);
+  标签6 = Place<QLabel>(分组框2, QStringLiteral("标签6"), 211, 16, 51, 24, QStringLiteral("物品类别"));
+  组合框类别 = Place<QComboBox>(分组框2, QStringLiteral("组合框类别"), 280, 19, 116, 20);
+  标签1 = Place<QLabel>(分组框2, QStringLiteral("标签1"), 16, 48, 56, 24, QStringLiteral("物品名称"));
+  编辑框名称 = Place<ui::EditBox>(分组框2, QStringLiteral("编辑框名称"), 76, 48, 116, 24);
+  标签2 = Place<QLabel>(分组框2, QStringLiteral("标签2"), 210, 48, 51, 24, QStringLiteral("规格型号"));
+  编辑框型号 = Place<ui::EditBox>(分组框2, QStringLiteral("编辑框型号"), 280, 48, 116, 24);
+  标签3 = Place<QLabel>(分组框2, QStringLiteral("标签3"), 413, 47, 56, 24, QStringLiteral("计量单位"));
+  组合框单位 = Place<QComboBox>(分组框2, QStringLiteral("组合框单位"), 480, 49, 116, 20);
+
+  分组框4 = Place<QGroupBox>(this, QStringLiteral("分组框4"), 8, 160, 136, 344, QStringLiteral("物品类别"));
+  树型框1 = Place<QTreeWidget>(分组框4, QStringLiteral("树型框1"), 7, 16, 121, 320);
+
+  分组框1 = Place<QGroupBox>(this, QStringLiteral("分组框1"), 152, 161, 464, 303,
+                             QStringLiteral("物品编码信息明清单"));
+  高级表格编码清单 = Place<ui::Grid>(分组框1, QStringLiteral("高级表格编码清单"), 8, 20, 448, 275);
+
+  分组框3 = Place<QGroupBox>(this, QStringLiteral("分组框3"), 152, 464, 464, 36, QStringLiteral("附：编码规则"));
+  标签5 = Place<QLabel>(分组框3, QStringLiteral("标签5"), 11, 15, 445, 14,
+                        QStringLiteral("编码手工设定，为数字形式，共4位，2+2规则，即主类2位，细类2位。如：0102。"));
+
+  分组框5 = Place<QGroupBox>(this, QStringLiteral("分组框5"), 624, 73, 136, 391);
+  按钮添加 = Place<QPushButton>(分组框5, QStringLiteral("按钮添加"), 28, 24, 80, 32, kAdd);
+  标签4 = Place<QLabel>(分组框5, QStringLiteral("标签4"), 17, 74, 56, 24, QStringLiteral("输入名称"));
+  编辑框查找名 = Place<ui::EditBox>(分组框5, QStringLiteral("编辑框查找名"), 12, 98, 112, 26);
+  按钮全显 = Place<QPushButton>(分组框5, QStringLiteral("按钮全显"), 8, 129, 40, 24, QStringLiteral("全显"));
+  按钮查找 = Place<QPushButton>(分组框5, QStringLiteral("按钮查找"), 81, 129, 40, 24, QStringLiteral("查找"));
+  按钮修改 = Place<QPushButton>(分组框5, QStringLiteral("按钮修改"), 28, 181, 80, 32, kChange);
+  按钮删除 = Place<QPushButton>(分组框5, QStringLiteral("按钮删除"), 28, 235, 80, 32, QStringLiteral("删除"));
+  标签8 = Place<QLabel>(分组框5, QStringLiteral("标签8"), 8, 280, 120, 31, kDoubleClickFirst);
+  标签8->setWordWrap(true);
+  按钮退出 = Place<QPushButton>(分组框5, QStringLiteral("按钮退出"), 28, 340, 80, 32, QStringLiteral("退出"));
+
+  SetupItemListGrid(this, 高级表格编码清单);
+  store::LoadBanner(this);
+  store::FillComboFromList(组合框类别, QStringLiteral("物品类别"));
+  组合框类别->setCurrentIndex(0);
+  store::FillComboFromList(组合框单位, QStringLiteral("计量单位"));
+  组合框单位->setCurrentIndex(0);
+  FillCategoryTree(this, 树型框1);
+  LockFields();
+
+  树型框1->viewport()->installEventFilter(this);
+  // Selection, not the current item: focus alone makes an item current
+  // without the user choosing it.
+  connect(树型框1, &QTreeWidget::itemSelectionChanged, this, [this] {
+    const QList<QTreeWidgetItem*> selected = 树型框1->selectedItems();
+    if (selected.isEmpty()) return;
+    ListCategory(selected.first());
+    listedOnPress_ = true;
+  });
+  connect(树型框1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+    if (listedOnPress_) {
+      listedOnPress_ = false;
+      return;
+    }
+    ListCategory(item);
+  });
+  connect(按钮全显, &QPushButton::clicked, this, &ItemCatalogueWindow::ListAll);
+  connect(按钮查找, &QPushButton::clicked, this, &ItemCatalogueWindow::Search);
+  connect(高级表格编码清单, &ui::Grid::DoubleClicked, this, &ItemCatalogueWindow::GridDoubleClicked);
+  connect(按钮添加, &QPushButton::clicked, this, &ItemCatalogueWindow::AddPressed);
+  connect(按钮修改, &QPushButton::clicked, this, &ItemCatalogueWindow::ChangePressed);
+  connect(按钮删除, &QPushButton::clicked, this, &ItemCatalogueWindow::DeletePressed);
+  connect(按钮退出, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+bool ItemCatalogueWindow::eventFilter(QObject* watched, QEvent* event) {
+  // A new press starts a new click; a press that changes the selection has
+  // listed already, and its click is then skipped.
+  if (watched == 树型框1->viewport() && event->type() == QEvent::MouseButtonPress) listedOnPress_ = false;
+  return QDialog::eventFilter(watched, event);
+}
+
+void ItemCatalogueWindow::LockFields() {
+  locked_ = true;
+  for (ui::EditBox* box : {编辑框编码, 编辑框名称, 编辑框型号}) {
+    box->clear();
+    box->SetMode(ui::EditBox::Mode::ReadOnly);
+    box->SetBackground(ui::kLockedGrey);
+  }
+  组合框类别->setEnabled(false);
+  组合框单位->setEnabled(false);
+}
+
+void ItemCatalogueWindow::OpenFields() {
+  locked_ = false;
+  编辑框编码->SetMode(ui::EditBox::Mode::WholeNumber);
+  编辑框名称->SetMode(ui::EditBox::Mode::Normal);
+  编辑框型号->SetMode(ui::EditBox::Mode::Normal);
+  for (ui::EditBox* box : {编辑框编码, 编辑框名称, 编辑框型号}) box->SetBackground(Qt::white);
+  组合框类别->setEnabled(true);
+  组合框单位->setEnabled(true);
+}
+
+bool ItemCatalogueWindow::CodeAndNameAcceptable(bool testDuplicate) {
+  const QString code = 编辑框编码->text();
+  if (store::GbkBytes(RemoveSpaces(code)).size() != 4) {
+    ui::ShowMessage(QStringLiteral("对不起，编码长度必须是4位，请检查！"));
+    return false;
+  }
+  if (!AsciiDigitsOnly(code)) {
+    ui::ShowMessage(QStringLiteral("编码设置必须为纯数字文本！"));
+    return false;
+  }
+  if (testDuplicate) {
+    记录集1.Open(QStringLiteral("select * from 物品编码 where 编码=?"), {code});
+    const bool exists = 记录集1.RecordCount() > 0;
+    记录集1.Close();
+    if (exists) {
+      ui::ShowMessage(QStringLiteral("对不起，编号重复，请重新输入！"), QStringLiteral("温馨提示"));
+      ui::ShowMessage(QStringLiteral("对不起，编码已经存在，请重新设定！"));
+      return false;
+    }
+  }
+  if (RemoveSpaces(编辑框名称->text()).isEmpty()) {
+    ui::ShowMessage(QStringLiteral("请输入物品名称！"));
+    return false;
+  }
+  return true;
+}
+
+int ItemCatalogueWindow::RowOfSelectedItem() const {
+  const int row = 高级表格编码清单->CursorRow();
+  if (row < 1 || row >= 高级表格编码清单->RowCount()) return -1;
+  return 高级表格编码清单->Text(row, 1) == SelectedItemCode ? row : -1;
+}
+
+void ItemCatalogueWindow::ListCategory(QTreeWidgetItem* item) {
+  const QString text = item->text(0);
+  if (text == kAllCategories) ListAll();
+  else FillItemListGrid(高级表格编码清单, QStringLiteral("select * from 物品编码 where 类别=?"), {text});
+}
+
+void ItemCatalogueWindow::ListAll() {
+  FillItemListGrid(高级表格编码清单, QStringLiteral("select * from 物品编码"));
+}
+
+void ItemCatalogueWindow::Search() {
+  const QString text = RemoveSpaces(编辑框查找名->text());
+  FillItemListGrid(高级表格编码清单, NameSearchQuery(), {QLatin1Char('%') + text + QLatin1Char('%')});
+}
+
+void ItemCatalogueWindow::GridDoubleClicked() {
+  ui::Grid* grid = 高级表格编码清单;
+  const int row = grid->CursorRow();
+  if (row < 1 || row >= grid->RowCount()) return;
+  编辑框编码->setText(grid->Text(row, 1));
+  编辑框名称->setText(grid->Text(row, 2));
+  编辑框型号->setText(grid->Text(row, 3));
+  store::SelectComboItemByText(组合框单位, grid->Text(row, 4));
+  store::SelectComboItemByText(组合框类别, grid->Text(row, 5));
+  SelectedItemCode = 编辑框编码->text();
+}
+
+void ItemCatalogueWindow::AddPressed() {
+  编辑框编码->setFocus();
+  if (按钮添加->text() == kAdd) {
+    按钮添加->setText(kSave);
+    for (ui::EditBox* box : {编辑框编码, 编辑框名称, 编辑框型号}) box->clear();
+    OpenFields();
+    return;
+  }
+  if (!CodeAndNameAcceptable(true)) return;
+  const QString code = 编辑框编码->text();
+  const QString category = 组合框类别->currentText();
+  const QString name = 编辑框名称->text();
+  const QString model = 编辑框型号->text();
+  const QString unit = 组合框单位->currentText();
+  if (!数据库连接1.Execute(
+          QStringLiteral("insert into 物品编码(编码,类别,名称,规格型号,计量单位) values (?,?,?,?,?)"),
+          {code, category, name, model, unit})) {
+    ui::ShowMessage(QStringLiteral("保存失败！"));
+    return;
+  }
+  ui::ShowMessage(QStringLiteral("保存成功！"));
+  按钮添加->setText(kAdd);
+  const int row = 高级表格编码清单->AppendRow();
+  const QStringList texts = {QString::number(row), code, name, model, unit, category};
+  for (int c = 0; c < texts.size(); ++c) 高级表格编码清单->SetText(row, c, texts[c]);
+  LockFields();
+}
+
+void ItemCatalogueWindow::ChangePressed() {
+  按钮添加->setText(kAdd);
+  if (按钮修改->text() == kChange) {
+    按钮修改->setText(kSave);
+    OpenFields();
+    return;
+  }
+  if (!CodeAndNameAcceptable(false)) return;
+  // Write only the item the grid's current row shows, so the record changed
+  // and the row updated below are one and the same.
+  const int row = RowOfSelectedItem();
+  if (row < 0) {
+    ui::ShowMessage(kDoubleClickFirst);
+    return;
+  }
+  const QString code = RemoveSpaces(编辑框编码->text());
+  const QString category = 组合框类别->currentText();
+  const QString name = 编辑框名称->text();
+  const QString model = 编辑框型号->text();
+  const QString unit = 组合框单位->currentText();
+  if (!数据库连接1.Execute(
+          QStringLiteral("update 物品编码 set 编码=?,类别=?,名称=?,规格型号=?,计量单位=? where 编码=?"),
+          {code, category, name, model, unit, SelectedItemCode})) {
+    ui::ShowMessage(QStringLiteral("修改保存失败！"));
+    return;
+  }
+  ui::ShowMessage(QStringLiteral("修改成功！"));
+  按钮修改->setText(kChange);
+  const QStringList texts = {code, name, model, unit, category};
+  for (int c = 0; c < texts.size(); ++c) 高级表格编码清单->SetText(row, c + 1, texts[c]);
+}
+
+void ItemCatalogueWindow::DeletePressed() {
+  按钮添加->setText(kAdd);
+  按钮修改->setText(kChange);
+  const int row = 高级表格编码清单->CursorRow();
+  if (row < 1) {
+    ui::ShowMessage(QStringLiteral("请选择即将删除的记录！"));
+    return;
+  }
+  if (RowOfSelectedItem() != row) {
+    ui::ShowMessage(kDoubleClickFirst);
+    return;
+  }
+  if (!ui::Ask(QStringLiteral("确认要删除这一条数据么？"))) return;
+  if (数据库连接1.Execute(QStringLiteral("delete from 物品编码 where 编码=?"), {SelectedItemCode})) {
+    高级表格编码清单->RemoveRow(row);
+    ui::ShowMessage(QStringLiteral("指定记录成功删除"));
+  } else {
+    ui::ShowMessage(QStringLiteral("记录未能删除，请检查..."));
+  }
 }

@@ -1,0 +1,6 @@
+#include "reference/Selections.h"
+
+QString SelectedPersonName;
+QString SelectedPersonDept;
+QString SelectedListEntry;
+QString SelectedItemCode;
