@@ -1,17 +1,227 @@
 #include "shell/MainWindow.h"
 
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "shell/Navigation.h"
+#include "shell/ShellControls.h"
 #include "store/Database.h"
 #include "store/Paths.h"
 #include "ui/Message.h"
 #include "ui/Program.h"
+#include "users/LoginWindow.h"
+
+namespace {
+// 宋体 is not on a Debian machine; the CJK serif is its nearest match.
+QFont TitleFont(int pixelSize) {
+  const QString serif = QStringLiteral("Noto Serif CJK SC");
+  QFont font(QFontDatabase::families().contains(serif) ? serif : QStringLiteral("Noto Sans CJK SC"));
+  font.setPixelSize(pixelSize);
+  font.setBold(true);
+  return font;
+}
+
+QIcon ToolbarImage(int index) {
+  return QIcon(QStringLiteral(":/toolbar/%1.png").arg(index, 2, 10, QLatin1Char('0')));
+}
+}  // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+  EnsureArtwork();
+  setObjectName(QStringLiteral("MainWindow"));
   setWindowTitle(QStringLiteral("Tessaryn"));
   resize(809, 494);
+  BuildMenus();
+  BuildToolbar();
+  BuildStatusBar();
+  BuildStartPicture();
+
+  // Themed controls are the application style set before this window exists.
   setWindowState(Qt::WindowMaximized);
   const QString problem = store::数据库连接1.Open(store::BookPath());
   if (!problem.isEmpty()) {
+    // Without its book the program can do nothing; say why instead of showing an empty login.
     ui::ShowMessage(problem, QStringLiteral("Tessaryn"));
     ui::EndProgram();
+    return;
   }
+  store::记录集1.Bind(store::数据库连接1);
+
+  LoginWindow login(this);
+  // The main window is not on screen yet, so centre the login on the screen instead.
+  if (QScreen* where = screen()) login.move(where->availableGeometry().center() - login.rect().center());
+  ui::RunModal(login);
+}
+
+void MainWindow::BuildMenus() {
+  auto entry = [this](QMenu* menu, const QString& text, auto action) {
+    QAction* item = menu->addAction(text);
+    connect(item, &QAction::triggered, this, action);
+    return item;
+  };
+
+  菜单基础信息 = menuBar()->addMenu(QStringLiteral("基础信息"));
+  菜单项用户信息设置 = entry(菜单基础信息, QStringLiteral("用户信息设置"), [this] { nav::OpenUserAdmin(this); });
+  菜单项基础信息设置 = entry(菜单基础信息, QStringLiteral("基础信息设置"), [this] { nav::OpenBasicInfo(this); });
+  菜单基础信息->addSeparator();
+  菜单项物品信息设置 = entry(菜单基础信息, QStringLiteral("物品信息设置"), [this] { nav::OpenItemCatalogue(this); });
+  菜单基础信息->addSeparator();
+  菜单项退出 = entry(菜单基础信息, QStringLiteral("退出"), [] { nav::Quit(); });
+
+  菜单物品登记 = menuBar()->addMenu(QStringLiteral("物品登记"));
+  菜单项物品入库 = entry(菜单物品登记, QStringLiteral("物品入库"), [this] { nav::OpenStockIn(this); });
+  菜单项物品出库 = entry(菜单物品登记, QStringLiteral("物品出库"), [this] { nav::OpenStockOut(this); });
+  菜单物品登记->addSeparator();
+  菜单项物品销售 = entry(菜单物品登记, QStringLiteral("物品销售"), [this] { nav::OpenSales(this); });
+
+  菜单物品查询 = menuBar()->addMenu(QStringLiteral("物品查询"));
+  菜单项入库查询 = entry(菜单物品查询, QStringLiteral("入库查询"), [this] { nav::OpenStockInQuery(this); });
+  菜单项出库查询 = entry(菜单物品查询, QStringLiteral("出库查询"), [this] { nav::OpenStockOutQuery(this); });
+  菜单项当前库存 = entry(菜单物品查询, QStringLiteral("当前库存"), [this] { nav::OpenCurrentStock(this); });
+  菜单项销售查询 = entry(菜单物品查询, QStringLiteral("销售查询"), [this] { nav::OpenSalesQuery(this); });
+  菜单物品查询->addSeparator();
+  菜单项综合查询 = entry(菜单物品查询, QStringLiteral("综合查询"), [this] { nav::OpenCombinedView(this); });
+  菜单项综合查询->setVisible(false);
+
+  菜单帮助 = menuBar()->addMenu(QStringLiteral("帮助"));
+  菜单项使用说明 = entry(菜单帮助, QStringLiteral("使用说明"), [] { nav::OpenHelp(); });
+  菜单项关于本软件 = entry(菜单帮助, QStringLiteral("关于本软件"), [this] { nav::OpenAbout(this); });
+
+  // Never on the menu bar: it is only the pop-up of toolbar button 5.
+  菜单查询 = new QMenu(QStringLiteral("查询"), this);
+  菜单项入库 = entry(菜单查询, QStringLiteral("入库"), [this] { nav::OpenStockInQuery(this); });
+  菜单项出库 = entry(菜单查询, QStringLiteral("出库"), [this] { nav::OpenStockOutQuery(this); });
+  菜单项销售 = entry(菜单查询, QStringLiteral("销售"), [this] { nav::OpenSalesQuery(this); });
+  菜单项综合 = entry(菜单查询, QStringLiteral("综合"), [this] { nav::OpenCombinedView(this); });
+  菜单项综合->setVisible(false);
+}
+
+void MainWindow::BuildToolbar() {
+  工具条1 = new QToolBar(QStringLiteral("工具条1"), this);
+  工具条1->setObjectName(QStringLiteral("工具条1"));
+  工具条1->setMovable(false);
+  工具条1->setFloatable(false);
+  工具条1->setIconSize(QSize(32, 32));
+  工具条1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  addToolBar(Qt::TopToolBarArea, 工具条1);
+
+  auto button = [this](const QString& text, int image, auto action) {
+    QAction* item = 工具条1->addAction(ToolbarImage(image), text);
+    connect(item, &QAction::triggered, this, action);
+    return item;
+  };
+  工具按钮基础信息设置 = button(QStringLiteral("基础信息设置"), 4, [this] { nav::OpenBasicInfo(this); });
+  工具按钮物品编码信息 = button(QStringLiteral("物品编码信息"), 6, [this] { nav::OpenItemCatalogue(this); });
+  工具条1->addSeparator();
+  工具按钮入库登记 = button(QStringLiteral("入库登记"), 3, [this] { nav::OpenStockIn(this); });
+  工具按钮出库登记 = button(QStringLiteral("出库登记"), 9, [this] { nav::OpenStockOut(this); });
+
+  工具按钮查询 = new DropDownButton(工具条1);
+  工具按钮查询->setObjectName(QStringLiteral("工具按钮查询"));
+  工具按钮查询->setText(QStringLiteral("查询"));
+  工具按钮查询->setIcon(ToolbarImage(7));
+  工具按钮查询->setIconSize(QSize(32, 32));
+  工具按钮查询->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  工具按钮查询->setAutoRaise(true);
+  工具按钮查询->setMenu(菜单查询);
+  工具条1->addWidget(工具按钮查询);
+  // The body of the button does nothing; only its arrow offers the queries.
+  connect(工具按钮查询, &DropDownButton::ArrowPressed, 菜单查询, [this](const QPoint& at) { 菜单查询->popup(at); });
+
+  工具按钮退出 = button(QStringLiteral("退出"), 21, [] { nav::Quit(); });
+
+  // Only button 0 has a tool tip; the others would merely repeat their captions.
+  for (QAction* item : 工具条1->actions()) {
+    QWidget* shown = 工具条1->widgetForAction(item);
+    if (shown && item != 工具按钮基础信息设置) shown->installEventFilter(this);
+  }
+  工具条1->installEventFilter(this);
+}
+
+void MainWindow::BuildStatusBar() {
+  状态条1 = new QStatusBar(this);
+  状态条1->setObjectName(QStringLiteral("状态条1"));
+  状态条1->setSizeGripEnabled(false);
+  setStatusBar(状态条1);
+  const QStringList captions = {QStringLiteral("所属部门："), QString(), QStringLiteral("操作员："), QString()};
+  const QList<int> widths = {80, 200, 70, 0};
+  for (int i = 0; i < captions.size(); ++i) {
+    auto* panel = new QLabel(captions[i], 状态条1);
+    panel->setObjectName(QStringLiteral("状态条1面板%1").arg(i));
+    panel->setContentsMargins(6, 0, 6, 0);
+    if (widths[i] > 0) panel->setMinimumWidth(widths[i]);
+    状态条1->addWidget(panel, widths[i] > 0 ? 0 : 1);
+    状态条面板 << panel;
+  }
+  状态条1->installEventFilter(this);
+}
+
+void MainWindow::BuildStartPicture() {
+  图片框1 = new StartPicture(this);
+  图片框1->setObjectName(QStringLiteral("图片框1"));
+  图片框1->setPixmap(QPixmap(QStringLiteral(":/start.jpg")));
+  图片框1->setGeometry(0, 64, 648, 352);
+
+  透明标签1 = new CreditLabel(QStringLiteral("Tessaryn"), 图片框1);
+  透明标签1->setObjectName(QStringLiteral("透明标签1"));
+  透明标签1->setFont(TitleFont(48));
+  透明标签1->setGeometry(160, 128, 520, 64);
+
+  透明标签2 = new CreditLabel(CreditText(), 图片框1);
+  透明标签2->setObjectName(QStringLiteral("透明标签2"));
+  透明标签2->setFont(TitleFont(29));
+  透明标签2->setGeometry(0, 0, 648, 56);
+
+  for (QLabel* label : {static_cast<QLabel*>(透明标签1), static_cast<QLabel*>(透明标签2)}) {
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    label->setAutoFillBackground(false);
+    label->setStyleSheet(QStringLiteral("color: #ffffff; background: transparent;"));
+  }
+}
+
+void MainWindow::SetStatusPanel(int panel, const QString& text) {
+  if (panel >= 0 && panel < 状态条面板.size()) 状态条面板[panel]->setText(text);
+}
+
+QString MainWindow::StatusPanel(int panel) const {
+  return panel >= 0 && panel < 状态条面板.size() ? 状态条面板[panel]->text() : QString();
+}
+
+QMenu* MainWindow::createPopupMenu() {
+  // No right-click menu: the toolbar cannot be hidden.
+  return nullptr;
+}
+
+void MainWindow::Arrange() {
+  // Integer pixels; a division is made in floating point and cut toward zero.
+  const int top = 工具条1->y() + 工具条1->height();
+  const int height = std::max(0, 状态条1->y() - top);
+  图片框1->setGeometry(0, top, width(), height);
+  透明标签1->setGeometry(0, int(height / 3.0), width(), 64);
+  透明标签1->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+  透明标签2->setGeometry(0, int((height / 3.0) * 2), width(), 56);
+  透明标签2->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  Arrange();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ToolTip && watched != 工具条1 && watched != 状态条1) return true;
+  // The bars settle their own sizes after the window's; follow them too.
+  if ((watched == 工具条1 || watched == 状态条1) &&
+      (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+    Arrange();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  event->accept();
+  ui::EndProgram();
 }

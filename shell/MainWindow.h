@@ -1,8 +1,79 @@
 #pragma once
+#include <QList>
 #include <QMainWindow>
 
+class QAction;
+class QLabel;
+class QMenu;
+class QStatusBar;
+class QToolBar;
+class CreditLabel;
+class DropDownButton;
+class StartPicture;
+
+// The program's only non-modal window: start picture, menus, toolbar and
+// status bar; every function window is opened modally from here.
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
   explicit MainWindow(QWidget* parent = nullptr);
+
+  // Status bar panels, counted from 0; the sign-in writes panels 1 and 3.
+  void SetStatusPanel(int panel, const QString& text);
+  QString StatusPanel(int panel) const;
+
+  QToolBar* 工具条1;
+  StartPicture* 图片框1;
+  CreditLabel* 透明标签1;
+  CreditLabel* 透明标签2;
+  QStatusBar* 状态条1;
+  QList<QLabel*> 状态条面板;
+
+  // The menu bar's four menus, and "查询", the pop-up of toolbar button 5.
+  QMenu* 菜单基础信息;
+  QMenu* 菜单物品登记;
+  QMenu* 菜单物品查询;
+  QMenu* 菜单帮助;
+  QMenu* 菜单查询;
+
+  QAction* 菜单项用户信息设置;
+  QAction* 菜单项基础信息设置;
+  QAction* 菜单项物品信息设置;
+  QAction* 菜单项退出;
+  QAction* 菜单项物品入库;
+  QAction* 菜单项物品出库;
+  QAction* 菜单项物品销售;
+  QAction* 菜单项入库查询;
+  QAction* 菜单项出库查询;
+  QAction* 菜单项当前库存;
+  QAction* 菜单项销售查询;
+  QAction* 菜单项综合查询;  // hidden
+  QAction* 菜单项使用说明;
+  QAction* 菜单项关于本软件;
+  QAction* 菜单项入库;
+  QAction* 菜单项出库;
+  QAction* 菜单项销售;
+  QAction* 菜单项综合;  // hidden
+
+  // Toolbar buttons by index: 0, 1, (2 is the separator), 3, 4, 5, 6.
+  QAction* 工具按钮基础信息设置;
+  QAction* 工具按钮物品编码信息;
+  QAction* 工具按钮入库登记;
+  QAction* 工具按钮出库登记;
+  DropDownButton* 工具按钮查询;
+  QAction* 工具按钮退出;
+
+  QMenu* createPopupMenu() override;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildMenus();
+  void BuildToolbar();
+  void BuildStatusBar();
+  void BuildStartPicture();
+  void Arrange();
 };

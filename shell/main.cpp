@@ -1,12 +1,16 @@
 #include <QApplication>
+#include <QIcon>
 
 #include "shell/MainWindow.h"
+#include "shell/ShellControls.h"
 #include "store/Database.h"
 #include "ui/Look.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   ui::ApplyLook(app);
+  EnsureArtwork();
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
   MainWindow window;
   window.show();
   const int code = app.exec();

@@ -1,0 +1,23 @@
+#pragma once
+// Every window the main window's menus and toolbar open, one function each,
+// so wiring a new window touches this one place.
+class QWidget;
+
+namespace nav {
+
+void OpenUserAdmin(QWidget* parent);
+void OpenBasicInfo(QWidget* parent);
+void OpenItemCatalogue(QWidget* parent);
+void OpenStockIn(QWidget* parent);
+void OpenStockOut(QWidget* parent);
+void OpenSales(QWidget* parent);
+void OpenStockInQuery(QWidget* parent);
+void OpenStockOutQuery(QWidget* parent);
+void OpenCurrentStock(QWidget* parent);
+void OpenSalesQuery(QWidget* parent);
+void OpenCombinedView(QWidget* parent);
+void OpenAbout(QWidget* parent);
+void OpenHelp();
+void Quit();
+
+}  // namespace nav

@@ -1,0 +1,101 @@
+#include "users/LoginWindow.h"
+
+#include <QCloseEvent>
+
+#include "shell/MainWindow.h"
+#include "shell/ShellControls.h"
+#include "store/Database.h"
+#include "store/Lookups.h"
+#include "store/TextForms.h"
+#include "ui/Look.h"
+#include "ui/Message.h"
+#include "ui/Program.h"
+#include "users/Session.h"
+
+namespace {
+const QString kTitle = QStringLiteral("温馨提示");
+}
+
+LoginWindow::LoginWindow(QWidget* parent) : QDialog(parent) {
+  using ui::Place;
+  EnsureArtwork();
+  setWindowTitle(QString());
+  setFixedSize(357, 250);
+  图片框1 = Place<QLabel>(this, QStringLiteral("图片框1"), 0, 0, 352, 64);
+  分组框1 = Place<QGroupBox>(this, QStringLiteral("分组框1"), 5, 64, 340, 112);
+  标签1 = Place<QLabel>(分组框1, QStringLiteral("标签1"), 34, 21, 56, 24, QStringLiteral("用户名"));
+  组合框登录名 = Place<QComboBox>(分组框1, QStringLiteral("组合框登录名"), 88, 24, 160, 20);
+  标签2 = Place<QLabel>(分组框1, QStringLiteral("标签2"), 34, 64, 48, 24, QStringLiteral("密  码"));
+  编辑框密码 = Place<ui::EditBox>(分组框1, QStringLiteral("编辑框密码"), 88, 67, 160, 20);
+  编辑框密码->SetMode(ui::EditBox::Mode::Password);
+  图片框2 = Place<QLabel>(分组框1, QStringLiteral("图片框2"), 263, 65, 40, 32);
+  图片框2->setPixmap(QPixmap(QStringLiteral(":/login_key.png")));
+  超级按钮登录 = Place<QPushButton>(this, QStringLiteral("超级按钮登录"), 47, 186, 70, 20,
+                                    QIcon(QStringLiteral(":/btn_login.png")), QStringLiteral("登录"));
+  超级按钮清除 = Place<QPushButton>(this, QStringLiteral("超级按钮清除"), 146, 186, 70, 20,
+                                    QIcon(QStringLiteral(":/btn_clear.png")), QStringLiteral("清除"));
+  超级按钮退出 = Place<QPushButton>(this, QStringLiteral("超级按钮退出"), 245, 186, 70, 20,
+                                    QIcon(QStringLiteral(":/btn_exit.png")), QStringLiteral("退出"));
+  超级按钮登录->setDefault(true);
+
+  connect(超级按钮登录, &QPushButton::clicked, this, &LoginWindow::SignIn);
+  connect(超级按钮清除, &QPushButton::clicked, 编辑框密码, &QLineEdit::clear);
+  connect(超级按钮退出, &QPushButton::clicked, this, [] { ui::EndProgram(); });
+
+  LoadUserNames();
+  store::LoadBanner(this);
+  组合框登录名->setCurrentIndex(组合框登录名->count() > 0 ? 0 : -1);
+  编辑框密码->setFocus();
+}
+
+void LoginWindow::LoadUserNames() {
+  store::记录集1.Open(QStringLiteral("select * from 用户表"));
+  for (store::记录集1.MoveFirst(); !store::记录集1.Eof(); store::记录集1.MoveNext())
+    组合框登录名->addItem(store::记录集1.Text(QStringLiteral("姓名")));
+  store::记录集1.Close();
+}
+
+void LoginWindow::SignIn() {
+  const QString name = 组合框登录名->currentText();
+  QString department;
+  QString stored;
+  QString role;
+  store::记录集1.Open(QStringLiteral("select * from 用户表 where 姓名=?"), {name});
+  for (store::记录集1.MoveFirst(); !store::记录集1.Eof(); store::记录集1.MoveNext()) {
+    CurrentUserName = store::记录集1.Text(QStringLiteral("姓名"));
+    department = store::记录集1.Text(QStringLiteral("单位"));
+    stored = store::记录集1.Text(QStringLiteral("密码"));
+    role = store::记录集1.Text(QStringLiteral("权限"));
+  }
+  store::记录集1.Close();
+
+  // An unknown name leaves the stored digest empty, which no digest equals.
+  const QString typed = store::PasswordDigest(编辑框密码->text());
+  if (!stored.isEmpty() && typed == stored) {
+    CurrentUserRole = role;
+    if (auto* main = qobject_cast<MainWindow*>(parentWidget())) {
+      main->SetStatusPanel(1, department);
+      main->SetStatusPanel(3, CurrentUserName);
+    }
+    signedIn_ = true;
+    accept();
+    return;
+  }
+
+  if (LoginFailures > 1) {
+    ui::ShowMessage(QStringLiteral("非常遗憾，又错了，密码输入三次都不正确，程序将被强制退出！"), kTitle);
+    ui::EndProgram();
+    return;
+  }
+  ui::ShowMessage(QStringLiteral("密码不正确，请重新输入！"), kTitle);
+  编辑框密码->clear();
+  编辑框密码->setFocus();
+  ++LoginFailures;
+}
+
+void LoginWindow::reject() {}
+
+void LoginWindow::closeEvent(QCloseEvent* event) {
+  if (signedIn_) event->accept();
+  else event->ignore();
+}

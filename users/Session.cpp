@@ -1,0 +1,5 @@
+#include "users/Session.h"
+
+QString CurrentUserName;
+QString CurrentUserRole;
+int LoginFailures = 0;

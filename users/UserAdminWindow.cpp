@@ -1,0 +1,155 @@
+#include "users/UserAdminWindow.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "store/Database.h"
+#include "store/Lookups.h"
+#include "store/TextForms.h"
+#include "ui/Look.h"
+#include "ui/Message.h"
+#include "ui/Program.h"
+#include "users/Session.h"
+
+namespace {
+const QString kTitle = QStringLiteral("温馨提示");
+}
+
+UserAdminWindow::UserAdminWindow(QWidget* parent) : QDialog(parent) {
+  using ui::Place;
+  setWindowTitle(QStringLiteral("基础用户信息设置"));
+  setFixedSize(528, 343);
+  图片框1 = Place<QLabel>(this, QStringLiteral("图片框1"), 0, 0, 520, 72);
+  分组框1 = Place<QGroupBox>(this, QStringLiteral("分组框1"), 3, 72, 216, 160);
+  标签1 = Place<QLabel>(分组框1, QStringLiteral("标签1"), 17, 18, 56, 24, QStringLiteral("姓名"));
+  编辑框姓名 = Place<ui::EditBox>(分组框1, QStringLiteral("编辑框姓名"), 97, 18, 104, 20);
+  标签3 = Place<QLabel>(分组框1, QStringLiteral("标签3"), 17, 50, 56, 24, QStringLiteral("隶属部门"));
+  组合框部门 = Place<QComboBox>(分组框1, QStringLiteral("组合框部门"), 97, 50, 104, 20);
+  标签4 = Place<QLabel>(分组框1, QStringLiteral("标签4"), 17, 82, 40, 24, QStringLiteral("密码"));
+  编辑框密码 = Place<ui::EditBox>(分组框1, QStringLiteral("编辑框密码"), 97, 90, 104, 20);
+  // A password is never shown on screen.
+  编辑框密码->SetMode(ui::EditBox::Mode::Password);
+  标签2 = Place<QLabel>(分组框1, QStringLiteral("标签2"), 17, 122, 56, 24, QStringLiteral("权限"));
+  组合框权限 = Place<QComboBox>(分组框1, QStringLiteral("组合框权限"), 97, 130, 104, 20);
+  组合框权限->addItems({kSuperAdministrator, kOperator});
+  超级列表框显示 = Place<ui::ReportList>(this, QStringLiteral("超级列表框显示"), 224, 88, 290, 208);
+  超级列表框显示->SetLayout({QStringLiteral("序号"), QStringLiteral("姓名"), QStringLiteral("部门"),
+                             QStringLiteral("密码"), QStringLiteral("权限")},
+                            {30, 70, 70, 30, 70});
+  按钮添加 = Place<QPushButton>(this, QStringLiteral("按钮添加"), 11, 264, 60, 32, QStringLiteral("添加"));
+  按钮删除 = Place<QPushButton>(this, QStringLiteral("按钮删除"), 83, 264, 60, 32, QStringLiteral("删除"));
+  按钮退出 = Place<QPushButton>(this, QStringLiteral("按钮退出"), 155, 264, 60, 32, QStringLiteral("退出"));
+
+  connect(超级列表框显示, &ui::ReportList::RowSelected, this, &UserAdminWindow::RowSelected);
+  connect(按钮添加, &QPushButton::clicked, this, &UserAdminWindow::AddUser);
+  connect(按钮删除, &QPushButton::clicked, this, &UserAdminWindow::DeleteUser);
+  connect(按钮退出, &QPushButton::clicked, this, &QDialog::reject);
+
+  store::LoadBanner(this);
+  store::FillComboFromList(组合框部门, QStringLiteral("所属单位"));
+  组合框部门->setCurrentIndex(组合框部门->count() > 0 ? 0 : -1);
+  组合框权限->setCurrentIndex(0);
+  RefreshUserList();
+}
+
+void UserAdminWindow::OpenFor(QWidget* parent) {
+  if (CurrentUserRole != kSuperAdministrator) {
+    ui::ShowMessage(QStringLiteral("对不起，只有超级管理员才能进行用户信息设置。"), kTitle);
+    return;
+  }
+  UserAdminWindow window(parent);
+  ui::RunModal(window);
+}
+
+void UserAdminWindow::RefreshUserList() {
+  struct User {
+    QString name, department, role;
+  };
+  std::vector<User> users;
+  超级列表框显示->ClearRows();
+  store::记录集1.Open(QStringLiteral("select * from 用户表 order by 姓名"));
+  for (store::记录集1.MoveFirst(); !store::记录集1.Eof(); store::记录集1.MoveNext())
+    users.push_back({store::记录集1.Text(QStringLiteral("姓名")), store::记录集1.Text(QStringLiteral("单位")),
+                     store::记录集1.Text(QStringLiteral("权限"))});
+  store::记录集1.Close();
+  // SQLite orders by UTF-8 bytes; the list is ordered as the GBK texts compare.
+  std::stable_sort(users.begin(), users.end(),
+                   [](const User& a, const User& b) { return store::CompareText(a.name, b.name) < 0; });
+  int number = 0;
+  for (const User& user : users)
+    超级列表框显示->AppendRow({QString::number(++number), user.name, user.department, QStringLiteral("***"), user.role});
+}
+
+bool UserAdminWindow::UserNameTaken(const QString& name) {
+  store::记录集1.Open(QStringLiteral("select * from 用户表 where 姓名=?"), {name});
+  if (store::记录集1.RecordCount() > 0) {
+    ui::ShowMessage(QStringLiteral("操作员名字重复，请重新输入！"), kTitle);
+    return true;
+  }
+  return false;
+}
+
+void UserAdminWindow::RowSelected(int row) {
+  编辑框姓名->setText(超级列表框显示->Text(row, 1));
+  store::SelectComboItemByText(组合框部门, 超级列表框显示->Text(row, 2));
+  store::SelectComboItemByText(组合框权限, 超级列表框显示->Text(row, 4));
+}
+
+void UserAdminWindow::AddUser() {
+  const QString name = store::RemoveSpaces(编辑框姓名->text());
+  const QString password = store::RemoveSpaces(编辑框密码->text());
+  if (name.isEmpty() || password.isEmpty()) {
+    ui::ShowMessage(QStringLiteral("对不起，增加的用户及密码不能为空"), kTitle);
+    return;
+  }
+  if (UserNameTaken(name)) return;
+  const bool saved = store::数据库连接1.Execute(
+      QStringLiteral("insert into 用户表(姓名,单位,密码,权限) values (?,?,?,?)"),
+      {name, 组合框部门->currentText(), store::PasswordDigest(password), 组合框权限->currentText()});
+  if (!saved) {
+    ui::ShowMessage(QStringLiteral("不小心失败了,嘻嘻"), kTitle);
+    return;
+  }
+  ui::ShowMessage(QStringLiteral("保存成功"), kTitle);
+  RefreshUserList();
+  编辑框姓名->clear();
+  编辑框密码->clear();
+}
+
+void UserAdminWindow::DeleteUser() {
+  const int row = 超级列表框显示->SelectedRow();
+  const QString name = row >= 0 ? 超级列表框显示->Text(row, 1) : QString();
+
+  store::记录集1.Open(QStringLiteral("select 姓名 from 用户表"));
+  if (store::记录集1.RecordCount() <= 1) {
+    ui::ShowMessage(QStringLiteral("对不起，用户只剩一个了，不能删除该用户"), kTitle);
+    return;
+  }
+  if (row < 0) {
+    ui::ShowMessage(QStringLiteral("请在列表中选择要删除的用户："), kTitle);
+    store::记录集1.Close();
+    return;
+  }
+  // Someone must keep the right to manage users.
+  store::记录集1.Open(QStringLiteral("select 姓名 from 用户表 where 权限=?"), {kSuperAdministrator});
+  bool isAdministrator = false;
+  for (store::记录集1.MoveFirst(); !store::记录集1.Eof(); store::记录集1.MoveNext())
+    if (store::记录集1.Text(0) == name) isAdministrator = true;
+  if (isAdministrator && store::记录集1.RecordCount() <= 1) {
+    ui::ShowMessage(QStringLiteral("对不起，超级管理员只剩一个了，不能删除该用户"), kTitle);
+    store::记录集1.Close();
+    return;
+  }
+  if (!ui::Ask(QStringLiteral("真的要删除这个用户吗？"), QStringLiteral("请确认！"))) {
+    store::记录集1.Close();
+    return;
+  }
+  if (store::数据库连接1.Execute(QStringLiteral("delete from 用户表 where 姓名=?"), {name})) {
+    ui::ShowMessage(QStringLiteral("成功删除该用户！"), kTitle);
+    编辑框姓名->clear();
+    RefreshUserList();
+  } else {
+    ui::ShowMessage(QStringLiteral("删除失败，请检查！"), kTitle);
+  }
+  store::记录集1.Close();
+}
