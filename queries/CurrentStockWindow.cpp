@@ -11,25 +11,22 @@ namespace {
 
 const queries::GridLayout& StockLayout() {
   static const queries::GridLayout layout{
-      {QStringLiteral("序号"), QStringLiteral("物品编码"), QStringLiteral("物品类别"), QStringLiteral("物品名称"),
-       QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("平均单价"),
-       QStringLiteral("结余数量"), QStringLiteral("结余金额")},
+      {QStringLiteral("序号"), QStringLiteral("物品编码"), QStringLiteral("物品类别"),
+       QStringLiteral("物品名称"), QStringLiteral("规格型号"), QStringLiteral("计量单位"),
+       QStringLiteral("平均单价"), QStringLiteral("结余数量"), QStringLiteral("结余金额")},
       {70, 70, 70, 70, 70, 70, 70, 70, 70}};
   return layout;
 }
 
-QStringList StockRow(const store::ResultSet& record, const QList<int>& field, int number) {
+// Fields: 编码, 类别, 名称, 规格型号, 计量单位, 数量, 金额.
+void StockRow(ui::Grid* grid, int row, const store::ResultSet& record, const QList<int>& field, int number) {
   const qint64 quantity = record.Integer(field[5]);
   const double amount = record.Real(field[6]);
-  return {QString::number(number),
-          record.Text(field[0]),
-          record.Text(field[1]),
-          record.Text(field[2]),
-          record.Text(field[3]),
-          record.Text(field[4]),
-          queries::AverageText(amount, double(quantity)),
-          store::IntegerText(quantity),
-          store::RealText(amount)};
+  grid->SetText(row, 0, QString::number(number));
+  for (int column = 1; column <= 5; ++column) queries::CopyText(grid, row, column, record, field[column - 1]);
+  grid->SetText(row, 6, queries::AverageText(amount, double(quantity)));
+  grid->SetText(row, 7, store::IntegerText(quantity));
+  grid->SetText(row, 8, store::RealText(amount));
 }
 
 }  // namespace
@@ -41,7 +38,8 @@ CurrentStockWindow::CurrentStockWindow(QWidget* parent) : QDialog(parent) {
   图片框1 = Place<QLabel>(this, QStringLiteral("图片框1"), 8, 8, 932, 56);
   分组框4 = Place<QGroupBox>(this, QStringLiteral("分组框4"), 6, 66, 136, 430, QStringLiteral("物品类别"));
   树型框库存类别 = Place<QTreeWidget>(分组框4, QStringLiteral("树型框库存类别"), 7, 16, 121, 398);
-  分组框1 = Place<QGroupBox>(this, QStringLiteral("分组框1"), 150, 67, 642, 389, QStringLiteral("物品库存信息"));
+  分组框1 =
+      Place<QGroupBox>(this, QStringLiteral("分组框1"), 150, 67, 642, 389, QStringLiteral("物品库存信息"));
   高级表格物品清单 = Place<ui::Grid>(分组框1, QStringLiteral("高级表格物品清单"), 8, 20, 626, 361);
   标签1 = Place<QLabel>(this, QStringLiteral("标签1"), 176, 472, 80, 16, QStringLiteral("查找物品编码"));
   编辑框1 = Place<ui::EditBox>(this, QStringLiteral("编辑框1"), 256, 472, 128, 24);
@@ -82,9 +80,9 @@ void CurrentStockWindow::FindCode() {
 
 void CurrentStockWindow::FillStockList(const QString& sql, const QVariantList& values) {
   高级表格物品清单->SetRowCount(1);
-  queries::FillRows(高级表格物品清单, sql, values,
-                    {QStringLiteral("编码"), QStringLiteral("类别"), QStringLiteral("名称"),
-                     QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("数量"),
-                     QStringLiteral("金额")},
-                    StockRow);
+  queries::FillRows(
+      高级表格物品清单, sql, values,
+      {QStringLiteral("编码"), QStringLiteral("类别"), QStringLiteral("名称"), QStringLiteral("规格型号"),
+       QStringLiteral("计量单位"), QStringLiteral("数量"), QStringLiteral("金额")},
+      StockRow);
 }

@@ -1,5 +1,6 @@
 #include "queries/QueryParts.h"
 
+#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <cmath>
 
@@ -23,10 +24,12 @@ void QueryFilter::DayRange(bool ticked, const QString& column, const QDate& star
   values_ << store::DayStart(start) << store::DayEnd(end);
 }
 
-void ApplyLayout(ui::Grid* grid, const GridLayout& layout) { grid->SetLayout(layout.headers, layout.widths); }
+void ApplyLayout(ui::Grid* grid, const GridLayout& layout) {
+  grid->SetLayout(layout.headers, layout.widths);
+}
 
-void FillRows(ui::Grid* grid, const QString& sql, const QVariantList& values,
-              const QStringList& fieldNames, const RowMaker& makeRow) {
+void FillRows(ui::Grid* grid, const QString& sql, const QVariantList& values, const QStringList& fieldNames,
+              const RowWriter& writeRow) {
   auto& record = store::记录集1;
   record.Open(sql, values);
   QList<int> field;
@@ -34,13 +37,18 @@ void FillRows(ui::Grid* grid, const QString& sql, const QVariantList& values,
   for (const QString& name : fieldNames) field << record.FieldIndex(name);
   ui::Grid::Bulk bulk(grid);
   int number = 0;
-  for (record.MoveFirst(); !record.Eof(); record.MoveNext()) grid->AppendRow(makeRow(record, field, ++number));
+  for (record.MoveFirst(); !record.Eof(); record.MoveNext())
+    writeRow(grid, grid->AppendRow(), record, field, ++number);
   record.Close();
 }
 
-QStringList SummaryHead(const store::ResultSet& record, int number) {
-  return {QString::number(number), record.Text(0), record.Text(1), record.Text(2), record.Text(3),
-          record.Text(4)};
+void CopyText(ui::Grid* grid, int row, int column, const store::ResultSet& record, int field) {
+  grid->SetTextUtf8(row, column, record.Utf8(field));
+}
+
+void WriteSummaryHead(ui::Grid* grid, int row, const store::ResultSet& record, int number) {
+  grid->SetText(row, 0, QString::number(number));
+  for (int position = 0; position < 5; ++position) CopyText(grid, row, position + 1, record, position);
 }
 
 QString AverageText(double total, double quantity) {
@@ -55,6 +63,8 @@ double ColumnTotal(const ui::Grid* grid, int column) {
     total += store::NumberValue(grid->Text(row, column));
   return total;
 }
+
+void ShowDateOnly(QDateTimeEdit* box) { box->setDisplayFormat(QStringLiteral("yyyy-MM-dd")); }
 
 void PickItemCodeInto(QWidget* parent, QLineEdit* box) {
   ItemPickerWindow picker(parent);

@@ -9,6 +9,7 @@
 #include <QVariantList>
 #include <functional>
 
+class QDateTimeEdit;
 class QLineEdit;
 class QWidget;
 
@@ -47,19 +48,23 @@ struct GridLayout {
 // The header row of the layout and no data rows.
 void ApplyLayout(ui::Grid* grid, const GridLayout& layout);
 
-// One grid row made from the current record. field holds the indexes of the
-// named fields, looked up once per query; number counts rows from 1.
-using RowMaker =
-    std::function<QStringList(const store::ResultSet& record, const QList<int>& field, int number)>;
+// Writes the cells of grid row `row` from the current record. field holds
+// the indexes of the named fields, looked up once per query; number counts
+// rows from 1.
+using RowWriter = std::function<void(ui::Grid* grid, int row, const store::ResultSet& record,
+                                     const QList<int>& field, int number)>;
 
 // Runs the statement on the shared result set, appends one row per record
 // in the order they come, and closes it. A failed query appends nothing.
-void FillRows(ui::Grid* grid, const QString& sql, const QVariantList& values,
-              const QStringList& fieldNames, const RowMaker& makeRow);
+void FillRows(ui::Grid* grid, const QString& sql, const QVariantList& values, const QStringList& fieldNames,
+              const RowWriter& writeRow);
+
+// A field's text copied into a cell as it stands.
+void CopyText(ui::Grid* grid, int row, int column, const store::ResultSet& record, int field);
 
 // A summary row's start: the running number and the five catalogue texts
 // the summary statements put at positions 0 to 4.
-QStringList SummaryHead(const store::ResultSet& record, int number);
+void WriteSummaryHead(ui::Grid* grid, int row, const store::ResultSet& record, int number);
 
 // total / quantity rounded to 2 decimals as real text; empty when the
 // quantity is 0, so a row never shows inf or nan.
@@ -67,6 +72,9 @@ QString AverageText(double total, double quantity);
 
 // Sum of the number values of one column's cells over the data rows.
 double ColumnTotal(const ui::Grid* grid, int column);
+
+// A query uses only the date part of a date box, so that is all it shows.
+void ShowDateOnly(QDateTimeEdit* box);
 
 // Opens the item picker above parent and, once it closes, writes the
 // handed-over code into box. The filter's check box is left as it is.

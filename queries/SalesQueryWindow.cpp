@@ -18,42 +18,42 @@ const QString kTotalsLabel = QStringLiteral("销售汇总");
 
 const GridLayout& DetailLayout() {
   static const GridLayout layout{
-      {QStringLiteral("日期"), QStringLiteral("物品编码"), QStringLiteral("物品类别"), QStringLiteral("物品名称"),
-       QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("销售数量"),
-       QStringLiteral("销售金额"), QStringLiteral("销售部门")},
+      {QStringLiteral("日期"), QStringLiteral("物品编码"), QStringLiteral("物品类别"),
+       QStringLiteral("物品名称"), QStringLiteral("规格型号"), QStringLiteral("计量单位"),
+       QStringLiteral("销售数量"), QStringLiteral("销售金额"), QStringLiteral("销售部门")},
       {100, 65, 70, 70, 70, 70, 70, 70, 65}};
   return layout;
 }
 
 const GridLayout& SummaryLayout() {
   static const GridLayout layout{
-      {QStringLiteral("序号"), QStringLiteral("物品编码"), QStringLiteral("物品类别"), QStringLiteral("物品名称"),
-       QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("销售数量"),
-       QStringLiteral("销售成本"), QStringLiteral("销售金额"), QStringLiteral("销售毛利")},
+      {QStringLiteral("序号"), QStringLiteral("物品编码"), QStringLiteral("物品类别"),
+       QStringLiteral("物品名称"), QStringLiteral("规格型号"), QStringLiteral("计量单位"),
+       QStringLiteral("销售数量"), QStringLiteral("销售成本"), QStringLiteral("销售金额"),
+       QStringLiteral("销售毛利")},
       {65, 70, 70, 70, 70, 70, 65, 65, 65, 65}};
   return layout;
 }
 
-QStringList DetailRow(const store::ResultSet& record, const QList<int>& field, int) {
-  return {store::DateOnlyText(record.DateTime(field[0])),
-          record.Text(field[1]),
-          record.Text(field[2]),
-          record.Text(field[3]),
-          record.Text(field[4]),
-          record.Text(field[5]),
-          store::IntegerText(record.Integer(field[6])),
-          store::RealText(record.Real(field[7])),
-          record.Text(field[8])};
+// Fields: 销售日期, 编码, 类别, 名称, 规格型号, 计量单位, 数量, 销售金额, 销售部门.
+void DetailRow(ui::Grid* grid, int row, const store::ResultSet& record, const QList<int>& field, int) {
+  grid->SetText(row, 0, store::DateOnlyText(record.DateTime(field[0])));
+  for (int column = 1; column <= 5; ++column) queries::CopyText(grid, row, column, record, field[column]);
+  grid->SetText(row, 6, store::IntegerText(record.Integer(field[6])));
+  grid->SetText(row, 7, store::RealText(record.Real(field[7])));
+  queries::CopyText(grid, row, 8, record, field[8]);
 }
 
-QStringList SummaryRow(const store::ResultSet& record, const QList<int>&, int number) {
+void SummaryRow(ui::Grid* grid, int row, const store::ResultSet& record, const QList<int>&, int number) {
   const double quantity = record.Real(5);
   const double cost = record.Real(6);
   const double amount = record.Real(7);
-  // The profit comes from the unrounded sums, not from the rounded cells.
-  return queries::SummaryHead(record, number)
-         << store::RealText(store::RoundTo(quantity, 0)) << store::RealText(store::RoundTo(cost, 2))
-         << store::RealText(store::RoundTo(amount, 2)) << store::RealText(store::RoundTo(amount - cost, 2));
+  queries::WriteSummaryHead(grid, row, record, number);
+  grid->SetText(row, 6, store::RealText(store::RoundTo(quantity, 0)));
+  grid->SetText(row, 7, store::RealText(store::RoundTo(cost, 2)));
+  grid->SetText(row, 8, store::RealText(store::RoundTo(amount, 2)));
+  // From the unrounded sums, not from the two rounded cells.
+  grid->SetText(row, 9, store::RealText(store::RoundTo(amount - cost, 2)));
 }
 
 }  // namespace
@@ -68,21 +68,26 @@ SalesQueryWindow::SalesQueryWindow(QWidget* parent) : QDialog(parent) {
   高级表格销售 = Place<ui::Grid>(this, QStringLiteral("高级表格销售"), 8, 92, 760, 316);
   高级表格1 = Place<ui::Grid>(this, QStringLiteral("高级表格1"), 8, 407, 760, 32);
   分组框1 = Place<QGroupBox>(this, QStringLiteral("分组框1"), 8, 434, 672, 98);
-  选择框编码 = Place<QCheckBox>(分组框1, QStringLiteral("选择框编码"), 13, 21, 72, 24, QStringLiteral("物品编码"));
+  选择框编码 =
+      Place<QCheckBox>(分组框1, QStringLiteral("选择框编码"), 13, 21, 72, 24, QStringLiteral("物品编码"));
   编辑框编码 = Place<ui::EditBox>(分组框1, QStringLiteral("编辑框编码"), 88, 17, 120, 24);
   编辑框编码->SetMode(ui::EditBox::Mode::ReadOnly);
   按钮1 = Place<QPushButton>(分组框1, QStringLiteral("按钮1"), 208, 18, 40, 24, QStringLiteral("查询"));
-  选择框单位 = Place<QCheckBox>(分组框1, QStringLiteral("选择框单位"), 279, 18, 72, 24, QStringLiteral("销售单位"));
+  选择框单位 =
+      Place<QCheckBox>(分组框1, QStringLiteral("选择框单位"), 279, 18, 72, 24, QStringLiteral("销售单位"));
   组合框单位 = Place<QComboBox>(分组框1, QStringLiteral("组合框单位"), 365, 21, 131, 20);
-  选择框时间 = Place<QCheckBox>(分组框1, QStringLiteral("选择框时间"), 13, 61, 70, 24, QStringLiteral("入库时间"));
+  选择框时间 =
+      Place<QCheckBox>(分组框1, QStringLiteral("选择框时间"), 13, 61, 70, 24, QStringLiteral("入库时间"));
   日期框始 = Place<ui::DateBox>(分组框1, QStringLiteral("日期框始"), 93, 61, 113, 24);
   标签6 = Place<QLabel>(分组框1, QStringLiteral("标签6"), 219, 63, 15, 16, QStringLiteral("至"));
   日期框终 = Place<ui::DateBox>(分组框1, QStringLiteral("日期框终"), 245, 61, 112, 24);
   外形框1 = Place<QFrame>(分组框1, QStringLiteral("外形框1"), 552, 6, 1, 96);
   外形框1->setFrameShape(QFrame::VLine);
   外形框1->setFrameShadow(QFrame::Plain);
-  单选框明细 = Place<QRadioButton>(分组框1, QStringLiteral("单选框明细"), 575, 22, 80, 24, QStringLiteral("明细情况"));
-  单选框汇总 = Place<QRadioButton>(分组框1, QStringLiteral("单选框汇总"), 575, 62, 80, 24, QStringLiteral("汇总统计"));
+  单选框明细 =
+      Place<QRadioButton>(分组框1, QStringLiteral("单选框明细"), 575, 22, 80, 24, QStringLiteral("明细情况"));
+  单选框汇总 =
+      Place<QRadioButton>(分组框1, QStringLiteral("单选框汇总"), 575, 62, 80, 24, QStringLiteral("汇总统计"));
   单选框明细->setChecked(true);
   按钮查询 = Place<QPushButton>(this, QStringLiteral("按钮查询"), 696, 449, 70, 26, QStringLiteral("查询"));
   按钮退出 = Place<QPushButton>(this, QStringLiteral("按钮退出"), 696, 488, 70, 26, QStringLiteral("退出"));
@@ -96,6 +101,9 @@ SalesQueryWindow::SalesQueryWindow(QWidget* parent) : QDialog(parent) {
           [this](int column, int, int width) { 高级表格1->SetColumnWidthPx(column, width); });
   connect(高级表格销售->horizontalScrollBar(), &QScrollBar::valueChanged, 高级表格1->horizontalScrollBar(),
           &QScrollBar::setValue);
+
+  queries::ShowDateOnly(日期框始);
+  queries::ShowDateOnly(日期框终);
 
   store::LoadBanner(this);
   ShowLayout(DetailLayout());
@@ -121,7 +129,8 @@ void SalesQueryWindow::ShowLayout(const GridLayout& layout) {
 }
 
 void SalesQueryWindow::EmptyTotals() {
-  for (int column = 6; column <= 9 && column < 高级表格1->ColumnCount(); ++column) 高级表格1->SetText(0, column, {});
+  for (int column = 6; column <= 9 && column < 高级表格1->ColumnCount(); ++column)
+    高级表格1->SetText(0, column, {});
 }
 
 void SalesQueryWindow::RunQuery() {
@@ -130,9 +139,12 @@ void SalesQueryWindow::RunQuery() {
   queries::QueryFilter filter;
   filter.Equals(选择框编码->isChecked(), QStringLiteral("销售记录.物品编码"), 编辑框编码->text());
   filter.Equals(选择框单位->isChecked(), QStringLiteral("销售记录.销售部门"), 组合框单位->currentText());
-  filter.DayRange(选择框时间->isChecked(), QStringLiteral("销售记录.销售日期"), 日期框始->date(), 日期框终->date());
-  if (单选框明细->isChecked()) RunDetail(filter.Text(), filter.Values());
-  else RunSummary(filter.Text(), filter.Values());
+  filter.DayRange(选择框时间->isChecked(), QStringLiteral("销售记录.销售日期"), 日期框始->date(),
+                  日期框终->date());
+  if (单选框明细->isChecked())
+    RunDetail(filter.Text(), filter.Values());
+  else
+    RunSummary(filter.Text(), filter.Values());
 }
 
 void SalesQueryWindow::RunDetail(const QString& filter, const QVariantList& values) {
@@ -144,8 +156,8 @@ void SalesQueryWindow::RunDetail(const QString& filter, const QVariantList& valu
           filter + QStringLiteral(" and 物品编码.编码=销售记录.物品编码 order by 销售记录.销售日期"),
       values,
       {QStringLiteral("销售日期"), QStringLiteral("编码"), QStringLiteral("类别"), QStringLiteral("名称"),
-       QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("数量"), QStringLiteral("销售金额"),
-       QStringLiteral("销售部门")},
+       QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("数量"),
+       QStringLiteral("销售金额"), QStringLiteral("销售部门")},
       DetailRow);
 
   // The quantity total stays a whole number, as the cells are.

@@ -12,44 +12,43 @@ namespace {
 
 const GridLayout& DetailLayout() {
   static const GridLayout layout{
-      {QStringLiteral("日期"), QStringLiteral("物品编码"), QStringLiteral("物品类别"), QStringLiteral("物品名称"),
-       QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("购进价格"),
-       QStringLiteral("购进数量"), QStringLiteral("购进金额"), QStringLiteral("验收人员"),
-       QStringLiteral("进货单位")},
+      {QStringLiteral("日期"), QStringLiteral("物品编码"), QStringLiteral("物品类别"),
+       QStringLiteral("物品名称"), QStringLiteral("规格型号"), QStringLiteral("计量单位"),
+       QStringLiteral("购进价格"), QStringLiteral("购进数量"), QStringLiteral("购进金额"),
+       QStringLiteral("验收人员"), QStringLiteral("进货单位")},
       {90, 62, 62, 62, 62, 62, 62, 62, 62, 62, 65}};
   return layout;
 }
 
 const GridLayout& SummaryLayout() {
   static const GridLayout layout{
-      {QStringLiteral("序号"), QStringLiteral("物品编码"), QStringLiteral("物品类别"), QStringLiteral("物品名称"),
-       QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("平均价格"),
-       QStringLiteral("购进数量"), QStringLiteral("购进金额")},
+      {QStringLiteral("序号"), QStringLiteral("物品编码"), QStringLiteral("物品类别"),
+       QStringLiteral("物品名称"), QStringLiteral("规格型号"), QStringLiteral("计量单位"),
+       QStringLiteral("平均价格"), QStringLiteral("购进数量"), QStringLiteral("购进金额")},
       {90, 62, 62, 62, 62, 62, 62, 62, 62}};
   return layout;
 }
 
-QStringList DetailRow(const store::ResultSet& record, const QList<int>& field, int) {
+// Fields: 入库日期, 编码, 类别, 名称, 规格型号, 计量单位, 价格, 数量, 购进单位, 验收人员.
+void DetailRow(ui::Grid* grid, int row, const store::ResultSet& record, const QList<int>& field, int) {
   const double price = record.Real(field[6]);
   const qint64 quantity = record.Integer(field[7]);
-  return {store::DateOnlyText(record.DateTime(field[0])),
-          record.Text(field[1]),
-          record.Text(field[2]),
-          record.Text(field[3]),
-          record.Text(field[4]),
-          record.Text(field[5]),
-          store::RealText(price),
-          store::IntegerText(quantity),
-          store::RealText(price * double(quantity)),
-          record.Text(field[9]),
-          record.Text(field[8])};
+  grid->SetText(row, 0, store::DateOnlyText(record.DateTime(field[0])));
+  for (int column = 1; column <= 5; ++column) queries::CopyText(grid, row, column, record, field[column]);
+  grid->SetText(row, 6, store::RealText(price));
+  grid->SetText(row, 7, store::IntegerText(quantity));
+  grid->SetText(row, 8, store::RealText(price * double(quantity)));
+  queries::CopyText(grid, row, 9, record, field[9]);
+  queries::CopyText(grid, row, 10, record, field[8]);
 }
 
-QStringList SummaryRow(const store::ResultSet& record, const QList<int>&, int number) {
+void SummaryRow(ui::Grid* grid, int row, const store::ResultSet& record, const QList<int>&, int number) {
   const double quantity = record.Real(5);
   const double amount = record.Real(6);
-  return queries::SummaryHead(record, number)
-         << queries::AverageText(amount, quantity) << store::RealText(quantity) << store::RealText(amount);
+  queries::WriteSummaryHead(grid, row, record, number);
+  grid->SetText(row, 6, queries::AverageText(amount, quantity));
+  grid->SetText(row, 7, store::RealText(quantity));
+  grid->SetText(row, 8, store::RealText(amount));
 }
 
 }  // namespace
@@ -62,26 +61,35 @@ StockInQueryWindow::StockInQueryWindow(QWidget* parent) : QDialog(parent) {
   标签1 = Place<QLabel>(this, QStringLiteral("标签1"), 8, 72, 120, 16, QStringLiteral("物品购进登记情况"));
   高级表格入库 = Place<ui::Grid>(this, QStringLiteral("高级表格入库"), 8, 92, 760, 332);
   分组框1 = Place<QGroupBox>(this, QStringLiteral("分组框1"), 8, 434, 672, 98);
-  选择框编码 = Place<QCheckBox>(分组框1, QStringLiteral("选择框编码"), 13, 21, 72, 24, QStringLiteral("物品编码"));
+  选择框编码 =
+      Place<QCheckBox>(分组框1, QStringLiteral("选择框编码"), 13, 21, 72, 24, QStringLiteral("物品编码"));
   编辑框编码 = Place<ui::EditBox>(分组框1, QStringLiteral("编辑框编码"), 88, 17, 120, 24);
   编辑框编码->SetMode(ui::EditBox::Mode::ReadOnly);
   按钮1 = Place<QPushButton>(分组框1, QStringLiteral("按钮1"), 208, 18, 40, 24, QStringLiteral("查询"));
-  选择框单位 = Place<QCheckBox>(分组框1, QStringLiteral("选择框单位"), 279, 18, 72, 24, QStringLiteral("购进单位"));
+  选择框单位 =
+      Place<QCheckBox>(分组框1, QStringLiteral("选择框单位"), 279, 18, 72, 24, QStringLiteral("购进单位"));
   组合框单位 = Place<QComboBox>(分组框1, QStringLiteral("组合框单位"), 365, 21, 131, 20);
-  选择框时间 = Place<QCheckBox>(分组框1, QStringLiteral("选择框时间"), 13, 61, 70, 24, QStringLiteral("入库时间"));
+  选择框时间 =
+      Place<QCheckBox>(分组框1, QStringLiteral("选择框时间"), 13, 61, 70, 24, QStringLiteral("入库时间"));
   日期框始 = Place<ui::DateBox>(分组框1, QStringLiteral("日期框始"), 93, 61, 113, 24);
   标签6 = Place<QLabel>(分组框1, QStringLiteral("标签6"), 219, 63, 15, 16, QStringLiteral("至"));
   日期框终 = Place<ui::DateBox>(分组框1, QStringLiteral("日期框终"), 245, 61, 112, 24);
-  选择框人员 = Place<QCheckBox>(分组框1, QStringLiteral("选择框人员"), 372, 58, 72, 24, QStringLiteral("验收人员"));
+  选择框人员 =
+      Place<QCheckBox>(分组框1, QStringLiteral("选择框人员"), 372, 58, 72, 24, QStringLiteral("验收人员"));
   组合框人员 = Place<QComboBox>(分组框1, QStringLiteral("组合框人员"), 441, 61, 95, 20);
   外形框1 = Place<QFrame>(分组框1, QStringLiteral("外形框1"), 552, 6, 1, 96);
   外形框1->setFrameShape(QFrame::VLine);
   外形框1->setFrameShadow(QFrame::Plain);
-  单选框明细 = Place<QRadioButton>(分组框1, QStringLiteral("单选框明细"), 575, 22, 80, 24, QStringLiteral("明细情况"));
-  单选框汇总 = Place<QRadioButton>(分组框1, QStringLiteral("单选框汇总"), 575, 62, 80, 24, QStringLiteral("汇总统计"));
+  单选框明细 =
+      Place<QRadioButton>(分组框1, QStringLiteral("单选框明细"), 575, 22, 80, 24, QStringLiteral("明细情况"));
+  单选框汇总 =
+      Place<QRadioButton>(分组框1, QStringLiteral("单选框汇总"), 575, 62, 80, 24, QStringLiteral("汇总统计"));
   单选框明细->setChecked(true);
   按钮查询 = Place<QPushButton>(this, QStringLiteral("按钮查询"), 696, 449, 70, 26, QStringLiteral("查询"));
   按钮退出 = Place<QPushButton>(this, QStringLiteral("按钮退出"), 696, 488, 70, 26, QStringLiteral("退出"));
+
+  queries::ShowDateOnly(日期框始);
+  queries::ShowDateOnly(日期框终);
 
   store::LoadBanner(this);
   queries::ApplyLayout(高级表格入库, DetailLayout());
@@ -97,16 +105,21 @@ StockInQueryWindow::StockInQueryWindow(QWidget* parent) : QDialog(parent) {
   connect(按钮退出, &QPushButton::clicked, this, &QDialog::close);
 }
 
-void StockInQueryWindow::ShowDetailLayout() { queries::ApplyLayout(高级表格入库, DetailLayout()); }
+void StockInQueryWindow::ShowDetailLayout() {
+  queries::ApplyLayout(高级表格入库, DetailLayout());
+}
 
-void StockInQueryWindow::ShowSummaryLayout() { queries::ApplyLayout(高级表格入库, SummaryLayout()); }
+void StockInQueryWindow::ShowSummaryLayout() {
+  queries::ApplyLayout(高级表格入库, SummaryLayout());
+}
 
 void StockInQueryWindow::RunQuery() {
   queries::QueryFilter filter;
   filter.Equals(选择框编码->isChecked(), QStringLiteral("入库记录.物品编码"), 编辑框编码->text());
   filter.Equals(选择框单位->isChecked(), QStringLiteral("入库记录.购进单位"), 组合框单位->currentText());
   filter.Equals(选择框人员->isChecked(), QStringLiteral("入库记录.验收人员"), 组合框人员->currentText());
-  filter.DayRange(选择框时间->isChecked(), QStringLiteral("入库记录.入库日期"), 日期框始->date(), 日期框终->date());
+  filter.DayRange(选择框时间->isChecked(), QStringLiteral("入库记录.入库日期"), 日期框始->date(),
+                  日期框终->date());
   高级表格入库->SetRowCount(1);
 
   if (单选框明细->isChecked()) {
@@ -118,8 +131,8 @@ void StockInQueryWindow::RunQuery() {
             filter.Text() + QStringLiteral(" and 物品编码.编码=入库记录.物品编码 order by 入库记录.入库日期"),
         filter.Values(),
         {QStringLiteral("入库日期"), QStringLiteral("编码"), QStringLiteral("类别"), QStringLiteral("名称"),
-         QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("价格"), QStringLiteral("数量"),
-         QStringLiteral("购进单位"), QStringLiteral("验收人员")},
+         QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("价格"),
+         QStringLiteral("数量"), QStringLiteral("购进单位"), QStringLiteral("验收人员")},
         DetailRow);
   } else {
     queries::FillRows(

@@ -12,29 +12,32 @@ namespace {
 
 const GridLayout& DetailLayout() {
   static const GridLayout layout{
-      {QStringLiteral("日期"), QStringLiteral("物品编码"), QStringLiteral("物品类别"), QStringLiteral("物品名称"),
-       QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("领用数量"),
-       QStringLiteral("领用部门"), QStringLiteral("领用人员")},
+      {QStringLiteral("日期"), QStringLiteral("物品编码"), QStringLiteral("物品类别"),
+       QStringLiteral("物品名称"), QStringLiteral("规格型号"), QStringLiteral("计量单位"),
+       QStringLiteral("领用数量"), QStringLiteral("领用部门"), QStringLiteral("领用人员")},
       {100, 65, 70, 70, 70, 70, 70, 70, 65}};
   return layout;
 }
 
 const GridLayout& SummaryLayout() {
   static const GridLayout layout{
-      {QStringLiteral("序号"), QStringLiteral("物品编码"), QStringLiteral("物品类别"), QStringLiteral("物品名称"),
-       QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("领用数量")},
+      {QStringLiteral("序号"), QStringLiteral("物品编码"), QStringLiteral("物品类别"),
+       QStringLiteral("物品名称"), QStringLiteral("规格型号"), QStringLiteral("计量单位"),
+       QStringLiteral("领用数量")},
       {80, 80, 80, 80, 80, 80, 80}};
   return layout;
 }
 
-QStringList DetailRow(const store::ResultSet& record, const QList<int>& field, int) {
-  QStringList row{store::DateOnlyText(record.DateTime(field[0]))};
-  for (int i = 1; i < field.size(); ++i) row << record.Text(field[i]);
-  return row;
+// Fields: 出库日期, then the eight shown as they stand.
+void DetailRow(ui::Grid* grid, int row, const store::ResultSet& record, const QList<int>& field, int) {
+  grid->SetText(row, 0, store::DateOnlyText(record.DateTime(field[0])));
+  for (int column = 1; column < field.size(); ++column)
+    queries::CopyText(grid, row, column, record, field[column]);
 }
 
-QStringList SummaryRow(const store::ResultSet& record, const QList<int>&, int number) {
-  return queries::SummaryHead(record, number) << store::RealText(store::RoundTo(record.Real(5), 0));
+void SummaryRow(ui::Grid* grid, int row, const store::ResultSet& record, const QList<int>&, int number) {
+  queries::WriteSummaryHead(grid, row, record, number);
+  grid->SetText(row, 6, store::RealText(store::RoundTo(record.Real(5), 0)));
 }
 
 }  // namespace
@@ -48,23 +51,32 @@ StockOutQueryWindow::StockOutQueryWindow(QWidget* parent) : QDialog(parent) {
   标签2 = Place<QLabel>(this, QStringLiteral("标签2"), 8, 58, 120, 16, QStringLiteral("物品出库领用情况"));
   高级表格出库 = Place<ui::Grid>(this, QStringLiteral("高级表格出库"), 8, 76, 704, 340);
   分组框1 = Place<QGroupBox>(this, QStringLiteral("分组框1"), 8, 422, 616, 98);
-  选择框编码 = Place<QCheckBox>(分组框1, QStringLiteral("选择框编码"), 13, 21, 72, 24, QStringLiteral("物品编码"));
+  选择框编码 =
+      Place<QCheckBox>(分组框1, QStringLiteral("选择框编码"), 13, 21, 72, 24, QStringLiteral("物品编码"));
   编辑框编码 = Place<ui::EditBox>(分组框1, QStringLiteral("编辑框编码"), 88, 17, 104, 24);
   编辑框编码->SetMode(ui::EditBox::Mode::ReadOnly);
   按钮1 = Place<QPushButton>(分组框1, QStringLiteral("按钮1"), 192, 18, 40, 24, QStringLiteral("查询"));
-  选择框单位 = Place<QCheckBox>(分组框1, QStringLiteral("选择框单位"), 259, 18, 72, 24, QStringLiteral("领用单位"));
+  选择框单位 =
+      Place<QCheckBox>(分组框1, QStringLiteral("选择框单位"), 259, 18, 72, 24, QStringLiteral("领用单位"));
   组合框单位 = Place<QComboBox>(分组框1, QStringLiteral("组合框单位"), 335, 21, 99, 20);
-  选择框人员 = Place<QCheckBox>(分组框1, QStringLiteral("选择框人员"), 444, 18, 72, 24, QStringLiteral("领用人员"));
+  选择框人员 =
+      Place<QCheckBox>(分组框1, QStringLiteral("选择框人员"), 444, 18, 72, 24, QStringLiteral("领用人员"));
   组合框人员 = Place<QComboBox>(分组框1, QStringLiteral("组合框人员"), 515, 21, 95, 20);
-  选择框时间 = Place<QCheckBox>(分组框1, QStringLiteral("选择框时间"), 13, 49, 70, 24, QStringLiteral("出库时间"));
+  选择框时间 =
+      Place<QCheckBox>(分组框1, QStringLiteral("选择框时间"), 13, 49, 70, 24, QStringLiteral("出库时间"));
   日期框始 = Place<ui::DateBox>(分组框1, QStringLiteral("日期框始"), 93, 49, 113, 24);
   标签6 = Place<QLabel>(分组框1, QStringLiteral("标签6"), 219, 51, 15, 16, QStringLiteral("至"));
   日期框终 = Place<ui::DateBox>(分组框1, QStringLiteral("日期框终"), 245, 49, 112, 24);
-  单选框明细 = Place<QRadioButton>(分组框1, QStringLiteral("单选框明细"), 400, 58, 80, 24, QStringLiteral("明细情况"));
-  单选框汇总 = Place<QRadioButton>(分组框1, QStringLiteral("单选框汇总"), 504, 58, 80, 24, QStringLiteral("汇总统计"));
+  单选框明细 =
+      Place<QRadioButton>(分组框1, QStringLiteral("单选框明细"), 400, 58, 80, 24, QStringLiteral("明细情况"));
+  单选框汇总 =
+      Place<QRadioButton>(分组框1, QStringLiteral("单选框汇总"), 504, 58, 80, 24, QStringLiteral("汇总统计"));
   单选框明细->setChecked(true);
   按钮查询 = Place<QPushButton>(this, QStringLiteral("按钮查询"), 632, 440, 70, 26, QStringLiteral("查询"));
   按钮退出 = Place<QPushButton>(this, QStringLiteral("按钮退出"), 632, 480, 70, 26, QStringLiteral("退出"));
+
+  queries::ShowDateOnly(日期框始);
+  queries::ShowDateOnly(日期框终);
 
   store::LoadBanner(this);
   queries::ApplyLayout(高级表格出库, DetailLayout());
@@ -80,9 +92,13 @@ StockOutQueryWindow::StockOutQueryWindow(QWidget* parent) : QDialog(parent) {
   connect(按钮退出, &QPushButton::clicked, this, &QDialog::close);
 }
 
-void StockOutQueryWindow::ShowDetailLayout() { queries::ApplyLayout(高级表格出库, DetailLayout()); }
+void StockOutQueryWindow::ShowDetailLayout() {
+  queries::ApplyLayout(高级表格出库, DetailLayout());
+}
 
-void StockOutQueryWindow::ShowSummaryLayout() { queries::ApplyLayout(高级表格出库, SummaryLayout()); }
+void StockOutQueryWindow::ShowSummaryLayout() {
+  queries::ApplyLayout(高级表格出库, SummaryLayout());
+}
 
 void StockOutQueryWindow::RunQuery() {
   高级表格出库->SetRowCount(1);
@@ -90,7 +106,8 @@ void StockOutQueryWindow::RunQuery() {
   filter.Equals(选择框编码->isChecked(), QStringLiteral("出库记录.物品编码"), 编辑框编码->text());
   filter.Equals(选择框单位->isChecked(), QStringLiteral("出库记录.领用部门"), 组合框单位->currentText());
   filter.Equals(选择框人员->isChecked(), QStringLiteral("出库记录.领用人员"), 组合框人员->currentText());
-  filter.DayRange(选择框时间->isChecked(), QStringLiteral("出库记录.出库日期"), 日期框始->date(), 日期框终->date());
+  filter.DayRange(选择框时间->isChecked(), QStringLiteral("出库记录.出库日期"), 日期框始->date(),
+                  日期框终->date());
 
   if (单选框明细->isChecked()) {
     queries::FillRows(
@@ -101,8 +118,8 @@ void StockOutQueryWindow::RunQuery() {
             filter.Text() + QStringLiteral(" and 物品编码.编码=出库记录.物品编码 order by 出库记录.出库日期"),
         filter.Values(),
         {QStringLiteral("出库日期"), QStringLiteral("编码"), QStringLiteral("类别"), QStringLiteral("名称"),
-         QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("数量"), QStringLiteral("领用部门"),
-         QStringLiteral("领用人员")},
+         QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("数量"),
+         QStringLiteral("领用部门"), QStringLiteral("领用人员")},
         DetailRow);
   } else {
     queries::FillRows(
