@@ -1,0 +1,100 @@
+#include "movements/Registration.h"
+
+#include <QComboBox>
+
+#include "movements/StockLedger.h"
+#include "reference/ItemPickerWindow.h"
+#include "store/Database.h"
+#include "store/TextForms.h"
+#include "ui/DateBox.h"
+#include "ui/EditBox.h"
+#include "ui/Grid.h"
+#include "ui/Message.h"
+#include "ui/Program.h"
+
+namespace registration {
+
+void SetupBatchGrid(ui::Grid* grid, const QStringList& headers, const QList<int>& widths) {
+  grid->SetFixedRows(1);
+  grid->SetLayout(headers, widths);
+  grid->SetRowCount(1);
+}
+
+void ShowDateOnly(ui::DateBox* box) {
+  const QDateTime now = box->dateTime();
+  box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+  box->setDateTime(now);  // a new format drops the time of day
+}
+
+void SelectFirstItem(QComboBox* combo) {
+  if (combo->count() > 0) combo->setCurrentIndex(0);
+}
+
+void PickItem(QWidget* window, const ItemBoxes& boxes, ui::Grid* stock) {
+  {
+    ItemPickerWindow picker(window);
+    ui::RunModal(picker);
+  }
+  boxes.code->setText(PickedItemCode);
+  ShowItemStock(stock, boxes.code->text());
+  store::记录集1.Open(QStringLiteral("select * from 物品编码 where 编码=?"),
+                      {store::RemoveSpaces(boxes.code->text())});
+  for (store::记录集1.MoveFirst(); !store::记录集1.Eof(); store::记录集1.MoveNext()) {
+    boxes.name->setText(store::记录集1.Text(QStringLiteral("名称")));
+    boxes.model->setText(store::记录集1.Text(QStringLiteral("规格型号")));
+    boxes.unit->setText(store::记录集1.Text(QStringLiteral("计量单位")));
+    boxes.category->setText(store::记录集1.Text(QStringLiteral("类别")));
+  }
+  store::记录集1.Close();
+}
+
+bool IsIntegerForm(const QString& text) { return text == store::IntegerText(store::IntegerValue(text)); }
+
+bool IsRealForm(const QString& text) { return text == store::RealText(store::NumberValue(text)); }
+
+bool IsQuantityForm(const QString& text) {
+  return !(store::NumberValue(text) < -0.0000001) && IsIntegerForm(text);
+}
+
+bool IsDataRow(const ui::Grid* grid, int row) { return row >= 1 && row < grid->RowCount(); }
+
+namespace {
+
+// Shared by "修改" and "删除"; the remembered row is what they act on, the
+// cursor row only has to be of the same item.
+bool Guard(const ui::Grid* batch, int remembered, const QString& code, const QString& nothingMessage,
+           const QString& otherCodeMessage) {
+  const int cursor = batch->CursorRow();
+  if (cursor < 0 || !IsDataRow(batch, remembered)) {
+    ui::ShowMessage(nothingMessage, kTitle);
+    return false;
+  }
+  if (batch->Text(cursor, 1) != code) {
+    ui::ShowMessage(otherCodeMessage);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadyToChange(const ui::Grid* batch, int remembered, const QString& code,
+                   const QString& otherCodeMessage) {
+  return Guard(batch, remembered, code, kNothingToChange, otherCodeMessage);
+}
+
+void DeleteRememberedRow(ui::Grid* batch, int& remembered, const QString& code,
+                         const QString& otherCodeMessage) {
+  if (!Guard(batch, remembered, code, kNothingToDelete, otherCodeMessage)) return;
+  if (!ui::Ask(QStringLiteral("确定要删除么？"))) return;
+  batch->RemoveRow(remembered);
+  remembered = 0;
+}
+
+QVariant MovementDate(const QString& text) {
+  const QDateTime when = store::DateFromText(text);
+  if (!when.isValid()) return {};
+  return store::DbDateTime(when);
+}
+
+}  // namespace registration

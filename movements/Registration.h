@@ -1,0 +1,74 @@
+#pragma once
+// What the three registration windows share besides the ledger: the item
+// boxes filled from the picker, the batch grid's remembered row with its
+// "修改"/"删除" guards, the canonical number forms and the messages.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class QComboBox;
+class QWidget;
+
+namespace ui {
+class DateBox;
+class EditBox;
+class Grid;
+}  // namespace ui
+
+namespace registration {
+
+inline const QString kTitle = QStringLiteral("温馨提示");
+inline const QString kNoCode = QStringLiteral("请输入物品编码，并导入编码信息");
+inline const QString kNoQuantity = QStringLiteral("物品数量，不能为空，请填写后继续...");
+inline const QString kBadQuantity = QStringLiteral("对不起，数量格式存在错误，请检查后继续...");
+inline const QString kShortStock = QStringLiteral("对不起，库存数量不足，请重新录入数量");
+inline const QString kNothingToChange =
+    QStringLiteral("对不起，你没有选择需要修改的数据，请双击选择后，再进行修改");
+inline const QString kNothingToDelete =
+    QStringLiteral("对不起，你没有选择需要删除的数据，请双击选择后，再选择删除");
+inline const QString kSaveQuestion =
+    QStringLiteral("即将添加记录，批量导入，需要一些时间，请检查后确认保存后继续...？");
+
+// The code box and the four catalogue boxes of a registration window.
+struct ItemBoxes {
+  ui::EditBox* code;
+  ui::EditBox* category;
+  ui::EditBox* name;
+  ui::EditBox* model;
+  ui::EditBox* unit;
+};
+
+// Header row only, with the given headers and widths.
+void SetupBatchGrid(ui::Grid* grid, const QStringList& headers, const QList<int>& widths);
+// The date alone in the box, which is too narrow for the time of day; the
+// value keeps its time, which the batch row's date text shows.
+void ShowDateOnly(ui::DateBox* box);
+// The first item, when the box has any.
+void SelectFirstItem(QComboBox* combo);
+
+// "查询": the picker, then its code, the item's stock and catalogue fields.
+void PickItem(QWidget* window, const ItemBoxes& boxes, ui::Grid* stock);
+
+// The text is exactly the integer text of its own integer value.
+bool IsIntegerForm(const QString& text);
+// The text is exactly the real text of its own number value.
+bool IsRealForm(const QString& text);
+// A whole number of stock: not negative, plain digits.
+bool IsQuantityForm(const QString& text);
+
+// The remembered row still names a data row of the grid.
+bool IsDataRow(const ui::Grid* grid, int row);
+// The guards of "修改": a remembered data row and a cursor row of the code
+// in the code box. Shows the message of the first that fails.
+bool ReadyToChange(const ui::Grid* batch, int remembered, const QString& code,
+                   const QString& otherCodeMessage);
+// "删除": the same guards, then the question; removing forgets the row.
+void DeleteRememberedRow(ui::Grid* batch, int& remembered, const QString& code,
+                         const QString& otherCodeMessage);
+
+// A batch row's date text as the date-time column holds it; null when the
+// text is no date, which the movement insert refuses.
+QVariant MovementDate(const QString& text);
+
+}  // namespace registration
