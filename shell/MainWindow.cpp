@@ -176,10 +176,12 @@ void MainWindow::BuildStartPicture() {
   透明标签2->setFont(TitleFont(29));
   透明标签2->setGeometry(0, 0, 648, 56);
 
+  // Dark ink reads well on the pale start picture.
+  透明标签1->setStyleSheet(QStringLiteral("color: #1d3557; background: transparent;"));
+  透明标签2->setStyleSheet(QStringLiteral("color: #34506e; background: transparent;"));
   for (QLabel* label : {static_cast<QLabel*>(透明标签1), static_cast<QLabel*>(透明标签2)}) {
     label->setAttribute(Qt::WA_TranslucentBackground);
     label->setAutoFillBackground(false);
-    label->setStyleSheet(QStringLiteral("color: #ffffff; background: transparent;"));
   }
 }
 

@@ -9,5 +9,5 @@ extern QString CurrentUserRole;
 // Wrong passwords so far; the third ends the program. Never reset.
 extern int LoginFailures;
 
-inline const QString kSuperAdministrator = QStringLiteral("超级管理员");
-inline const QString kOperator = QStringLiteral("一般操作员");
+inline const QString kSuperAdministratorRole = QStringLiteral("超级管理员");
+inline const QString kOperatorRole = QStringLiteral("一般操作员");

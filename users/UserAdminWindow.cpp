@@ -31,7 +31,7 @@ UserAdminWindow::UserAdminWindow(QWidget* parent) : QDialog(parent) {
   编辑框密码->SetMode(ui::EditBox::Mode::Password);
   标签2 = Place<QLabel>(分组框1, QStringLiteral("标签2"), 17, 122, 56, 24, QStringLiteral("权限"));
   组合框权限 = Place<QComboBox>(分组框1, QStringLiteral("组合框权限"), 97, 130, 104, 20);
-  组合框权限->addItems({kSuperAdministrator, kOperator});
+  组合框权限->addItems({kSuperAdministratorRole, kOperatorRole});
   超级列表框显示 = Place<ui::ReportList>(this, QStringLiteral("超级列表框显示"), 224, 88, 290, 208);
   超级列表框显示->SetLayout({QStringLiteral("序号"), QStringLiteral("姓名"), QStringLiteral("部门"),
                              QStringLiteral("密码"), QStringLiteral("权限")},
@@ -53,7 +53,7 @@ UserAdminWindow::UserAdminWindow(QWidget* parent) : QDialog(parent) {
 }
 
 void UserAdminWindow::OpenFor(QWidget* parent) {
-  if (CurrentUserRole != kSuperAdministrator) {
+  if (CurrentUserRole != kSuperAdministratorRole) {
     ui::ShowMessage(QStringLiteral("对不起，只有超级管理员才能进行用户信息设置。"), kTitle);
     return;
   }
@@ -131,7 +131,7 @@ void UserAdminWindow::DeleteUser() {
     return;
   }
   // Someone must keep the right to manage users.
-  store::记录集1.Open(QStringLiteral("select 姓名 from 用户表 where 权限=?"), {kSuperAdministrator});
+  store::记录集1.Open(QStringLiteral("select 姓名 from 用户表 where 权限=?"), {kSuperAdministratorRole});
   bool isAdministrator = false;
   for (store::记录集1.MoveFirst(); !store::记录集1.Eof(); store::记录集1.MoveNext())
     if (store::记录集1.Text(0) == name) isAdministrator = true;

@@ -1,0 +1,249 @@
+// Sign-in: the user list, the digest of the typed password, the three
+// strikes, "清除", the refused close and what the main window shows after.
+#include <QComboBox>
+#include <QLabel>
+#include <QTest>
+
+#include "shell/MainWindow.h"
+#include "tests/support/Fixture.h"
+#include "ui/Program.h"
+#include "users/LoginWindow.h"
+#include "users/Session.h"
+
+using namespace testing_support;
+
+namespace {
+const QString kWrong = QStringLiteral("密码不正确，请重新输入！");
+const QString kThird = QStringLiteral("非常遗憾，又错了，密码输入三次都不正确，程序将被强制退出！");
+const QString kTitle = QStringLiteral("温馨提示");
+
+void FreshSession() {
+  CurrentUserName.clear();
+  CurrentUserRole.clear();
+  LoginFailures = 0;
+}
+
+// Digests worked out apart from the program (GBK bytes, MD5).
+void AddUser(Book& book, const QString& name, const QString& department, const QString& digest,
+             const QString& role = QStringLiteral("一般操作员")) {
+  book.Exec(QStringLiteral("insert into 用户表(姓名,单位,密码,权限) values (?,?,?,?)"), {name, department, digest, role});
+}
+
+void Attempt(LoginWindow& login, const QString& password) {
+  login.编辑框密码->setText(password);
+  Click(&login, QStringLiteral("超级按钮登录"));
+}
+}  // namespace
+
+class LoginTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() { FreshSession(); }
+
+  void opensWithTheUsersInTableOrder() {
+    Book book;
+    AddUser(book, QStringLiteral("张三"), QStringLiteral("财务科"), QStringLiteral("8fe4c11451281c094a6578e6ddbf5eed"));
+    AddUser(book, QStringLiteral("李四"), QStringLiteral("办公室"), QStringLiteral("8fe4c11451281c094a6578e6ddbf5eed"));
+    LoginWindow login;
+    QCOMPARE(login.windowTitle(), QString());
+    QCOMPARE(login.size(), QSize(357, 250));
+    QCOMPARE(login.minimumSize(), login.maximumSize());
+    QStringList names;
+    for (int i = 0; i < login.组合框登录名->count(); ++i) names << login.组合框登录名->itemText(i);
+    QCOMPARE(names, QStringList({"admin", "张三", "李四"}));
+    QCOMPARE(login.组合框登录名->currentIndex(), 0);
+    QCOMPARE(login.编辑框密码->echoMode(), QLineEdit::Password);
+    QCOMPARE(login.focusWidget(), static_cast<QWidget*>(login.编辑框密码));
+    QCOMPARE(login.标签2->text(), QStringLiteral("密  码"));
+    QVERIFY(!login.图片框1->pixmap().isNull());  // the banner
+    QVERIFY(!login.图片框2->pixmap().isNull());
+    for (QPushButton* button : {login.超级按钮登录, login.超级按钮清除, login.超级按钮退出})
+      QVERIFY(!button->icon().isNull());
+    login.show();
+    Snapshot(&login, QStringLiteral("login"));
+  }
+
+  void rightPasswordSignsIn_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("plain") << "admin" << "admin";
+    QTest::newRow("half-width spaces") << "admin" << " ad m in ";
+    QTest::newRow("full-width spaces") << "admin" << QStringLiteral("　ad　min");
+    QTest::newRow("mixed spaces") << "admin" << QStringLiteral("a d　m i　n ");
+    QTest::newRow("chinese password") << "张三" << QStringLiteral("密码一");
+    QTest::newRow("chinese password with spaces") << "张三" << QStringLiteral("密 码　一");
+  }
+  void rightPasswordSignsIn() {
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    Book book;
+    AddUser(book, QStringLiteral("张三"), QStringLiteral("财务科"), QStringLiteral("1e37a74b1e98dafaccf4466dea70b4b5"),
+            QStringLiteral("超级管理员"));
+    Messages messages;
+    EndCatcher ends;
+    LoginWindow login;
+    login.show();
+    login.组合框登录名->setCurrentText(name);
+    QCOMPARE(login.组合框登录名->currentText(), name);
+    Attempt(login, typed);
+    QVERIFY(messages.All().isEmpty());
+    QVERIFY(!login.isVisible());
+    QCOMPARE(login.result(), int(QDialog::Accepted));
+    QCOMPARE(CurrentUserName, name);
+    QCOMPARE(LoginFailures, 0);
+    QCOMPARE(ends.Count(), 0);
+  }
+
+  void wrongPasswordThreeTimesEnds_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("other letter case") << "ADMIN";
+    QTest::newRow("empty") << "";
+    QTest::newRow("spaces only") << QStringLiteral(" 　 ");
+    QTest::newRow("one letter more") << "admin1";
+  }
+  void wrongPasswordThreeTimesEnds() {
+    QFETCH(QString, typed);
+    Book book;
+    Messages messages;
+    EndCatcher ends;
+    LoginWindow login;
+    login.show();
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+      login.组合框登录名->setFocus();  // the attempt must bring the focus back
+      Attempt(login, typed);
+      QCOMPARE(messages.All().size(), attempt);
+      QCOMPARE(messages.LastText(), kWrong);
+      QCOMPARE(messages.LastTitle(), kTitle);
+      QVERIFY(login.isVisible());
+      QCOMPARE(login.编辑框密码->text(), QString());
+      QCOMPARE(login.focusWidget(), static_cast<QWidget*>(login.编辑框密码));
+      QCOMPARE(LoginFailures, attempt);
+      QCOMPARE(ends.Count(), 0);
+      QCOMPARE(CurrentUserName, QStringLiteral("admin"));  // set on every press
+    }
+    Attempt(login, typed);
+    QCOMPARE(messages.All().size(), 3);
+    QCOMPARE(messages.LastText(), kThird);
+    QCOMPARE(messages.LastTitle(), kTitle);
+    QCOMPARE(ends.Count(), 1);
+    QVERIFY(CurrentUserRole.isEmpty());
+  }
+
+  void successAfterTwoFailures() {
+    Book book;
+    Messages messages;
+    EndCatcher ends;
+    LoginWindow login;
+    login.show();
+    Attempt(login, QStringLiteral("x"));
+    Attempt(login, QStringLiteral("y"));
+    Attempt(login, QStringLiteral("admin"));
+    QCOMPARE(messages.Texts(), QStringList({kWrong, kWrong}));
+    QVERIFY(!login.isVisible());
+    QCOMPARE(ends.Count(), 0);
+    QCOMPARE(CurrentUserRole, QStringLiteral("超级管理员"));
+  }
+
+  void nameNotInTableIsWrong_data() {
+    QTest::addColumn<bool>("emptyTable");
+    QTest::newRow("empty user table") << true;
+    QTest::newRow("name gone meanwhile") << false;
+  }
+  void nameNotInTableIsWrong() {
+    QFETCH(bool, emptyTable);
+    Book book;
+    if (emptyTable) book.Exec(QStringLiteral("delete from 用户表"));
+    Messages messages;
+    EndCatcher ends;
+    LoginWindow login;
+    login.show();
+    QCOMPARE(login.组合框登录名->count(), emptyTable ? 0 : 1);
+    if (!emptyTable) book.Exec(QStringLiteral("delete from 用户表"));
+    CurrentUserName = QStringLiteral("前一个");
+    // The digest of nothing must not match a missing (empty) stored digest either.
+    Attempt(login, QString());
+    QCOMPARE(messages.Texts(), QStringList({kWrong}));
+    QVERIFY(login.isVisible());
+    QCOMPARE(LoginFailures, 1);
+    QCOMPARE(CurrentUserName, QStringLiteral("前一个"));
+  }
+
+  void emptyPasswordSignsInOnlyWithItsDigest() {
+    Book book;
+    AddUser(book, QStringLiteral("无密码"), QStringLiteral("办公室"), QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"));
+    Messages messages;
+    LoginWindow login;
+    login.show();
+    login.组合框登录名->setCurrentIndex(1);
+    Attempt(login, QStringLiteral("  "));
+    QVERIFY(messages.All().isEmpty());
+    QVERIFY(!login.isVisible());
+  }
+
+  void clearIsNoAttempt() {
+    Book book;
+    AddUser(book, QStringLiteral("张三"), QStringLiteral("财务科"), QStringLiteral("8fe4c11451281c094a6578e6ddbf5eed"));
+    Messages messages;
+    EndCatcher ends;
+    LoginWindow login;
+    login.show();
+    login.组合框登录名->setCurrentIndex(1);
+    login.编辑框密码->setText(QStringLiteral("secret"));
+    Click(&login, QStringLiteral("超级按钮清除"));
+    QCOMPARE(login.编辑框密码->text(), QString());
+    QCOMPARE(login.组合框登录名->currentText(), QStringLiteral("张三"));
+    QVERIFY(messages.All().isEmpty());
+    QCOMPARE(LoginFailures, 0);
+    QVERIFY(CurrentUserName.isEmpty());
+    // Two wrong tries after any number of clears still leave the window up.
+    Attempt(login, QStringLiteral("x"));
+    Click(&login, QStringLiteral("超级按钮清除"));
+    Attempt(login, QStringLiteral("y"));
+    Click(&login, QStringLiteral("超级按钮清除"));
+    QCOMPARE(ends.Count(), 0);
+    QVERIFY(login.isVisible());
+    Attempt(login, QStringLiteral("pw"));
+    QVERIFY(!login.isVisible());
+  }
+
+  void closeRefusedExitEnds() {
+    Book book;
+    EndCatcher ends;
+    LoginWindow login;
+    login.show();
+    QVERIFY(!login.close());
+    QVERIFY(login.isVisible());
+    QTest::keyClick(&login, Qt::Key_Escape);
+    QVERIFY(login.isVisible());
+    QCOMPARE(ends.Count(), 0);
+    Click(&login, QStringLiteral("超级按钮退出"));
+    QCOMPARE(ends.Count(), 1);
+  }
+
+  void statusBarShowsDepartmentAndName() {
+    Book book;
+    AddUser(book, QStringLiteral("张三"), QStringLiteral("财务科"), QStringLiteral("8fe4c11451281c094a6578e6ddbf5eed"));
+    Messages messages;
+    int shown = 0;
+    ui::SetModalHook([&shown](QDialog& dialog) {
+      ++shown;
+      auto* login = qobject_cast<LoginWindow*>(&dialog);
+      QVERIFY(login);
+      login->组合框登录名->setCurrentText(QStringLiteral("张三"));
+      Attempt(*login, QStringLiteral("wrong"));
+      Attempt(*login, QStringLiteral("p w"));
+      if (login->isVisible()) login->done(QDialog::Rejected);  // keep the test from hanging
+    });
+    MainWindow window;
+    ui::SetModalHook(nullptr);
+    QCOMPARE(shown, 1);
+    QCOMPARE(messages.Texts(), QStringList({kWrong}));
+    QCOMPARE(window.StatusPanel(1), QStringLiteral("财务科"));
+    QCOMPARE(window.StatusPanel(3), QStringLiteral("张三"));
+    QCOMPARE(CurrentUserName, QStringLiteral("张三"));
+    QCOMPARE(CurrentUserRole, QStringLiteral("一般操作员"));
+  }
+};
+
+QTEST_MAIN(LoginTest)
+#include "test_login.moc"
