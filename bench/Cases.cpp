@@ -1,0 +1,165 @@
+#include "bench/Cases.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+#include "movements/SalesWindow.h"
+#include "movements/StockInWindow.h"
+#include "movements/StockOutWindow.h"
+#include "queries/CurrentStockWindow.h"
+#include "queries/SalesQueryWindow.h"
+#include "queries/StockInQueryWindow.h"
+#include "queries/StockOutQueryWindow.h"
+#include "reference/ItemCatalogueWindow.h"
+#include "reference/ItemPickerWindow.h"
+#include "store/Database.h"
+
+namespace bench {
+
+namespace {
+
+template <class T>
+T* Child(QWidget* window, const char* name) {
+  T* found = window->findChild<T*>(QString::fromUtf8(name));
+  if (!found) qFatal("bench: no control %s", name);
+  return found;
+}
+
+void Press(QWidget* window, const char* name) { Child<QAbstractButton>(window, name)->click(); }
+
+// The last month of the book and one busy item.
+const QDate kMonthStart(2025, 12, 1);
+const QDate kMonthEnd(2025, 12, 31);
+const char* const kBusyCode = "0042";
+
+enum class Filter { None, Month, Code };
+
+template <class Window>
+class QueryScenario : public Scenario {
+ public:
+  QueryScenario(bool summary, Filter filter) {
+    if (summary) Press(&window_, "单选框汇总");
+    if (filter == Filter::Month) {
+      Child<QCheckBox>(&window_, "选择框时间")->setChecked(true);
+      Child<QDateTimeEdit>(&window_, "日期框始")->setDate(kMonthStart);
+      Child<QDateTimeEdit>(&window_, "日期框终")->setDate(kMonthEnd);
+    } else if (filter == Filter::Code) {
+      Child<QCheckBox>(&window_, "选择框编码")->setChecked(true);
+      Child<QLineEdit>(&window_, "编辑框编码")->setText(QString::fromLatin1(kBusyCode));
+    }
+  }
+  void Run() override { Press(&window_, "按钮查询"); }
+
+ private:
+  Window window_;
+};
+
+class CurrentStockScenario : public Scenario {
+ public:
+  void Run() override {
+    auto* tree = Child<QTreeWidget>(&window_, "树型框库存类别");
+    tree->setCurrentItem(nullptr);
+    tree->setCurrentItem(tree->topLevelItem(0));
+  }
+
+ private:
+  CurrentStockWindow window_;
+};
+
+class PickerScenario : public Scenario {
+ public:
+  PickerScenario() { Child<QLineEdit>(&window_, "编辑框物品查名")->setText(QStringLiteral("笔")); }
+  void Run() override { Press(&window_, "按钮查询"); }
+
+ private:
+  ItemPickerWindow window_;
+};
+
+class CatalogueScenario : public Scenario {
+ public:
+  void Run() override { Press(&window_, "按钮全显"); }
+
+ private:
+  ItemCatalogueWindow window_;
+};
+
+// Codes with enough stock for every run of a save of quantity-1 rows.
+QStringList StockedCodes(int count) {
+  QStringList codes;
+  store::记录集1.Open(QStringLiteral("select 物品编码 from 库存记录 where 数量 >= 20 order by 物品编码"));
+  for (store::记录集1.MoveFirst(); !store::记录集1.Eof() && codes.size() < count; store::记录集1.MoveNext())
+    codes << store::记录集1.Text(0);
+  store::记录集1.Close();
+  while (!codes.isEmpty() && codes.size() < count) codes << codes[codes.size() % codes.size()];
+  return codes;
+}
+
+constexpr int kBatchRows = 1000;
+
+template <class Window>
+class SaveScenario : public Scenario {
+ public:
+  SaveScenario(const char* codeBox, QList<std::pair<const char*, QString>> fields)
+      : codeBox_(codeBox), fields_(std::move(fields)), codes_(StockedCodes(kBatchRows)) {}
+  void Prepare() override {
+    for (const QString& code : codes_) {
+      Child<QLineEdit>(&window_, codeBox_)->setText(code);
+      for (const auto& [name, text] : fields_) Child<QLineEdit>(&window_, name)->setText(text);
+      Press(&window_, "按钮添加");
+    }
+  }
+  void Run() override { Press(&window_, "按钮保存"); }
+
+ private:
+  Window window_;
+  const char* codeBox_;
+  QList<std::pair<const char*, QString>> fields_;
+  QStringList codes_;
+};
+
+template <class Window>
+void AddQueryCases(std::vector<Case>& cases, const QString& title) {
+  const std::pair<Filter, QString> filters[] = {
+      {Filter::None, QStringLiteral("all")}, {Filter::Month, QStringLiteral("month")},
+      {Filter::Code, QStringLiteral("code")}};
+  for (bool summary : {false, true})
+    for (const auto& [filter, label] : filters)
+      cases.push_back({title + (summary ? QStringLiteral(" summary ") : QStringLiteral(" detail ")) + label,
+                       Kind::Listing,
+                       [summary, filter = filter] { return std::make_unique<QueryScenario<Window>>(summary, filter); }});
+}
+
+}  // namespace
+
+std::vector<Case> AllCases() {
+  std::vector<Case> cases;
+  AddQueryCases<StockInQueryWindow>(cases, QStringLiteral("stock-in query"));
+  AddQueryCases<StockOutQueryWindow>(cases, QStringLiteral("stock-out query"));
+  AddQueryCases<SalesQueryWindow>(cases, QStringLiteral("sales query"));
+  cases.push_back({QStringLiteral("current stock, all categories"), Kind::Listing,
+                   [] { return std::make_unique<CurrentStockScenario>(); }});
+  cases.push_back({QStringLiteral("item picker, name search"), Kind::Listing,
+                   [] { return std::make_unique<PickerScenario>(); }});
+  cases.push_back({QStringLiteral("catalogue, show all"), Kind::Listing,
+                   [] { return std::make_unique<CatalogueScenario>(); }});
+  cases.push_back({QStringLiteral("stock-in save, 1000 rows"), Kind::Save, [] {
+                     return std::make_unique<SaveScenario<StockInWindow>>(
+                         "编辑框编码_入库", QList<std::pair<const char*, QString>>{
+                                               {"编辑框价格", QStringLiteral("2.5")}, {"编辑框数量", QStringLiteral("3")}});
+                   }});
+  cases.push_back({QStringLiteral("stock-out save, 1000 rows"), Kind::Save, [] {
+                     return std::make_unique<SaveScenario<StockOutWindow>>(
+                         "编辑框编码_出库", QList<std::pair<const char*, QString>>{{"编辑框数量", QStringLiteral("1")}});
+                   }});
+  cases.push_back({QStringLiteral("sales save, 1000 rows"), Kind::Save, [] {
+                     return std::make_unique<SaveScenario<SalesWindow>>(
+                         "编辑框编码_销售", QList<std::pair<const char*, QString>>{
+                                               {"编辑框数量", QStringLiteral("1")}, {"编辑框金额", QStringLiteral("10")}});
+                   }});
+  return cases;
+}
+
+}  // namespace bench

@@ -1,0 +1,92 @@
+#include "bench/Harness.h"
+
+#include <QElapsedTimer>
+#include <algorithm>
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+#include "store/Database.h"
+#include "store/Schema.h"
+
+namespace bench {
+
+Recorder::Recorder() {
+  store::数据库连接1.SetObserver(
+      [this](const QString& sql, const QVariantList& params) { statements_.push_back({sql, params}); });
+}
+
+Recorder::~Recorder() { store::数据库连接1.SetObserver(nullptr); }
+
+namespace {
+void Bind(sqlite3_stmt* statement, const QVariantList& params) {
+  for (int i = 0; i < params.size(); ++i) {
+    const QVariant& value = params[i];
+    switch (value.typeId()) {
+      case QMetaType::Int:
+      case QMetaType::LongLong:
+        sqlite3_bind_int64(statement, i + 1, value.toLongLong());
+        break;
+      case QMetaType::Double:
+        sqlite3_bind_double(statement, i + 1, value.toDouble());
+        break;
+      default: {
+        const QByteArray utf8 = value.toString().toUtf8();
+        sqlite3_bind_text(statement, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+      }
+    }
+  }
+}
+}  // namespace
+
+double ReplayMs(const QString& bookPath, const std::vector<Statement>& statements) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(bookPath.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  store::ApplyConnectionSettings(db);
+  // Statement texts are ready-made, as the program's are; preparing is part of the work.
+  std::vector<QByteArray> texts;
+  for (const Statement& s : statements) texts.push_back(s.sql.toUtf8());
+  const double start = NowMs();
+  size_t sink = 0;
+  for (size_t i = 0; i < statements.size(); ++i) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, texts[i].constData(), int(texts[i].size()), &statement, nullptr) != SQLITE_OK)
+      continue;
+    Bind(statement, statements[i].params);
+    const int columns = sqlite3_column_count(statement);
+    while (sqlite3_step(statement) == SQLITE_ROW)
+      for (int c = 0; c < columns; ++c) {
+        const unsigned char* text = sqlite3_column_text(statement, c);
+        sink += text ? text[0] : 0;
+      }
+    sqlite3_finalize(statement);
+  }
+  const double elapsed = NowMs() - start;
+  sqlite3_close(db);
+  static volatile size_t keep;
+  keep = sink;
+  return elapsed;
+}
+
+double NowMs() {
+  static QElapsedTimer clock = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+  }();
+  return double(clock.nsecsElapsed()) / 1e6;
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+long PeakRssKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+}  // namespace bench

@@ -1,0 +1,34 @@
+#pragma once
+// Timing, the bare-engine floor and the per-case child process of the benchmark.
+#include <QString>
+#include <QVariantList>
+#include <functional>
+#include <vector>
+
+namespace bench {
+
+struct Statement {
+  QString sql;
+  QVariantList params;
+};
+
+// Records every statement the program prepares while it is alive.
+class Recorder {
+ public:
+  Recorder();
+  ~Recorder();
+  const std::vector<Statement>& Statements() const { return statements_; }
+
+ private:
+  std::vector<Statement> statements_;
+};
+
+// Runs the statements through the SQLite C API on its own connection with
+// the program's settings, stepping every row and reading every column as text.
+double ReplayMs(const QString& bookPath, const std::vector<Statement>& statements);
+
+double NowMs();
+double Median(std::vector<double> values);
+long PeakRssKb();
+
+}  // namespace bench

@@ -1,0 +1,150 @@
+// Measures the program on a large stock book, each case against the same
+// statements run through the bare SQLite C API.
+//   bench_tessaryn --book PATH [--runs N] [--only TEXT]
+// Every case runs in a child process of its own so its peak memory is its own.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "bench/Cases.h"
+#include "bench/Harness.h"
+#include "shell/MainWindow.h"
+#include "store/Database.h"
+#include "store/Paths.h"
+#include "ui/Look.h"
+#include "ui/Message.h"
+#include "ui/Program.h"
+
+namespace {
+
+// The book's program directory: PATH is <dir>/data/wupinku.mdb.
+QString ProgramDirOf(const QString& book) { return QFileInfo(book).absoluteDir().absolutePath() + "/.."; }
+
+int RunCase(const QString& name, const QString& book, int runs) {
+  std::vector<bench::Case> cases = bench::AllCases();
+  auto found = std::find_if(cases.begin(), cases.end(), [&](const bench::Case& c) { return c.name == name; });
+  if (found == cases.end()) {
+    std::fprintf(stderr, "no case %s\n", qPrintable(name));
+    return 2;
+  }
+  // A save writes: work on a copy so the large book stays as made.
+  QTemporaryDir scratch;
+  QString path = book;
+  if (found->kind == bench::Kind::Save) {
+    QDir(scratch.path()).mkpath("data");
+    path = scratch.path() + "/data/wupinku.mdb";
+    QFile::copy(book, path);
+  }
+  store::SetProgramDirectory(ProgramDirOf(path));
+  const QString problem = store::数据库连接1.Open(path);
+  if (!problem.isEmpty()) {
+    std::fprintf(stderr, "%s\n", qPrintable(problem));
+    return 1;
+  }
+  ui::SetMessageHandler([](const ui::Message&) { return true; });
+  std::unique_ptr<bench::Scenario> scenario = found->make();
+  std::vector<double> times;
+  std::vector<bench::Statement> statements;
+  for (int r = 0; r < runs; ++r) {
+    scenario->Prepare();
+    std::unique_ptr<bench::Recorder> recorder;
+    if (r == 0) recorder = std::make_unique<bench::Recorder>();
+    const double start = bench::NowMs();
+    scenario->Run();
+    times.push_back(bench::NowMs() - start);
+    if (recorder) statements = recorder->Statements();
+  }
+  const long peak = bench::PeakRssKb();
+  store::数据库连接1.Close();
+  std::vector<double> floors;
+  for (int r = 0; r < runs; ++r) floors.push_back(bench::ReplayMs(path, statements));
+  std::printf("RESULT\t%.2f\t%.2f\t%ld\t%zu\n", bench::Median(times), bench::Median(floors), peak,
+              statements.size());
+  return 0;
+}
+
+int StartupProbe(const QString& book) {
+  store::SetProgramDirectory(ProgramDirOf(book));
+  ui::SetModalHook([](QDialog&) {
+    std::printf("LOGIN SHOWN\n");
+    std::fflush(stdout);
+    std::_Exit(0);
+  });
+  MainWindow window;
+  window.show();
+  return qApp->exec();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  ui::ApplyLook(app);
+  QCommandLineParser parser;
+  parser.addOptions({{"book", "the large book", "path"},
+                     {"runs", "runs per case", "n", "5"},
+                     {"only", "cases whose name holds this text", "text"},
+                     {"case", "run one case (child)", "name"},
+                     {"startup-probe", "start the program until the login window (child)"}});
+  parser.process(app);
+  const QString book = QFileInfo(parser.value("book")).absoluteFilePath();
+  if (!QFileInfo::exists(book)) {
+    std::fprintf(stderr, "no book at %s\n", qPrintable(book));
+    return 2;
+  }
+  const int runs = std::max(1, parser.value("runs").toInt());
+  if (parser.isSet("startup-probe")) return StartupProbe(book);
+  if (parser.isSet("case")) return RunCase(parser.value("case"), book, runs);
+
+  std::printf("| case | median ms | floor ms | ratio | goal | peak MB |\n|---|---:|---:|---:|---|---:|\n");
+  std::fflush(stdout);
+  bool allMet = true;
+  for (const bench::Case& c : bench::AllCases()) {
+    if (parser.isSet("only") && !c.name.contains(parser.value("only"))) continue;
+    QProcess child;
+    const int childRuns = c.kind == bench::Kind::Save ? std::min(runs, 3) : runs;
+    child.start(app.applicationFilePath(),
+                {"--case", c.name, "--book", book, "--runs", QString::number(childRuns)});
+    child.waitForFinished(-1);
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    const QStringList fields = out.section("RESULT\t", 1).trimmed().split('\t');
+    if (child.exitCode() != 0 || fields.size() < 4) {
+      std::printf("| %s | failed: %s | | | | |\n", qPrintable(c.name),
+                  qPrintable(QString::fromUtf8(child.readAllStandardError()).simplified().left(200)));
+      allMet = false;
+      continue;
+    }
+    const double median = fields[0].toDouble(), floor = fields[1].toDouble();
+    const double ratio = floor > 0 ? median / floor : 0;
+    const bool listing = c.kind == bench::Kind::Listing;
+    const bool met = listing ? (ratio <= 1.5 && median < 1000) : ratio <= 1.3;
+    allMet = allMet && met;
+    std::printf("| %s | %.1f | %.1f | %.2f | %s %s | %.0f |\n", qPrintable(c.name), median, floor, ratio,
+                listing ? "≤1.5×, <1 s" : "≤1.3×", met ? "met" : "MISSED", fields[2].toDouble() / 1024);
+    std::fflush(stdout);
+  }
+  if (!parser.isSet("only") || QStringLiteral("start-up").contains(parser.value("only"))) {
+    std::vector<double> times;
+    for (int r = 0; r < runs; ++r) {
+      QProcess child;
+      const double start = bench::NowMs();
+      child.start(app.applicationFilePath(), {"--startup-probe", "--book", book});
+      child.waitForFinished(-1);
+      times.push_back(bench::NowMs() - start);
+      if (!child.readAllStandardOutput().contains("LOGIN SHOWN")) times.back() = -1;
+    }
+    const double median = bench::Median(times);
+    const bool met = median >= 0 && median < 500;
+    allMet = allMet && met;
+    std::printf("| start-up until the login window | %.1f | — | — | <500 ms %s | — |\n", median,
+                met ? "met" : "MISSED");
+  }
+  std::printf("\n%s\n", allMet ? "every goal met" : "some goals missed");
+  return 0;
+}
