@@ -21,6 +21,16 @@ const QString kChange = QStringLiteral("修改");
 const QString kSave = QStringLiteral("保存");
 const QString kDoubleClickFirst = QStringLiteral("修改或删除前，必须双击要处理的记录。");
 
+// Fusion draws a group box's frame below its title, where the designed
+// positions put the first row of controls; the frame runs through the title
+// instead.
+void TitleOnFrame(QGroupBox* box) {
+  box->setStyleSheet(QStringLiteral(
+      "QGroupBox { border: 1px solid #b9b9b9; border-radius: 2px; margin-top: 7px; }"
+      "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 7px;"
+      " padding: 0 2px; background-color: palette(window); }"));
+}
+
 bool AsciiDigitsOnly(const QString& text) {
   for (const QChar c : text)
     if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
@@ -71,6 +81,8 @@ ItemCatalogueWindow::ItemCatalogueWindow(QWidget* parent) : QDialog(parent) {
   标签8 = Place<QLabel>(分组框5, QStringLiteral("标签8"), 8, 280, 120, 31, kDoubleClickFirst);
   标签8->setWordWrap(true);
   按钮退出 = Place<QPushButton>(分组框5, QStringLiteral("按钮退出"), 28, 340, 80, 32, QStringLiteral("退出"));
+
+  for (QGroupBox* box : {分组框2, 分组框4, 分组框1, 分组框3}) TitleOnFrame(box);
 
   SetupItemListGrid(this, 高级表格编码清单);
   store::LoadBanner(this);
