@@ -46,6 +46,22 @@ void CopyText(ui::Grid* grid, int row, int column, const store::ResultSet& recor
   grid->SetTextUtf8(row, column, record.Utf8(field));
 }
 
+void WriteDateOnly(ui::Grid* grid, int row, int column, const store::ResultSet& record, int field) {
+  // Turning a stored date-time into a date-time value is slow against local
+  // time, and the listings come oldest first, so most rows share their day
+  // with the row before: convert once per day. The key is the day part of
+  // the stored form, or the whole text when it is in some other form.
+  static QByteArray lastKey;
+  static QString lastText;
+  const QByteArrayView stored = record.Utf8(field);
+  const QByteArrayView key = stored.size() == 19 && stored[10] == ' ' ? stored.first(10) : stored;
+  if (key.isEmpty() || key != QByteArrayView(lastKey)) {
+    lastKey = key.toByteArray();
+    lastText = store::DateOnlyText(record.DateTime(field));
+  }
+  grid->SetText(row, column, lastText);
+}
+
 void WriteSummaryHead(ui::Grid* grid, int row, const store::ResultSet& record, int number) {
   grid->SetText(row, 0, QString::number(number));
   for (int position = 0; position < 5; ++position) CopyText(grid, row, position + 1, record, position);

@@ -62,6 +62,9 @@ void FillRows(ui::Grid* grid, const QString& sql, const QVariantList& values, co
 // A field's text copied into a cell as it stands.
 void CopyText(ui::Grid* grid, int row, int column, const store::ResultSet& record, int field);
 
+// The date part of a date-time field, as the detail grids show it.
+void WriteDateOnly(ui::Grid* grid, int row, int column, const store::ResultSet& record, int field);
+
 // A summary row's start: the running number and the five catalogue texts
 // the summary statements put at positions 0 to 4.
 void WriteSummaryHead(ui::Grid* grid, int row, const store::ResultSet& record, int number);

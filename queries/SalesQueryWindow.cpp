@@ -37,7 +37,7 @@ const GridLayout& SummaryLayout() {
 
 // Fields: 销售日期, 编码, 类别, 名称, 规格型号, 计量单位, 数量, 销售金额, 销售部门.
 void DetailRow(ui::Grid* grid, int row, const store::ResultSet& record, const QList<int>& field, int) {
-  grid->SetText(row, 0, store::DateOnlyText(record.DateTime(field[0])));
+  queries::WriteDateOnly(grid, row, 0, record, field[0]);
   for (int column = 1; column <= 5; ++column) queries::CopyText(grid, row, column, record, field[column]);
   grid->SetText(row, 6, store::IntegerText(record.Integer(field[6])));
   grid->SetText(row, 7, store::RealText(record.Real(field[7])));

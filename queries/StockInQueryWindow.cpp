@@ -33,7 +33,7 @@ const GridLayout& SummaryLayout() {
 void DetailRow(ui::Grid* grid, int row, const store::ResultSet& record, const QList<int>& field, int) {
   const double price = record.Real(field[6]);
   const qint64 quantity = record.Integer(field[7]);
-  grid->SetText(row, 0, store::DateOnlyText(record.DateTime(field[0])));
+  queries::WriteDateOnly(grid, row, 0, record, field[0]);
   for (int column = 1; column <= 5; ++column) queries::CopyText(grid, row, column, record, field[column]);
   grid->SetText(row, 6, store::RealText(price));
   grid->SetText(row, 7, store::IntegerText(quantity));

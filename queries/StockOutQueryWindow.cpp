@@ -30,7 +30,7 @@ const GridLayout& SummaryLayout() {
 
 // Fields: 出库日期, then the eight shown as they stand.
 void DetailRow(ui::Grid* grid, int row, const store::ResultSet& record, const QList<int>& field, int) {
-  grid->SetText(row, 0, store::DateOnlyText(record.DateTime(field[0])));
+  queries::WriteDateOnly(grid, row, 0, record, field[0]);
   for (int column = 1; column < field.size(); ++column)
     queries::CopyText(grid, row, column, record, field[column]);
 }

@@ -112,6 +112,18 @@ inline void ApplyFilterRow(QWidget* window) {
   }
 }
 
+// The date column a detail listing of these movements should show.
+inline QStringList DaysOf(const QStringList& quantities) {
+  QStringList days;
+  for (const QString& quantity : quantities)
+    for (const Movement& movement : kMovements)
+      if (QString::number(movement.quantity) == quantity) {
+        const QDate day = QDate::fromString(QString::fromUtf8(movement.when).left(10), Qt::ISODate);
+        days << QStringLiteral("%1年%2月%3日").arg(day.year()).arg(day.month()).arg(day.day());
+      }
+  return days;
+}
+
 // What a summary should show for the movements of a detail listing: the
 // summed quantity per item code.
 inline QMap<QString, QString> SummedByCode(const QStringList& quantities) {

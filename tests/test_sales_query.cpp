@@ -101,6 +101,7 @@ class SalesQueryTest : public QObject {
     QFETCH(QStringList, quantities);
     Click(&window, QStringLiteral("按钮查询"));
     QCOMPARE(Column(window.高级表格销售, 6), quantities);
+    QCOMPARE(Column(window.高级表格销售, 0), DaysOf(quantities));
 
     Click(&window, QStringLiteral("单选框汇总"));
     Click(&window, QStringLiteral("按钮查询"));

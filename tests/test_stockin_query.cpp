@@ -86,6 +86,7 @@ class StockInQueryTest : public QObject {
     QFETCH(QStringList, quantities);
     Click(&window, QStringLiteral("按钮查询"));
     QCOMPARE(Column(window.高级表格入库, 7), quantities);
+    QCOMPARE(Column(window.高级表格入库, 0), DaysOf(quantities));
 
     // The same filters in summary mode sum the same movements per item.
     Click(&window, QStringLiteral("单选框汇总"));

@@ -84,6 +84,7 @@ class StockOutQueryTest : public QObject {
     QFETCH(QStringList, quantities);
     Click(&window, QStringLiteral("按钮查询"));
     QCOMPARE(Column(window.高级表格出库, 6), quantities);
+    QCOMPARE(Column(window.高级表格出库, 0), DaysOf(quantities));
 
     Click(&window, QStringLiteral("单选框汇总"));
     Click(&window, QStringLiteral("按钮查询"));
