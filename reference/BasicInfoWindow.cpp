@@ -72,6 +72,9 @@ BasicInfoWindow::BasicInfoWindow(QWidget* parent) : QDialog(parent) {
                             {50, 75, 90});
   超级列表框其他->SetLayout({QStringLiteral("序号"), QStringLiteral("项目")}, {50, 138});
 
+  // Enter in a text box must not add, change or delete anything.
+  for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
+
   store::LoadBanner(this);
   RefreshPersonnelList();
   store::FillComboFromList(组合框部门, QStringLiteral("所属单位"));

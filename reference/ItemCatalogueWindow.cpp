@@ -83,6 +83,9 @@ ItemCatalogueWindow::ItemCatalogueWindow(QWidget* parent) : QDialog(parent) {
   按钮退出 = Place<QPushButton>(分组框5, QStringLiteral("按钮退出"), 28, 340, 80, 32, QStringLiteral("退出"));
 
   for (QGroupBox* box : {分组框2, 分组框4, 分组框1, 分组框3}) TitleOnFrame(box);
+  // Enter must not press 添加 or 保存 behind the user's back; in the search
+  // box it searches.
+  for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
 
   SetupItemListGrid(this, 高级表格编码清单);
   store::LoadBanner(this);
@@ -111,6 +114,7 @@ ItemCatalogueWindow::ItemCatalogueWindow(QWidget* parent) : QDialog(parent) {
   });
   connect(按钮全显, &QPushButton::clicked, this, &ItemCatalogueWindow::ListAll);
   connect(按钮查找, &QPushButton::clicked, this, &ItemCatalogueWindow::Search);
+  connect(编辑框查找名, &QLineEdit::returnPressed, this, &ItemCatalogueWindow::Search);
   connect(高级表格编码清单, &ui::Grid::DoubleClicked, this, &ItemCatalogueWindow::GridDoubleClicked);
   connect(按钮添加, &QPushButton::clicked, this, &ItemCatalogueWindow::AddPressed);
   connect(按钮修改, &QPushButton::clicked, this, &ItemCatalogueWindow::ChangePressed);

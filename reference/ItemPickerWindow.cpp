@@ -27,6 +27,8 @@ ItemPickerWindow::ItemPickerWindow(QWidget* parent) : QDialog(parent) {
   按钮退出 = Place<QPushButton>(this, QStringLiteral("按钮退出"), 384, 288, 80, 32, QStringLiteral("退出窗口"));
 
   SetupItemListGrid(this, 高级表格查询编码列表);
+  // Enter in the search box searches.
+  按钮查询->setDefault(true);
 
   connect(按钮查询, &QPushButton::clicked, this, &ItemPickerWindow::Search);
   connect(按钮新增, &QPushButton::clicked, this, &ItemPickerWindow::AddItem);

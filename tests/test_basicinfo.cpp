@@ -439,6 +439,20 @@ class BasicInfoTest : public QObject {
     }
   }
 
+  void enterAddsNothing() {
+    Book book;
+    Seed(book);
+    Messages messages;
+    BasicInfoWindow window;
+    Show(window);
+    window.编辑框姓名->setFocus();
+    window.编辑框姓名->setText(QStringLiteral("赵六"));
+    QTest::keyClick(window.编辑框姓名, Qt::Key_Return);
+    QCOMPARE(messages.Texts(), QStringList());
+    QCOMPARE(book.Count(QStringLiteral("常用人员")), 2);
+    QVERIFY(window.isVisible());
+  }
+
   void looks() {
     Book book;
     Seed(book);

@@ -593,6 +593,27 @@ class CatalogueTest : public QObject {
     QVERIFY(!w.isVisible());
   }
 
+  void enterOnlySearches() {
+    Book book;
+    Seed(book);
+    Messages messages;
+    ItemCatalogueWindow w;
+    Show(w);
+    Click(&w, QStringLiteral("按钮添加"));
+    Fill(w, QStringLiteral("0301"), QStringLiteral("水杯"));
+    w.编辑框名称->setFocus();
+    QTest::keyClick(w.编辑框名称, Qt::Key_Return);
+    QCOMPARE(w.按钮添加->text(), QStringLiteral("保存"));
+    QCOMPARE(messages.Texts(), QStringList());
+    QCOMPARE(book.Count(QStringLiteral("物品编码")), int(kSeeded.size()));
+    w.编辑框查找名->setFocus();
+    w.编辑框查找名->setText(QStringLiteral("粉"));
+    QTest::keyClick(w.编辑框查找名, Qt::Key_Return);
+    QCOMPARE(GridColumn(w.高级表格编码清单, 1), QStringList{"0201"});
+    QCOMPARE(w.按钮添加->text(), QStringLiteral("保存"));
+    QVERIFY(w.isVisible());
+  }
+
   void looks() {
     Book book;
     Seed(book);
