@@ -56,6 +56,18 @@ bool IsQuantityForm(const QString& text) {
   return !(store::NumberValue(text) < -0.0000001) && IsIntegerForm(text);
 }
 
+bool OutgoingEntryPasses(const QString& code, const QString& quantity, const std::optional<QString>& amount) {
+  QString problem;
+  if (store::RemoveSpaces(code).isEmpty()) problem = kNoCode;
+  else if (store::RemoveSpaces(quantity).isEmpty()) problem = kNoQuantity;
+  else if (!IsQuantityForm(quantity)) problem = kBadQuantity;
+  else if (amount && !IsIntegerForm(*amount)) problem = QStringLiteral("对不起，金额格式存在错误，请检查后继续...");
+  else if (!StockCovers(code, quantity)) problem = kShortStock;
+  if (problem.isEmpty()) return true;
+  ui::ShowMessage(problem);
+  return false;
+}
+
 bool IsDataRow(const ui::Grid* grid, int row) { return row >= 1 && row < grid->RowCount(); }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 
 class QComboBox;
 class QWidget;
@@ -56,6 +57,12 @@ bool IsIntegerForm(const QString& text);
 bool IsRealForm(const QString& text);
 // A whole number of stock: not negative, plain digits.
 bool IsQuantityForm(const QString& text);
+
+// The tests of "新增" for an issue (no amount) or a sale, in their order,
+// with the message of the first that fails: code, quantity, its form, the
+// amount's form, the stock.
+bool OutgoingEntryPasses(const QString& code, const QString& quantity,
+                         const std::optional<QString>& amount = std::nullopt);
 
 // The remembered row still names a data row of the grid.
 bool IsDataRow(const ui::Grid* grid, int row);

@@ -1,19 +1,16 @@
 // The stock-in window: its controls, the checks of "新增" and "修改", the
 // remembered row, and the batch save into 入库记录 and the ledger.
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
-#include <QFileInfo>
 #include <QTest>
-#include <sqlite3.h>
 
 #include "movements/StockInWindow.h"
-#include "reference/ItemPickerWindow.h"
-#include "store/Database.h"
-#include "tests/support/Fixture.h"
+#include "tests/registration_helpers.h"
 #include "ui/Look.h"
-#include "ui/Program.h"
 
+using namespace registration_tests;
 using testing_support::Book;
 using testing_support::Click;
 using testing_support::Messages;
@@ -26,51 +23,12 @@ const QString kOtherCode = QStringLiteral("编号不同，请双击购进登记�
 const QString kBadFormat = QStringLiteral("对不起，输入格式存在错误，请检查后继续...");
 const QString kEmpty = QStringLiteral("物品价格或数量，不能为空，请填写后继续...");
 
-void FillBook(Book& book) {
-  const auto item = [&](const char* code, const char* category, const char* name, const char* model,
-                        const char* unit) {
-    book.Exec(QStringLiteral("insert into 物品编码(编码,类别,名称,规格型号,计量单位) values (?,?,?,?,?)"),
-              {QString::fromUtf8(code), QString::fromUtf8(category), QString::fromUtf8(name),
-               QString::fromUtf8(model), QString::fromUtf8(unit)});
-  };
-  item("0102", "文具", "复印纸", "A4", "包");
-  item("0103", "文具", "签字笔", "0.5mm", "支");
-  item("0201", "清洁用品", "洗手液", "500ml", "瓶");
-  for (const char* supplier : {"文汇商行", "O'Brien 商贸"})
-    book.Exec(QStringLiteral("insert into 供货单位(内容) values (?)"), {QString::fromUtf8(supplier)});
-  for (const char* person : {"张三", "李四"})
-    book.Exec(QStringLiteral("insert into 常用人员(姓名,所属单位) values (?,'办公室')"), {QString::fromUtf8(person)});
-}
-
-// "查询" with the picker handing back the code.
-void Pick(StockInWindow& w, const QString& code) {
-  ui::SetModalHook([code](QDialog& d) {
-    auto* picker = qobject_cast<ItemPickerWindow*>(&d);
-    if (!picker) {
-      d.reject();
-      return;
-    }
-    picker->编辑框选定编码->setText(code);
-    picker->按钮确定->click();
-  });
-  Click(&w, QStringLiteral("按钮查询"));
-  ui::SetModalHook(nullptr);
-}
-
 void AddRow(StockInWindow& w, const QString& code, const QString& price, const QString& quantity) {
-  Pick(w, code);
+  Pick(&w, code);
   Type(&w, QStringLiteral("编辑框价格"), price);
   Type(&w, QStringLiteral("编辑框数量"), quantity);
   Click(&w, QStringLiteral("按钮添加"));
 }
-
-struct Opened {
-  StockInWindow window;
-  Opened() {
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window)) qWarning("window not exposed");
-  }
-};
 
 double LedgerValue(Book& book, const QString& code) {
   return book.Value(QStringLiteral("select 金额 from 库存记录 where 物品编码=?"), {code}).toDouble();
@@ -161,7 +119,7 @@ class StockInTest : public QObject {
     Book book;
     FillBook(book);
     book.Exec(QStringLiteral("insert into 库存记录(物品编码,数量,金额) values ('0103',12,6)"));
-    Opened o;
+    Opened<StockInWindow> o;
     StockInWindow& w = o.window;
     // Drive the picker as a user does: search by a part of the name, double-click, confirm.
     ui::SetModalHook([](QDialog& d) {
@@ -191,7 +149,7 @@ class StockInTest : public QObject {
     QCOMPARE(w.编辑框编码_入库->text(), QStringLiteral("0103"));
 
     // A code that the catalogue does not hold leaves the item boxes as they were.
-    Pick(w, QStringLiteral("0999"));
+    Pick(&w, QStringLiteral("0999"));
     QCOMPARE(w.编辑框编码_入库->text(), QStringLiteral("0999"));
     QCOMPARE(w.编辑框名称->text(), QStringLiteral("签字笔"));
     QCOMPARE(w.高级表格库存->RowCount(), 1);
@@ -200,7 +158,7 @@ class StockInTest : public QObject {
   void addChecksInOrder() {
     Book book;
     FillBook(book);
-    Opened o;
+    Opened<StockInWindow> o;
     StockInWindow& w = o.window;
     Messages messages;
     Type(&w, QStringLiteral("编辑框价格"), QStringLiteral("x"));
@@ -208,7 +166,7 @@ class StockInTest : public QObject {
     Click(&w, QStringLiteral("按钮添加"));
     QCOMPARE(messages.LastText(), QStringLiteral("请输入物品编码，并导入编码信息"));
     QCOMPARE(messages.LastTitle(), QString());
-    Pick(w, QStringLiteral("0102"));
+    Pick(&w, QStringLiteral("0102"));
     Type(&w, QStringLiteral("编辑框价格"), QStringLiteral(" 　"));
     Click(&w, QStringLiteral("按钮添加"));
     QCOMPARE(messages.LastText(), kEmpty);
@@ -256,7 +214,7 @@ class StockInTest : public QObject {
     QFETCH(QString, amount);
     Book book;
     FillBook(book);
-    Opened o;
+    Opened<StockInWindow> o;
     StockInWindow& w = o.window;
     Messages messages;
     AddRow(w, QStringLiteral("0102"), price, quantity);
@@ -276,7 +234,7 @@ class StockInTest : public QObject {
   void addWritesTheRow() {
     Book book;
     FillBook(book);
-    Opened o;
+    Opened<StockInWindow> o;
     StockInWindow& w = o.window;
     Messages messages;
     w.日期框入库->setDateTime(QDateTime(QDate(2015, 2, 1), QTime(14, 30, 12)));
@@ -302,7 +260,7 @@ class StockInTest : public QObject {
   void doubleClickLoadsAndChangeWrites() {
     Book book;
     FillBook(book);
-    Opened o;
+    Opened<StockInWindow> o;
     StockInWindow& w = o.window;
     Messages messages;
     w.日期框入库->setDateTime(QDateTime(QDate(2015, 2, 1), QTime(0, 0)));
@@ -362,7 +320,7 @@ class StockInTest : public QObject {
     QFETCH(QString, message);
     Book book;
     FillBook(book);
-    Opened o;
+    Opened<StockInWindow> o;
     StockInWindow& w = o.window;
     AddRow(w, QStringLiteral("0102"), QStringLiteral("2.5"), QStringLiteral("4"));
     const QStringList before = RowTexts(w.高级表格购进流水, 1);
@@ -379,7 +337,7 @@ class StockInTest : public QObject {
   void changeAndDeleteNeedARememberedRow() {
     Book book;
     FillBook(book);
-    Opened o;
+    Opened<StockInWindow> o;
     StockInWindow& w = o.window;
     AddRow(w, QStringLiteral("0102"), QStringLiteral("2.5"), QStringLiteral("4"));
     const QStringList header = RowTexts(w.高级表格购进流水, 0);
@@ -387,7 +345,7 @@ class StockInTest : public QObject {
     Messages messages;
     // Nothing double-clicked yet: the cursor row alone is not enough.
     w.高级表格购进流水->SetCursorRow(1);
-    Pick(w, QStringLiteral("0102"));
+    Pick(&w, QStringLiteral("0102"));
     Type(&w, QStringLiteral("编辑框价格"), QStringLiteral("9"));
     Type(&w, QStringLiteral("编辑框数量"), QStringLiteral("9"));
     Click(&w, QStringLiteral("按钮修改"));
@@ -408,7 +366,7 @@ class StockInTest : public QObject {
   void cursorRowOfAnotherItem() {
     Book book;
     FillBook(book);
-    Opened o;
+    Opened<StockInWindow> o;
     StockInWindow& w = o.window;
     AddRow(w, QStringLiteral("0102"), QStringLiteral("2.5"), QStringLiteral("4"));
     AddRow(w, QStringLiteral("0103"), QStringLiteral("1"), QStringLiteral("10"));
@@ -426,7 +384,7 @@ class StockInTest : public QObject {
   void deleteRemovesTheRememberedRowAndForgetsIt() {
     Book book;
     FillBook(book);
-    Opened o;
+    Opened<StockInWindow> o;
     StockInWindow& w = o.window;
     AddRow(w, QStringLiteral("0102"), QStringLiteral("1"), QStringLiteral("1"));
     AddRow(w, QStringLiteral("0103"), QStringLiteral("2"), QStringLiteral("2"));
@@ -461,7 +419,7 @@ class StockInTest : public QObject {
     Book book;
     FillBook(book);
     book.Refuse(QStringLiteral("入库记录"), QStringLiteral("insert"), QStringLiteral("new.物品编码='0103'"));
-    Opened o;
+    Opened<StockInWindow> o;
     StockInWindow& w = o.window;
     w.日期框入库->setDateTime(QDateTime(QDate(2015, 2, 1), QTime(14, 30, 12)));
     AddRow(w, QStringLiteral("0102"), QStringLiteral("2.5"), QStringLiteral("4"));
@@ -496,7 +454,7 @@ class StockInTest : public QObject {
   void saveStoresTheRowsAsTyped() {
     Book book;
     FillBook(book);
-    Opened o;
+    Opened<StockInWindow> o;
     StockInWindow& w = o.window;
     w.日期框入库->setDateTime(QDateTime(QDate(2015, 2, 1), QTime(14, 30, 12)));
     w.组合框供货单位->setCurrentIndex(1);
@@ -538,7 +496,7 @@ class StockInTest : public QObject {
     FillBook(book);
     book.Exec(QStringLiteral("insert into 库存记录(物品编码,数量,金额) values ('0103',1,1)"));
     book.Refuse(QStringLiteral("库存记录"), QStringLiteral("update"));
-    Opened o;
+    Opened<StockInWindow> o;
     StockInWindow& w = o.window;
     AddRow(w, QStringLiteral("0102"), QStringLiteral("2.5"), QStringLiteral("4"));
     AddRow(w, QStringLiteral("0103"), QStringLiteral("1"), QStringLiteral("10"));
@@ -547,7 +505,7 @@ class StockInTest : public QObject {
     QList<bool> openAtMessage;
     ui::SetMessageHandler([&](const ui::Message& m) {
       shown << m;
-      openAtMessage << !sqlite3_get_autocommit(store::数据库连接1.Handle());
+      openAtMessage << InTransaction();
       return true;
     });
     Click(&w, QStringLiteral("按钮保存"));
@@ -576,7 +534,7 @@ class StockInTest : public QObject {
   void noToTheQuestionChangesNothing() {
     Book book;
     FillBook(book);
-    Opened o;
+    Opened<StockInWindow> o;
     StockInWindow& w = o.window;
     AddRow(w, QStringLiteral("0102"), QStringLiteral("2.5"), QStringLiteral("4"));
     testing_support::DoubleClickRow(w.高级表格购进流水, 1);
@@ -592,7 +550,7 @@ class StockInTest : public QObject {
 
   void exitCloses() {
     Book book;
-    Opened o;
+    Opened<StockInWindow> o;
     QVERIFY(o.window.isVisible());
     Click(&o.window, QStringLiteral("按钮退出"));
     QVERIFY(!o.window.isVisible());
@@ -602,12 +560,12 @@ class StockInTest : public QObject {
     Book book;
     FillBook(book);
     book.Exec(QStringLiteral("insert into 库存记录(物品编码,数量,金额) values ('0102',12,30)"));
-    Opened o;
+    Opened<StockInWindow> o;
     StockInWindow& w = o.window;
     AddRow(w, QStringLiteral("0103"), QStringLiteral("1.5"), QStringLiteral("10"));
     AddRow(w, QStringLiteral("0201"), QStringLiteral("12"), QStringLiteral("2"));
     AddRow(w, QStringLiteral("0102"), QStringLiteral("2.5"), QStringLiteral("4"));
-    Pick(w, QStringLiteral("0102"));
+    Pick(&w, QStringLiteral("0102"));
     Type(&w, QStringLiteral("编辑框价格"), QStringLiteral("2.5"));
     Type(&w, QStringLiteral("编辑框数量"), QStringLiteral("6"));
     QVERIFY(QFileInfo::exists(testing_support::Snapshot(&w, QStringLiteral("stockin"))));

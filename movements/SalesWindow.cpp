@@ -1,0 +1,161 @@
+#include "movements/SalesWindow.h"
+
+#include "movements/Registration.h"
+#include "movements/StockLedger.h"
+#include "store/Database.h"
+#include "store/Lookups.h"
+#include "store/TextForms.h"
+#include "ui/Look.h"
+#include "ui/Message.h"
+
+int SelectedSalesRow = 0;
+
+namespace {
+const QString kOtherCode = QStringLiteral("编号不同，请双击销售流水表格中要修改的数据，再进行修改..");
+}
+
+SalesWindow::SalesWindow(QWidget* parent) : QDialog(parent) {
+  using ui::Place;
+  setWindowTitle(QStringLiteral("物品销售登记"));
+  setFixedSize(729, 618);
+  move(50, 50);
+
+  图片框1 = Place<QLabel>(this, QStringLiteral("图片框1"), 8, 8, 808, 64);
+  分组框3 = Place<QGroupBox>(this, QStringLiteral("分组框3"), 15, 74, 697, 110);
+  标签1 = Place<QLabel>(分组框3, QStringLiteral("标签1"), 8, 16, 56, 24, QStringLiteral("销售日期"));
+  日期框出库 = Place<ui::DateBox>(分组框3, QStringLiteral("日期框出库"), 69, 16, 112, 24);
+  标签4 = Place<QLabel>(分组框3, QStringLiteral("标签4"), 233, 12, 80, 24, QStringLiteral("销售部门/人"));
+  组合框领用部门 = Place<QComboBox>(分组框3, QStringLiteral("组合框领用部门"), 339, 16, 98, 20);
+  标签7 = Place<QLabel>(分组框3, QStringLiteral("标签7"), 8, 46, 56, 24, QStringLiteral("物品编码"));
+  编辑框编码_销售 = Place<ui::EditBox>(分组框3, QStringLiteral("编辑框编码_销售"), 69, 46, 139, 24);
+  按钮查询 = Place<QPushButton>(分组框3, QStringLiteral("按钮查询"), 206, 46, 32, 24, QStringLiteral("查询"));
+  标签10 = Place<QLabel>(分组框3, QStringLiteral("标签10"), 248, 49, 49, 16, QStringLiteral("物品类别"));
+  编辑框类别 = Place<ui::EditBox>(分组框3, QStringLiteral("编辑框类别"), 302, 46, 82, 24);
+  标签9 = Place<QLabel>(分组框3, QStringLiteral("标签9"), 389, 46, 49, 24, QStringLiteral("物品名称"));
+  编辑框名称 = Place<ui::EditBox>(分组框3, QStringLiteral("编辑框名称"), 446, 46, 116, 24);
+  标签2 = Place<QLabel>(分组框3, QStringLiteral("标签2"), 13, 78, 50, 24, QStringLiteral("规格型号"));
+  编辑框型号 = Place<ui::EditBox>(分组框3, QStringLiteral("编辑框型号"), 70, 78, 78, 24);
+  标签3 = Place<QLabel>(分组框3, QStringLiteral("标签3"), 160, 78, 49, 24, QStringLiteral("计量单位"));
+  编辑框单位 = Place<ui::EditBox>(分组框3, QStringLiteral("编辑框单位"), 224, 78, 60, 24);
+  标签5 = Place<QLabel>(分组框3, QStringLiteral("标签5"), 313, 78, 53, 24, QStringLiteral("销售数量"));
+  编辑框数量 = Place<ui::EditBox>(分组框3, QStringLiteral("编辑框数量"), 374, 78, 73, 24);
+  标签6 = Place<QLabel>(分组框3, QStringLiteral("标签6"), 481, 78, 56, 24, QStringLiteral("销售金额"));
+  编辑框金额 = Place<ui::EditBox>(分组框3, QStringLiteral("编辑框金额"), 545, 78, 104, 24);
+  标签8 = Place<QLabel>(分组框3, QStringLiteral("标签8"), 657, 78, 24, 24, QStringLiteral("元"));
+
+  分组框4 = Place<QGroupBox>(this, QStringLiteral("分组框4"), 15, 187, 697, 53);
+  按钮添加 = Place<QPushButton>(分组框4, QStringLiteral("按钮添加"), 20, 10, 80, 32, QStringLiteral("新增"));
+  按钮修改 = Place<QPushButton>(分组框4, QStringLiteral("按钮修改"), 148, 10, 80, 32, QStringLiteral("修改"));
+  按钮删除 = Place<QPushButton>(分组框4, QStringLiteral("按钮删除"), 252, 10, 80, 32, QStringLiteral("删除"));
+  按钮保存 = Place<QPushButton>(分组框4, QStringLiteral("按钮保存"), 392, 10, 80, 32, QStringLiteral("批量保存"));
+  按钮退出 = Place<QPushButton>(分组框4, QStringLiteral("按钮退出"), 564, 10, 80, 32, QStringLiteral("退出"));
+
+  分组框2 = Place<QGroupBox>(this, QStringLiteral("分组框2"), 15, 243, 697, 221, QStringLiteral("本次登记流水"));
+  高级表格销售流水 = Place<ui::Grid>(分组框2, QStringLiteral("高级表格销售流水"), 9, 20, 680, 193);
+  分组框1 = Place<QGroupBox>(this, QStringLiteral("分组框1"), 15, 473, 697, 109, QStringLiteral("产品实时库存"));
+  高级表格库存 = Place<ui::Grid>(分组框1, QStringLiteral("高级表格库存"), 8, 20, 681, 81);
+
+  registration::ShowDateOnly(日期框出库);
+
+  store::LoadBanner(this);
+  SetupStockGrid(高级表格库存);
+  registration::SetupBatchGrid(
+      高级表格销售流水,
+      {QStringLiteral("销售日期"), QStringLiteral("物品编码"), QStringLiteral("物品类别"), QStringLiteral("物品名称"),
+       QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("销售数量"),
+       QStringLiteral("销售金额"), QStringLiteral("销售部门")},
+      {80, 70, 70, 70, 70, 60, 60, 80, 80});
+  store::FillComboFromList(组合框领用部门, QStringLiteral("所属单位"));
+  registration::SelectFirstItem(组合框领用部门);
+
+  connect(按钮查询, &QPushButton::clicked, this, &SalesWindow::PickItem);
+  connect(按钮添加, &QPushButton::clicked, this, &SalesWindow::AddRow);
+  connect(高级表格销售流水, &ui::Grid::DoubleClicked, this, &SalesWindow::RowDoubleClicked);
+  connect(按钮修改, &QPushButton::clicked, this, &SalesWindow::ChangeRow);
+  connect(按钮删除, &QPushButton::clicked, this, &SalesWindow::DeleteRow);
+  connect(按钮保存, &QPushButton::clicked, this, &SalesWindow::StoreBatch);
+  connect(按钮退出, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void SalesWindow::PickItem() {
+  registration::PickItem(this, {编辑框编码_销售, 编辑框类别, 编辑框名称, 编辑框型号, 编辑框单位}, 高级表格库存);
+  编辑框数量->setFocus();
+}
+
+bool SalesWindow::EntryPasses() {
+  return registration::OutgoingEntryPasses(编辑框编码_销售->text(), 编辑框数量->text(), 编辑框金额->text());
+}
+
+void SalesWindow::AddRow() {
+  if (!EntryPasses()) return;
+  高级表格销售流水->AppendRow({store::DateToText(日期框出库->dateTime()), 编辑框编码_销售->text(),
+                               编辑框类别->text(), 编辑框名称->text(), 编辑框型号->text(), 编辑框单位->text(),
+                               编辑框数量->text(), 编辑框金额->text(), 组合框领用部门->currentText()});
+  编辑框编码_销售->clear();
+  编辑框数量->clear();
+  编辑框金额->clear();
+  编辑框数量->setFocus();
+}
+
+void SalesWindow::RowDoubleClicked() {
+  ui::Grid* grid = 高级表格销售流水;
+  const int row = grid->CursorRow();
+  if (row < 0) return;
+  SelectedSalesRow = row;
+  const QDateTime when = store::DateFromText(grid->Text(row, 0));
+  if (when.isValid()) 日期框出库->setDateTime(when);
+  编辑框编码_销售->setText(grid->Text(row, 1));
+  编辑框类别->setText(grid->Text(row, 2));
+  编辑框名称->setText(grid->Text(row, 3));
+  编辑框型号->setText(grid->Text(row, 4));
+  编辑框单位->setText(grid->Text(row, 5));
+  编辑框数量->setText(grid->Text(row, 6));
+  编辑框金额->setText(grid->Text(row, 7));
+  store::SelectComboItemByText(组合框领用部门, grid->Text(row, 8));
+}
+
+void SalesWindow::ChangeRow() {
+  ui::Grid* grid = 高级表格销售流水;
+  if (!registration::ReadyToChange(grid, SelectedSalesRow, 编辑框编码_销售->text(), kOtherCode)) return;
+  if (!EntryPasses()) return;
+  const int row = SelectedSalesRow;
+  grid->SetText(row, 6, 编辑框数量->text());
+  grid->SetText(row, 7, 编辑框金额->text());
+  grid->SetText(row, 8, 组合框领用部门->currentText());
+  编辑框编码_销售->clear();
+  编辑框数量->clear();
+  编辑框金额->clear();
+}
+
+void SalesWindow::DeleteRow() {
+  registration::DeleteRememberedRow(高级表格销售流水, SelectedSalesRow, 编辑框编码_销售->text(), kOtherCode);
+}
+
+// Runs inside the row's transaction, so the price is the unit book value
+// the rows stored before this one left.
+bool SalesWindow::InsertSale(int row) {
+  const ui::Grid* grid = 高级表格销售流水;
+  const double price = store::RoundTo(UnitBookValue(grid->Text(row, 1)), 2);
+  const QVariant date = registration::MovementDate(grid->Text(row, 0));
+  if (date.isNull()) return false;
+  return store::数据库连接1.Execute(
+      QStringLiteral("insert into 销售记录(销售日期,物品编码,数量,物品价格,销售金额,销售部门) values (?,?,?,?,?,?)"),
+      {date, grid->Text(row, 1), grid->Text(row, 6), price, grid->Text(row, 7), grid->Text(row, 8)});
+}
+
+void SalesWindow::StoreBatch() {
+  BatchSave save;
+  save.batch = 高级表格销售流水;
+  save.stock = 高级表格库存;
+  save.rememberedRow = &SelectedSalesRow;
+  save.question = QStringLiteral("即将添加销售记录，批量导入需要一些时间，请检查后确认保存后继续...？");
+  save.quantityColumn = 6;
+  save.testStock = true;
+  save.insertMovement = [this](int row) { return InsertSale(row); };
+  save.changeLedger = [this](int row) {
+    return ApplyStockDecrement(高级表格销售流水->Text(row, 1), 高级表格销售流水->Text(row, 6));
+  };
+  save.afterCommit = [](int) { ui::ShowMessage(QStringLiteral("保存成功，库存数据已经更新")); };
+  save.purgeAfter = true;
+  SaveBatch(save);
+}

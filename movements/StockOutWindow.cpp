@@ -1,0 +1,157 @@
+#include "movements/StockOutWindow.h"
+
+#include "movements/Registration.h"
+#include "movements/StockLedger.h"
+#include "store/Database.h"
+#include "store/Lookups.h"
+#include "store/TextForms.h"
+#include "ui/Look.h"
+
+int SelectedOutRow = 0;
+
+namespace {
+const QString kOtherCode = QStringLiteral("编号不同，请双击领用流水表格中要修改的数据，再进行修改..");
+}
+
+StockOutWindow::StockOutWindow(QWidget* parent) : QDialog(parent) {
+  using ui::Place;
+  setWindowTitle(QStringLiteral("物品出库出库登记"));
+  setFixedSize(762, 648);
+  move(50, 50);
+
+  图片框1 = Place<QLabel>(this, QStringLiteral("图片框1"), 0, 0, 808, 64);
+  分组框3 = Place<QGroupBox>(this, QStringLiteral("分组框3"), 7, 66, 745, 120);
+  标签1 = Place<QLabel>(分组框3, QStringLiteral("标签1"), 8, 16, 56, 24, QStringLiteral("领用日期"));
+  日期框出库 = Place<ui::DateBox>(分组框3, QStringLiteral("日期框出库"), 69, 16, 112, 24);
+  标签4 = Place<QLabel>(分组框3, QStringLiteral("标签4"), 233, 12, 57, 24, QStringLiteral("领用部门"));
+  组合框领用部门 = Place<QComboBox>(分组框3, QStringLiteral("组合框领用部门"), 291, 16, 98, 20);
+  标签6 = Place<QLabel>(分组框3, QStringLiteral("标签6"), 441, 12, 57, 24, QStringLiteral("领取人员"));
+  组合框领取人 = Place<QComboBox>(分组框3, QStringLiteral("组合框领取人"), 499, 16, 94, 20);
+  标签7 = Place<QLabel>(分组框3, QStringLiteral("标签7"), 8, 51, 56, 24, QStringLiteral("物品编码"));
+  编辑框编码_出库 = Place<ui::EditBox>(分组框3, QStringLiteral("编辑框编码_出库"), 69, 51, 139, 24);
+  按钮查询 = Place<QPushButton>(分组框3, QStringLiteral("按钮查询"), 206, 50, 32, 24, QStringLiteral("查询"));
+  标签10 = Place<QLabel>(分组框3, QStringLiteral("标签10"), 8, 86, 49, 16, QStringLiteral("物品类别"));
+  编辑框类别 = Place<ui::EditBox>(分组框3, QStringLiteral("编辑框类别"), 62, 83, 82, 24);
+  标签9 = Place<QLabel>(分组框3, QStringLiteral("标签9"), 149, 84, 49, 24, QStringLiteral("物品名称"));
+  编辑框名称 = Place<ui::EditBox>(分组框3, QStringLiteral("编辑框名称"), 206, 84, 116, 24);
+  标签2 = Place<QLabel>(分组框3, QStringLiteral("标签2"), 329, 84, 50, 24, QStringLiteral("规格型号"));
+  编辑框型号 = Place<ui::EditBox>(分组框3, QStringLiteral("编辑框型号"), 386, 84, 78, 24);
+  标签3 = Place<QLabel>(分组框3, QStringLiteral("标签3"), 476, 84, 49, 24, QStringLiteral("计量单位"));
+  编辑框单位 = Place<ui::EditBox>(分组框3, QStringLiteral("编辑框单位"), 540, 84, 60, 24);
+  标签5 = Place<QLabel>(分组框3, QStringLiteral("标签5"), 609, 84, 53, 24, QStringLiteral("领用数量"));
+  编辑框数量 = Place<ui::EditBox>(分组框3, QStringLiteral("编辑框数量"), 662, 84, 73, 24);
+
+  分组框4 = Place<QGroupBox>(this, QStringLiteral("分组框4"), 8, 192, 746, 64);
+  按钮添加 = Place<QPushButton>(分组框4, QStringLiteral("按钮添加"), 20, 16, 80, 32, QStringLiteral("新增"));
+  按钮修改 = Place<QPushButton>(分组框4, QStringLiteral("按钮修改"), 148, 16, 80, 32, QStringLiteral("修改"));
+  按钮删除 = Place<QPushButton>(分组框4, QStringLiteral("按钮删除"), 252, 16, 80, 32, QStringLiteral("删除"));
+  按钮保存 = Place<QPushButton>(分组框4, QStringLiteral("按钮保存"), 448, 16, 80, 32, QStringLiteral("批量保存"));
+  按钮退出 = Place<QPushButton>(分组框4, QStringLiteral("按钮退出"), 620, 16, 80, 32, QStringLiteral("退出"));
+
+  分组框2 = Place<QGroupBox>(this, QStringLiteral("分组框2"), 7, 259, 745, 240, QStringLiteral("本次登记流水"));
+  高级表格领用流水 = Place<ui::Grid>(分组框2, QStringLiteral("高级表格领用流水"), 9, 20, 728, 212);
+  分组框1 = Place<QGroupBox>(this, QStringLiteral("分组框1"), 7, 505, 745, 109, QStringLiteral("产品实时库存"));
+  高级表格库存 = Place<ui::Grid>(分组框1, QStringLiteral("高级表格库存"), 8, 20, 729, 81);
+
+  // Every box takes typing; the catalogue fields are only shaded.
+  for (ui::EditBox* box : {编辑框类别, 编辑框名称, 编辑框型号, 编辑框单位}) box->SetBackground(ui::kLockedGrey);
+  registration::ShowDateOnly(日期框出库);
+
+  store::LoadBanner(this);
+  SetupStockGrid(高级表格库存);
+  registration::SetupBatchGrid(
+      高级表格领用流水,
+      {QStringLiteral("日期"), QStringLiteral("物品编码"), QStringLiteral("物品类别"), QStringLiteral("物品名称"),
+       QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("领用数量"),
+       QStringLiteral("领用部门"), QStringLiteral("领用人员")},
+      {60, 60, 60, 60, 60, 60, 60, 60, 60});
+  store::FillComboFromList(组合框领用部门, QStringLiteral("所属单位"));
+  registration::SelectFirstItem(组合框领用部门);
+  store::FillComboWithPersonnel(组合框领取人);
+  registration::SelectFirstItem(组合框领取人);
+
+  connect(按钮查询, &QPushButton::clicked, this, &StockOutWindow::PickItem);
+  connect(按钮添加, &QPushButton::clicked, this, &StockOutWindow::AddRow);
+  connect(高级表格领用流水, &ui::Grid::DoubleClicked, this, &StockOutWindow::RowDoubleClicked);
+  connect(按钮修改, &QPushButton::clicked, this, &StockOutWindow::ChangeRow);
+  connect(按钮删除, &QPushButton::clicked, this, &StockOutWindow::DeleteRow);
+  connect(按钮保存, &QPushButton::clicked, this, &StockOutWindow::StoreBatch);
+  connect(按钮退出, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void StockOutWindow::PickItem() {
+  registration::PickItem(this, {编辑框编码_出库, 编辑框类别, 编辑框名称, 编辑框型号, 编辑框单位}, 高级表格库存);
+}
+
+bool StockOutWindow::EntryPasses() {
+  return registration::OutgoingEntryPasses(编辑框编码_出库->text(), 编辑框数量->text());
+}
+
+void StockOutWindow::AddRow() {
+  if (!EntryPasses()) return;
+  高级表格领用流水->AppendRow({store::DateToText(日期框出库->dateTime()), 编辑框编码_出库->text(),
+                               编辑框类别->text(), 编辑框名称->text(), 编辑框型号->text(), 编辑框单位->text(),
+                               编辑框数量->text(), 组合框领用部门->currentText(), 组合框领取人->currentText()});
+  编辑框编码_出库->clear();
+  编辑框数量->clear();
+  编辑框数量->setFocus();
+}
+
+void StockOutWindow::RowDoubleClicked() {
+  ui::Grid* grid = 高级表格领用流水;
+  const int row = grid->CursorRow();
+  if (row < 0) return;
+  SelectedOutRow = row;
+  const QDateTime when = store::DateFromText(grid->Text(row, 0));
+  if (when.isValid()) 日期框出库->setDateTime(when);
+  编辑框编码_出库->setText(grid->Text(row, 1));
+  编辑框类别->setText(grid->Text(row, 2));
+  编辑框名称->setText(grid->Text(row, 3));
+  编辑框型号->setText(grid->Text(row, 4));
+  编辑框单位->setText(grid->Text(row, 5));
+  编辑框数量->setText(grid->Text(row, 6));
+  store::SelectComboItemByText(组合框领用部门, grid->Text(row, 7));
+  store::SelectComboItemByText(组合框领取人, grid->Text(row, 8));
+}
+
+void StockOutWindow::ChangeRow() {
+  ui::Grid* grid = 高级表格领用流水;
+  if (!registration::ReadyToChange(grid, SelectedOutRow, 编辑框编码_出库->text(), kOtherCode)) return;
+  if (!EntryPasses()) return;
+  const int row = SelectedOutRow;
+  grid->SetText(row, 0, store::DateToText(日期框出库->dateTime()));
+  grid->SetText(row, 6, 编辑框数量->text());
+  grid->SetText(row, 7, 组合框领用部门->currentText());
+  grid->SetText(row, 8, 组合框领取人->currentText());
+  编辑框编码_出库->clear();
+  编辑框数量->clear();
+}
+
+void StockOutWindow::DeleteRow() {
+  registration::DeleteRememberedRow(高级表格领用流水, SelectedOutRow, 编辑框编码_出库->text(), kOtherCode);
+}
+
+bool StockOutWindow::InsertIssue(int row) {
+  const ui::Grid* grid = 高级表格领用流水;
+  const QVariant date = registration::MovementDate(grid->Text(row, 0));
+  if (date.isNull()) return false;
+  return store::数据库连接1.Execute(
+      QStringLiteral("insert into 出库记录(出库日期,物品编码,数量,领用部门,领用人员) values (?,?,?,?,?)"),
+      {date, grid->Text(row, 1), grid->Text(row, 6), grid->Text(row, 7), grid->Text(row, 8)});
+}
+
+void StockOutWindow::StoreBatch() {
+  BatchSave save;
+  save.batch = 高级表格领用流水;
+  save.stock = 高级表格库存;
+  save.rememberedRow = &SelectedOutRow;
+  save.question = registration::kSaveQuestion;
+  save.quantityColumn = 6;
+  save.testStock = true;
+  save.insertMovement = [this](int row) { return InsertIssue(row); };
+  save.changeLedger = [this](int row) {
+    return ApplyStockDecrement(高级表格领用流水->Text(row, 1), 高级表格领用流水->Text(row, 6));
+  };
+  save.purgeAfter = true;
+  SaveBatch(save);
+}

@@ -1,0 +1,62 @@
+#pragma once
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "ui/DateBox.h"
+#include "ui/EditBox.h"
+#include "ui/Grid.h"
+
+// The batch row last double-clicked in the stock-out window; 0 when none.
+extern int SelectedOutRow;
+
+// Books goods handed out to a department and a person, a batch at a time.
+class StockOutWindow : public QDialog {
+  Q_OBJECT
+ public:
+  explicit StockOutWindow(QWidget* parent = nullptr);
+
+  QLabel* 图片框1;
+  QGroupBox* 分组框3;
+  QLabel* 标签1;
+  ui::DateBox* 日期框出库;
+  QLabel* 标签4;
+  QComboBox* 组合框领用部门;
+  QLabel* 标签6;
+  QComboBox* 组合框领取人;
+  QLabel* 标签7;
+  ui::EditBox* 编辑框编码_出库;
+  QPushButton* 按钮查询;
+  QLabel* 标签10;
+  ui::EditBox* 编辑框类别;
+  QLabel* 标签9;
+  ui::EditBox* 编辑框名称;
+  QLabel* 标签2;
+  ui::EditBox* 编辑框型号;
+  QLabel* 标签3;
+  ui::EditBox* 编辑框单位;
+  QLabel* 标签5;
+  ui::EditBox* 编辑框数量;
+  QGroupBox* 分组框4;
+  QPushButton* 按钮添加;
+  QPushButton* 按钮修改;
+  QPushButton* 按钮删除;
+  QPushButton* 按钮保存;
+  QPushButton* 按钮退出;
+  QGroupBox* 分组框2;
+  ui::Grid* 高级表格领用流水;
+  QGroupBox* 分组框1;
+  ui::Grid* 高级表格库存;
+
+ private:
+  void PickItem();
+  bool EntryPasses();
+  void AddRow();
+  void RowDoubleClicked();
+  void ChangeRow();
+  void DeleteRow();
+  void StoreBatch();
+  bool InsertIssue(int row);
+};
