@@ -137,6 +137,7 @@ class GridTest : public QObject {
     ui::EditBox box;
     box.SetMode(ui::EditBox::Mode::Password);
     QCOMPARE(box.echoMode(), QLineEdit::Password);
+    QCOMPARE(box.style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, &box), int('*'));
     box.SetMode(ui::EditBox::Mode::ReadOnly);
     QVERIFY(box.isReadOnly());
     box.SetMode(ui::EditBox::Mode::WholeNumber);
