@@ -205,6 +205,23 @@ class BasicInfoTest : public QObject {
     QCOMPARE(SelectedPersonName, QStringLiteral("张三"));
   }
 
+  void storedSpacesCountAsUnchanged() {
+    Book book;
+    Seed(book);
+    book.Exec(QStringLiteral("insert into 常用人员(姓名,所属单位) values ('李 四','办公室')"));
+    Messages messages;
+    BasicInfoWindow window;
+    Show(window);
+    ClickListRow(window.超级列表框人员, 2);
+    QCOMPARE(SelectedPersonName, QStringLiteral("李 四"));
+    Click(&window, QStringLiteral("按钮人改"));
+    Type(&window, QStringLiteral("编辑框姓名"), QStringLiteral("李四"));
+    Click(&window, QStringLiteral("按钮人改"));
+    QCOMPARE(messages.Texts(), QStringList({"内容没有改变，修改什么？", "内容没有改变，修改什么？"}));
+    QCOMPARE(book.Value(QStringLiteral("select 姓名 from 常用人员 where 所属单位='办公室' and 姓名<>'张三'")),
+             QStringLiteral("李 四"));
+  }
+
   void changeNeedsASelectionAgainAfterARefresh() {
     Book book;
     Seed(book);

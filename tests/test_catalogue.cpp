@@ -126,6 +126,19 @@ class CatalogueTest : public QObject {
     QVERIFY(!w.树型框1->topLevelItem(1)->font(0).bold());
   }
 
+  void brokenCategoryListIsReported() {
+    Book book;
+    Seed(book);
+    book.Exec(QStringLiteral("drop table 物品类别"));
+    Messages messages;
+    ItemCatalogueWindow w;
+    QCOMPARE(messages.Texts(), QStringList{"数据库打开失败"});
+    QCOMPARE(messages.LastTitle(), QString());
+    QCOMPARE(w.树型框1->topLevelItemCount(), 1);
+    QCOMPARE(w.树型框1->topLevelItem(0)->text(0), kAllCategories);
+    QCOMPARE(w.组合框类别->count(), 0);
+  }
+
   void treeLists() {
     Book book;
     Seed(book);
