@@ -20,12 +20,6 @@ void SetupBatchGrid(ui::Grid* grid, const QStringList& headers, const QList<int>
   grid->SetRowCount(1);
 }
 
-void ShowDateOnly(ui::DateBox* box) {
-  const QDateTime now = box->dateTime();
-  box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  box->setDateTime(now);  // a new format drops the time of day
-}
-
 void SelectFirstItem(QComboBox* combo) {
   if (combo->count() > 0) combo->setCurrentIndex(0);
 }

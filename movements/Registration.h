@@ -42,9 +42,6 @@ struct ItemBoxes {
 
 // Header row only, with the given headers and widths.
 void SetupBatchGrid(ui::Grid* grid, const QStringList& headers, const QList<int>& widths);
-// The date alone in the box, which is too narrow for the time of day; the
-// value keeps its time, which the batch row's date text shows.
-void ShowDateOnly(ui::DateBox* box);
 // The first item, when the box has any.
 void SelectFirstItem(QComboBox* combo);
 

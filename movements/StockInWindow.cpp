@@ -64,8 +64,6 @@ StockInWindow::StockInWindow(QWidget* parent) : QDialog(parent) {
     box->SetBackground(ui::kLockedGrey);
   }
 
-  registration::ShowDateOnly(日期框入库);
-
   store::LoadBanner(this);
   SetupStockGrid(高级表格库存);
   registration::SetupBatchGrid(

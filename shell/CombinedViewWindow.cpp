@@ -25,9 +25,5 @@ CombinedViewWindow::CombinedViewWindow(QWidget* parent) : QDialog(parent) {
   按钮查询 = Place<QPushButton>(分组框2, QStringLiteral("按钮查询"), 16, 15, 70, 26, QStringLiteral("查询"));
   按钮退出 = Place<QPushButton>(分组框2, QStringLiteral("按钮退出"), 120, 15, 70, 26, QStringLiteral("退出"));
 
-  // The boxes are too narrow for the time, and a query range needs only the day.
-  日期框始->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  日期框终->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-
   connect(按钮退出, &QPushButton::clicked, this, &QDialog::reject);
 }
