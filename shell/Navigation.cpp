@@ -1,5 +1,13 @@
 #include "shell/Navigation.h"
 
+#include "movements/SalesWindow.h"
+#include "movements/StockInWindow.h"
+#include "movements/StockOutWindow.h"
+#include "queries/CurrentStockWindow.h"
+#include "queries/SalesQueryWindow.h"
+#include "queries/StockInQueryWindow.h"
+#include "queries/StockOutQueryWindow.h"
+#include "reference/BasicInfoWindow.h"
 #include "reference/ItemCatalogueWindow.h"
 #include "shell/AboutWindow.h"
 #include "shell/CombinedViewWindow.h"
@@ -23,16 +31,14 @@ void OpenItemCatalogue(QWidget* parent) { Open<ItemCatalogueWindow>(parent); }
 void OpenCombinedView(QWidget* parent) { Open<CombinedViewWindow>(parent); }
 void OpenAbout(QWidget* parent) { Open<AboutWindow>(parent); }
 
-// Windows still being built open nothing yet. Wiring one is its #include
-// above and Open<XxxWindow>(parent) as its body.
-void OpenBasicInfo(QWidget*) {}
-void OpenStockIn(QWidget*) {}
-void OpenStockOut(QWidget*) {}
-void OpenSales(QWidget*) {}
-void OpenStockInQuery(QWidget*) {}
-void OpenStockOutQuery(QWidget*) {}
-void OpenCurrentStock(QWidget*) {}
-void OpenSalesQuery(QWidget*) {}
+void OpenBasicInfo(QWidget* parent) { Open<BasicInfoWindow>(parent); }
+void OpenStockIn(QWidget* parent) { Open<StockInWindow>(parent); }
+void OpenStockOut(QWidget* parent) { Open<StockOutWindow>(parent); }
+void OpenSales(QWidget* parent) { Open<SalesWindow>(parent); }
+void OpenStockInQuery(QWidget* parent) { Open<StockInQueryWindow>(parent); }
+void OpenStockOutQuery(QWidget* parent) { Open<StockOutQueryWindow>(parent); }
+void OpenCurrentStock(QWidget* parent) { Open<CurrentStockWindow>(parent); }
+void OpenSalesQuery(QWidget* parent) { Open<SalesQueryWindow>(parent); }
 
 // The shell resolves the bare name against the current folder.
 void OpenHelp() { ui::ShellOpen(QStringLiteral("readme.txt")); }

@@ -239,6 +239,20 @@ class MainWindowTest : public QObject {
     QTest::newRow("关于本软件") << "菜单项关于本软件" << "AboutWindow";
     QTest::newRow("hidden 综合查询") << "菜单项综合查询" << "CombinedViewWindow";
     QTest::newRow("hidden 综合") << "菜单项综合" << "CombinedViewWindow";
+    QTest::newRow("基础信息设置") << "菜单项基础信息设置" << "BasicInfoWindow";
+    QTest::newRow("toolbar 基础信息设置") << "工具按钮基础信息设置" << "BasicInfoWindow";
+    QTest::newRow("物品入库") << "菜单项物品入库" << "StockInWindow";
+    QTest::newRow("toolbar 入库登记") << "工具按钮入库登记" << "StockInWindow";
+    QTest::newRow("物品出库") << "菜单项物品出库" << "StockOutWindow";
+    QTest::newRow("toolbar 出库登记") << "工具按钮出库登记" << "StockOutWindow";
+    QTest::newRow("物品销售") << "菜单项物品销售" << "SalesWindow";
+    QTest::newRow("入库查询") << "菜单项入库查询" << "StockInQueryWindow";
+    QTest::newRow("出库查询") << "菜单项出库查询" << "StockOutQueryWindow";
+    QTest::newRow("当前库存") << "菜单项当前库存" << "CurrentStockWindow";
+    QTest::newRow("销售查询") << "菜单项销售查询" << "SalesQueryWindow";
+    QTest::newRow("pop-up 入库") << "菜单项入库" << "StockInQueryWindow";
+    QTest::newRow("pop-up 出库") << "菜单项出库" << "StockOutQueryWindow";
+    QTest::newRow("pop-up 销售") << "菜单项销售" << "SalesQueryWindow";
   }
   void entriesOpenTheirWindows() {
     QFETCH(QString, entry);
@@ -254,7 +268,14 @@ class MainWindowTest : public QObject {
     const QHash<QString, QAction*> entries = {
         {"菜单项用户信息设置", main->菜单项用户信息设置}, {"菜单项物品信息设置", main->菜单项物品信息设置},
         {"工具按钮物品编码信息", main->工具按钮物品编码信息}, {"菜单项关于本软件", main->菜单项关于本软件},
-        {"菜单项综合查询", main->菜单项综合查询},       {"菜单项综合", main->菜单项综合}};
+        {"菜单项综合查询", main->菜单项综合查询},       {"菜单项综合", main->菜单项综合},
+        {"菜单项基础信息设置", main->菜单项基础信息设置}, {"工具按钮基础信息设置", main->工具按钮基础信息设置},
+        {"菜单项物品入库", main->菜单项物品入库},       {"工具按钮入库登记", main->工具按钮入库登记},
+        {"菜单项物品出库", main->菜单项物品出库},       {"工具按钮出库登记", main->工具按钮出库登记},
+        {"菜单项物品销售", main->菜单项物品销售},       {"菜单项入库查询", main->菜单项入库查询},
+        {"菜单项出库查询", main->菜单项出库查询},       {"菜单项当前库存", main->菜单项当前库存},
+        {"菜单项销售查询", main->菜单项销售查询},       {"菜单项入库", main->菜单项入库},
+        {"菜单项出库", main->菜单项出库},               {"菜单项销售", main->菜单项销售}};
     action = entries.value(entry);
     QVERIFY(action);
     WindowRecorder windows;
