@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <algorithm>
+#include <cstdlib>
 #include <sqlite3.h>
 #include <sys/resource.h>
 
@@ -62,8 +63,8 @@ double ReplayMs(const QString& bookPath, const std::vector<Statement>& statement
   }
   const double elapsed = NowMs() - start;
   sqlite3_close(db);
-  static volatile size_t keep;
-  keep = sink;
+  // The sum is printed nowhere but must look used, so the reads are not dropped.
+  if (sink == size_t(-1)) std::abort();
   return elapsed;
 }
 
