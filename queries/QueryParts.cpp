@@ -80,7 +80,9 @@ double ColumnTotal(const ui::Grid* grid, int column) {
   return total;
 }
 
-void ShowDateOnly(QDateTimeEdit* box) { box->setDisplayFormat(QStringLiteral("yyyy-MM-dd")); }
+void ShowDateOnly(QDateTimeEdit* box) {
+  box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+}
 
 void PickItemCodeInto(QWidget* parent, QLineEdit* box) {
   ItemPickerWindow picker(parent);

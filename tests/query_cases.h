@@ -40,11 +40,13 @@ inline const Movement kMovements[] = {
 
 // The catalogue, the partners in the given list table and the two persons.
 inline void AddReferenceRows(testing_support::Book& book, const QString& partnerTable) {
-  book.Exec(QStringLiteral("insert into 物品编码(编码,类别,名称,规格型号,计量单位) values "
-                           "('0101','文具','铅笔','HB','支'),('0102','文具','橡皮','大号','块'),"
-                           "('0201','纸品','复印纸','A4','包')"));
+  book.Exec(
+      QStringLiteral("insert into 物品编码(编码,类别,名称,规格型号,计量单位) values "
+                     "('0101','文具','铅笔','HB','支'),('0102','文具','橡皮','大号','块'),"
+                     "('0201','纸品','复印纸','A4','包')"));
   for (const char* partner : {"甲单位", "乙单位"})
-    book.Exec(QStringLiteral("insert into %1(内容) values (?)").arg(partnerTable), {QString::fromUtf8(partner)});
+    book.Exec(QStringLiteral("insert into %1(内容) values (?)").arg(partnerTable),
+              {QString::fromUtf8(partner)});
   book.Exec(QStringLiteral("insert into 常用人员(姓名,所属单位) values ('张三','办公室'),('李四','办公室')"));
 }
 
@@ -71,6 +73,7 @@ inline void AddFilterColumns() {
 inline void AddFilterRows(bool withPerson) {
   const QDate none;
   const QDate feb1(2015, 2, 1), feb2(2015, 2, 2), jan31(2015, 1, 31);
+  // clang-format off
   QTest::newRow("no filter") << "" << "" << "" << none << none << QStringList{"1", "3", "4", "5", "2", "6", "8"};
   QTest::newRow("code") << "0101" << "" << "" << none << none << QStringList{"4", "5", "2", "6"};
   QTest::newRow("code before any pick") << "-" << "" << "" << none << none << QStringList{};
@@ -85,6 +88,7 @@ inline void AddFilterRows(bool withPerson) {
     QTest::newRow("all together") << "0101" << "甲单位" << "张三" << feb1 << feb1 << QStringList{"2"};
   else
     QTest::newRow("all together") << "0101" << "甲单位" << "" << feb1 << feb1 << QStringList{"5", "2"};
+  // clang-format on
 }
 
 // Sets the window's filter boxes from the current row of the table above.
@@ -96,7 +100,8 @@ inline void ApplyFilterRow(QWidget* window) {
   QFETCH(QDate, end);
   using testing_support::Find;
   Find<QCheckBox>(window, QStringLiteral("选择框编码"))->setChecked(!code.isEmpty());
-  Find<QLineEdit>(window, QStringLiteral("编辑框编码"))->setText(code == QLatin1String("-") ? QString() : code);
+  Find<QLineEdit>(window, QStringLiteral("编辑框编码"))
+      ->setText(code == QLatin1String("-") ? QString() : code);
   Find<QCheckBox>(window, QStringLiteral("选择框单位"))->setChecked(!partner.isEmpty());
   if (!partner.isEmpty()) Choose(window, QStringLiteral("组合框单位"), partner);
   if (auto* box = window->findChild<QCheckBox*>(QStringLiteral("选择框人员"))) {

@@ -18,12 +18,14 @@ namespace {
 
 void AddStockBook(Book& book) {
   book.Exec(QStringLiteral("insert into 物品类别(内容) values ('文具'),('纸品'),('电器'),('空类')"));
-  book.Exec(QStringLiteral("insert into 物品编码(编码,类别,名称,规格型号,计量单位) values "
-                           "('0101','文具','铅笔','HB','支'),('0102','文具','橡皮','大号','块'),"
-                           "('0201','纸品','复印纸','A4','包'),('0301','电器','台灯','小','台')"));
+  book.Exec(
+      QStringLiteral("insert into 物品编码(编码,类别,名称,规格型号,计量单位) values "
+                     "('0101','文具','铅笔','HB','支'),('0102','文具','橡皮','大号','块'),"
+                     "('0201','纸品','复印纸','A4','包'),('0301','电器','台灯','小','台')"));
   // 0301 has no ledger row; 9999 has one but is not in the catalogue.
-  book.Exec(QStringLiteral("insert into 库存记录(物品编码,数量,金额) values "
-                           "('0101',3,10),('0102',3,7.5),('0201',0,0),('9999',5,5)"));
+  book.Exec(
+      QStringLiteral("insert into 库存记录(物品编码,数量,金额) values "
+                     "('0101',3,10),('0102',3,7.5),('0201',0,0),('9999',5,5)"));
 }
 
 void SelectCategory(CurrentStockWindow& window, const QString& text) {

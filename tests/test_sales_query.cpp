@@ -40,11 +40,13 @@ void AddSale(Book& book, const QString& when, const QString& code, const Sale& s
 void AddMovements(Book& book) {
   AddReferenceRows(book, QStringLiteral("所属单位"));
   for (const Movement& m : kMovements)
-    AddSale(book, QString::fromUtf8(m.when), QString::fromUtf8(m.code), {double(m.quantity), 1, 2.0 * m.quantity},
-            QString::fromUtf8(m.partner));
+    AddSale(book, QString::fromUtf8(m.when), QString::fromUtf8(m.code),
+            {double(m.quantity), 1, 2.0 * m.quantity}, QString::fromUtf8(m.partner));
 }
 
-QStringList Totals(const SalesQueryWindow& window) { return RowTexts(window.高级表格1, 0); }
+QStringList Totals(const SalesQueryWindow& window) {
+  return RowTexts(window.高级表格1, 0);
+}
 
 // The totals row as it should read: the label, then the given cells from column 6 on.
 QStringList TotalsRow(int columns, const QStringList& fromColumn6) {
@@ -150,7 +152,8 @@ class SalesQueryTest : public QObject {
     Click(&window, QStringLiteral("单选框汇总"));
     Click(&window, QStringLiteral("按钮查询"));
     QCOMPARE(window.高级表格销售->RowCount(), 2);
-    QCOMPARE(RowTexts(window.高级表格销售, 1), QStringList({"1", "0101", "文具", "铅笔", "HB", "支"}) + figures);
+    QCOMPARE(RowTexts(window.高级表格销售, 1),
+             QStringList({"1", "0101", "文具", "铅笔", "HB", "支"}) + figures);
     QCOMPARE(Totals(window), TotalsRow(10, {"", figures[1], figures[2], figures[3]}));
   }
 

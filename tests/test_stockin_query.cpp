@@ -104,23 +104,25 @@ class StockInQueryTest : public QObject {
     Click(&window, QStringLiteral("按钮查询"));
     QCOMPARE(window.高级表格入库->RowCount(), 3);
     // Oldest first; the date without its time; receiver before supplier.
-    QCOMPARE(RowTexts(window.高级表格入库, 1),
-             QStringList({"2015年1月5日", "0201", "纸品", "复印纸", "A4", "包", "3.5", "10", "35", "张三", "甲单位"}));
-    QCOMPARE(RowTexts(window.高级表格入库, 2),
-             QStringList({"2015年2月1日", "0101", "文具", "铅笔", "HB", "支", "2.5", "10", "25", "李四", "乙单位"}));
+    QCOMPARE(RowTexts(window.高级表格入库, 1), QStringList({"2015年1月5日", "0201", "纸品", "复印纸", "A4",
+                                                            "包", "3.5", "10", "35", "张三", "甲单位"}));
+    QCOMPARE(RowTexts(window.高级表格入库, 2), QStringList({"2015年2月1日", "0101", "文具", "铅笔", "HB",
+                                                            "支", "2.5", "10", "25", "李四", "乙单位"}));
   }
 
   void summaryFigures_data() {
     QTest::addColumn<QList<double>>("prices");
     QTest::addColumn<QList<int>>("quantities");
     QTest::addColumn<QStringList>("figures");  // 平均价格, 购进数量, 购进金额
-    QTest::newRow("10 at 2.5 and 10 at 3.5") << QList<double>{2.5, 3.5} << QList<int>{10, 10}
-                                             << QStringList{"3", "20", "60"};
+    QTest::newRow("10 at 2.5 and 10 at 3.5")
+        << QList<double>{2.5, 3.5} << QList<int>{10, 10} << QStringList{"3", "20", "60"};
     QTest::newRow("10 over 3") << QList<double>{10, 0} << QList<int>{1, 2} << QStringList{"3.33", "3", "10"};
     QTest::newRow("20 over 3") << QList<double>{20, 0} << QList<int>{1, 2} << QStringList{"6.67", "3", "20"};
-    QTest::newRow("half goes up") << QList<double>{2.345} << QList<int>{1} << QStringList{"2.35", "1", "2.345"};
+    QTest::newRow("half goes up") << QList<double>{2.345} << QList<int>{1}
+                                  << QStringList{"2.35", "1", "2.345"};
     QTest::newRow("quantity 0") << QList<double>{5} << QList<int>{0} << QStringList{"", "0", "0"};
-    QTest::newRow("quantities cancel") << QList<double>{2, 2} << QList<int>{3, -3} << QStringList{"", "0", "0"};
+    QTest::newRow("quantities cancel")
+        << QList<double>{2, 2} << QList<int>{3, -3} << QStringList{"", "0", "0"};
   }
   void summaryFigures() {
     QFETCH(QList<double>, prices);

@@ -26,8 +26,9 @@ const QList<int> kSummaryWidths = {80, 80, 80, 80, 80, 80, 80};
 
 void AddStockOut(Book& book, const QString& when, const QString& code, const QVariant& quantity,
                  const QString& department, const QString& person) {
-  book.Exec(QStringLiteral("insert into 出库记录(出库日期,物品编码,数量,领用部门,领用人员) values (?,?,?,?,?)"),
-            {when, code, quantity, department, person});
+  book.Exec(
+      QStringLiteral("insert into 出库记录(出库日期,物品编码,数量,领用部门,领用人员) values (?,?,?,?,?)"),
+      {when, code, quantity, department, person});
 }
 
 void AddMovements(Book& book) {
@@ -120,12 +121,14 @@ class StockOutQueryTest : public QObject {
     QFETCH(QString, shown);
     Book book;
     AddReferenceRows(book, QStringLiteral("所属单位"));
-    for (double quantity : quantities) AddStockOut(book, "2015-02-01 08:00:00", "0102", quantity, "甲单位", "张三");
+    for (double quantity : quantities)
+      AddStockOut(book, "2015-02-01 08:00:00", "0102", quantity, "甲单位", "张三");
     StockOutQueryWindow window;
     Click(&window, QStringLiteral("单选框汇总"));
     Click(&window, QStringLiteral("按钮查询"));
     QCOMPARE(window.高级表格出库->RowCount(), 2);
-    QCOMPARE(RowTexts(window.高级表格出库, 1), QStringList({"1", "0102", "文具", "橡皮", "大号", "块", shown}));
+    QCOMPARE(RowTexts(window.高级表格出库, 1),
+             QStringList({"1", "0102", "文具", "橡皮", "大号", "块", shown}));
   }
 
   void radioButtonsSwitchLayoutAndEmptyGrid() {
