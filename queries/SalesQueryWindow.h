@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVariantList>
 
 #include "ui/DateBox.h"
 #include "ui/EditBox.h"
