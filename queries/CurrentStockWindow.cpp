@@ -25,8 +25,8 @@ void StockRow(ui::Grid* grid, int row, const store::ResultSet& record, const QLi
   grid->SetText(row, 0, QString::number(number));
   for (int column = 1; column <= 5; ++column) queries::CopyText(grid, row, column, record, field[column - 1]);
   grid->SetText(row, 6, queries::AverageText(amount, double(quantity)));
-  grid->SetText(row, 7, store::IntegerText(quantity));
-  grid->SetText(row, 8, store::RealText(amount));
+  queries::WriteInteger(grid, row, 7, quantity);
+  queries::WriteReal(grid, row, 8, amount);
 }
 
 }  // namespace

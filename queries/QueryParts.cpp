@@ -1,6 +1,5 @@
 #include "queries/QueryParts.h"
 
-#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <cmath>
 
@@ -46,20 +45,30 @@ void CopyText(ui::Grid* grid, int row, int column, const store::ResultSet& recor
   grid->SetTextUtf8(row, column, record.Utf8(field));
 }
 
+void WriteReal(ui::Grid* grid, int row, int column, double value) {
+  char buffer[32];
+  grid->SetTextUtf8(row, column, store::RealChars(value, buffer));
+}
+
+void WriteInteger(ui::Grid* grid, int row, int column, qint64 value) {
+  char buffer[32];
+  grid->SetTextUtf8(row, column, store::IntegerChars(value, buffer));
+}
+
 void WriteDateOnly(ui::Grid* grid, int row, int column, const store::ResultSet& record, int field) {
   // Turning a stored date-time into a date-time value is slow against local
   // time, and the listings come oldest first, so most rows share their day
   // with the row before: convert once per day. The key is the day part of
   // the stored form, or the whole text when it is in some other form.
   static QByteArray lastKey;
-  static QString lastText;
+  static QByteArray lastText;
   const QByteArrayView stored = record.Utf8(field);
   const QByteArrayView key = stored.size() == 19 && stored[10] == ' ' ? stored.first(10) : stored;
   if (key.isEmpty() || key != QByteArrayView(lastKey)) {
     lastKey = key.toByteArray();
-    lastText = store::DateOnlyText(record.DateTime(field));
+    lastText = store::DateOnlyText(record.DateTime(field)).toUtf8();
   }
-  grid->SetText(row, column, lastText);
+  grid->SetTextUtf8(row, column, lastText);
 }
 
 void WriteSummaryHead(ui::Grid* grid, int row, const store::ResultSet& record, int number) {
@@ -78,10 +87,6 @@ double ColumnTotal(const ui::Grid* grid, int column) {
   for (int row = grid->FixedRows(); row < grid->RowCount(); ++row)
     total += store::NumberValue(grid->Text(row, column));
   return total;
-}
-
-void ShowDateOnly(QDateTimeEdit* box) {
-  box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
 }
 
 void PickItemCodeInto(QWidget* parent, QLineEdit* box) {

@@ -9,7 +9,6 @@
 #include <QVariantList>
 #include <functional>
 
-class QDateTimeEdit;
 class QLineEdit;
 class QWidget;
 
@@ -62,6 +61,10 @@ void FillRows(ui::Grid* grid, const QString& sql, const QVariantList& values, co
 // A field's text copied into a cell as it stands.
 void CopyText(ui::Grid* grid, int row, int column, const store::ResultSet& record, int field);
 
+// Real text and integer text written straight into a cell.
+void WriteReal(ui::Grid* grid, int row, int column, double value);
+void WriteInteger(ui::Grid* grid, int row, int column, qint64 value);
+
 // The date part of a date-time field, as the detail grids show it.
 void WriteDateOnly(ui::Grid* grid, int row, int column, const store::ResultSet& record, int field);
 
@@ -76,8 +79,6 @@ QString AverageText(double total, double quantity);
 // Sum of the number values of one column's cells over the data rows.
 double ColumnTotal(const ui::Grid* grid, int column);
 
-// A query uses only the date part of a date box, so that is all it shows.
-void ShowDateOnly(QDateTimeEdit* box);
 
 // Opens the item picker above parent and, once it closes, writes the
 // handed-over code into box. The filter's check box is left as it is.

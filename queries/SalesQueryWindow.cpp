@@ -39,8 +39,8 @@ const GridLayout& SummaryLayout() {
 void DetailRow(ui::Grid* grid, int row, const store::ResultSet& record, const QList<int>& field, int) {
   queries::WriteDateOnly(grid, row, 0, record, field[0]);
   for (int column = 1; column <= 5; ++column) queries::CopyText(grid, row, column, record, field[column]);
-  grid->SetText(row, 6, store::IntegerText(record.Integer(field[6])));
-  grid->SetText(row, 7, store::RealText(record.Real(field[7])));
+  queries::WriteInteger(grid, row, 6, record.Integer(field[6]));
+  queries::WriteReal(grid, row, 7, record.Real(field[7]));
   queries::CopyText(grid, row, 8, record, field[8]);
 }
 
@@ -49,11 +49,11 @@ void SummaryRow(ui::Grid* grid, int row, const store::ResultSet& record, const Q
   const double cost = record.Real(6);
   const double amount = record.Real(7);
   queries::WriteSummaryHead(grid, row, record, number);
-  grid->SetText(row, 6, store::RealText(store::RoundTo(quantity, 0)));
-  grid->SetText(row, 7, store::RealText(store::RoundTo(cost, 2)));
-  grid->SetText(row, 8, store::RealText(store::RoundTo(amount, 2)));
+  queries::WriteReal(grid, row, 6, store::RoundTo(quantity, 0));
+  queries::WriteReal(grid, row, 7, store::RoundTo(cost, 2));
+  queries::WriteReal(grid, row, 8, store::RoundTo(amount, 2));
   // From the unrounded sums, not from the two rounded cells.
-  grid->SetText(row, 9, store::RealText(store::RoundTo(amount - cost, 2)));
+  queries::WriteReal(grid, row, 9, store::RoundTo(amount - cost, 2));
 }
 
 }  // namespace
@@ -101,9 +101,6 @@ SalesQueryWindow::SalesQueryWindow(QWidget* parent) : QDialog(parent) {
           [this](int column, int, int width) { 高级表格1->SetColumnWidthPx(column, width); });
   connect(高级表格销售->horizontalScrollBar(), &QScrollBar::valueChanged, 高级表格1->horizontalScrollBar(),
           &QScrollBar::setValue);
-
-  queries::ShowDateOnly(日期框始);
-  queries::ShowDateOnly(日期框终);
 
   store::LoadBanner(this);
   ShowLayout(DetailLayout());
@@ -165,8 +162,8 @@ void SalesQueryWindow::RunDetail(const QString& filter, const QVariantList& valu
   for (int row = 1; row < 高级表格销售->RowCount(); ++row)
     quantity = std::trunc(quantity + store::NumberValue(高级表格销售->Text(row, 6)));
   高级表格1->SetText(0, 0, kTotalsLabel);
-  高级表格1->SetText(0, 6, store::IntegerText(qint64(quantity)));
-  高级表格1->SetText(0, 7, store::RealText(queries::ColumnTotal(高级表格销售, 7)));
+  queries::WriteInteger(高级表格1, 0, 6, qint64(quantity));
+  queries::WriteReal(高级表格1, 0, 7, queries::ColumnTotal(高级表格销售, 7));
 }
 
 void SalesQueryWindow::RunSummary(const QString& filter, const QVariantList& values) {
@@ -183,5 +180,5 @@ void SalesQueryWindow::RunSummary(const QString& filter, const QVariantList& val
   // The totals add up the figures as shown, rounding included.
   高级表格1->SetText(0, 0, kTotalsLabel);
   for (int column = 7; column <= 9; ++column)
-    高级表格1->SetText(0, column, store::RealText(queries::ColumnTotal(高级表格销售, column)));
+    queries::WriteReal(高级表格1, 0, column, queries::ColumnTotal(高级表格销售, column));
 }

@@ -35,9 +35,9 @@ void DetailRow(ui::Grid* grid, int row, const store::ResultSet& record, const QL
   const qint64 quantity = record.Integer(field[7]);
   queries::WriteDateOnly(grid, row, 0, record, field[0]);
   for (int column = 1; column <= 5; ++column) queries::CopyText(grid, row, column, record, field[column]);
-  grid->SetText(row, 6, store::RealText(price));
-  grid->SetText(row, 7, store::IntegerText(quantity));
-  grid->SetText(row, 8, store::RealText(price * double(quantity)));
+  queries::WriteReal(grid, row, 6, price);
+  queries::WriteInteger(grid, row, 7, quantity);
+  queries::WriteReal(grid, row, 8, price * double(quantity));
   queries::CopyText(grid, row, 9, record, field[9]);
   queries::CopyText(grid, row, 10, record, field[8]);
 }
@@ -47,8 +47,8 @@ void SummaryRow(ui::Grid* grid, int row, const store::ResultSet& record, const Q
   const double amount = record.Real(6);
   queries::WriteSummaryHead(grid, row, record, number);
   grid->SetText(row, 6, queries::AverageText(amount, quantity));
-  grid->SetText(row, 7, store::RealText(quantity));
-  grid->SetText(row, 8, store::RealText(amount));
+  queries::WriteReal(grid, row, 7, quantity);
+  queries::WriteReal(grid, row, 8, amount);
 }
 
 }  // namespace
@@ -87,9 +87,6 @@ StockInQueryWindow::StockInQueryWindow(QWidget* parent) : QDialog(parent) {
   单选框明细->setChecked(true);
   按钮查询 = Place<QPushButton>(this, QStringLiteral("按钮查询"), 696, 449, 70, 26, QStringLiteral("查询"));
   按钮退出 = Place<QPushButton>(this, QStringLiteral("按钮退出"), 696, 488, 70, 26, QStringLiteral("退出"));
-
-  queries::ShowDateOnly(日期框始);
-  queries::ShowDateOnly(日期框终);
 
   store::LoadBanner(this);
   queries::ApplyLayout(高级表格入库, DetailLayout());

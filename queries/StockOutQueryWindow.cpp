@@ -37,7 +37,7 @@ void DetailRow(ui::Grid* grid, int row, const store::ResultSet& record, const QL
 
 void SummaryRow(ui::Grid* grid, int row, const store::ResultSet& record, const QList<int>&, int number) {
   queries::WriteSummaryHead(grid, row, record, number);
-  grid->SetText(row, 6, store::RealText(store::RoundTo(record.Real(5), 0)));
+  queries::WriteReal(grid, row, 6, store::RoundTo(record.Real(5), 0));
 }
 
 }  // namespace
@@ -74,9 +74,6 @@ StockOutQueryWindow::StockOutQueryWindow(QWidget* parent) : QDialog(parent) {
   单选框明细->setChecked(true);
   按钮查询 = Place<QPushButton>(this, QStringLiteral("按钮查询"), 632, 440, 70, 26, QStringLiteral("查询"));
   按钮退出 = Place<QPushButton>(this, QStringLiteral("按钮退出"), 632, 480, 70, 26, QStringLiteral("退出"));
-
-  queries::ShowDateOnly(日期框始);
-  queries::ShowDateOnly(日期框终);
 
   store::LoadBanner(this);
   queries::ApplyLayout(高级表格出库, DetailLayout());

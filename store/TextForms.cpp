@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QStringEncoder>
 #include <climits>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -52,11 +53,21 @@ int CompareText(const QString& a, const QString& b) {
 
 QString IntegerText(qint64 value) { return QString::number(value); }
 
-QString RealText(double value) {
+QByteArrayView IntegerChars(qint64 value, char* buffer) {
+  const auto end = std::to_chars(buffer, buffer + 32, value).ptr;
+  return QByteArrayView(buffer, end - buffer);
+}
+
+QByteArrayView RealChars(double value, char* buffer) {
   if (value == 0) value = 0;  // no "-0"
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.13g", value);
-  return QString::fromLatin1(buffer);
+  // Same digits as printf's %.13g, several times faster.
+  const auto end = std::to_chars(buffer, buffer + 32, value, std::chars_format::general, 13).ptr;
+  return QByteArrayView(buffer, end - buffer);
+}
+
+QString RealText(double value) {
+  char buffer[32];
+  return QString::fromLatin1(RealChars(value, buffer));
 }
 
 int IntegerValue(const QString& text) {

@@ -19,6 +19,10 @@ int CompareText(const QString& a, const QString& b);
 QString IntegerText(qint64 value);
 // At most 13 significant digits, no trailing zeros ("%.13g").
 QString RealText(double value);
+// The same two forms written into a buffer of at least 32 bytes, for big
+// fills; the result views the buffer.
+QByteArrayView IntegerChars(qint64 value, char* buffer);
+QByteArrayView RealChars(double value, char* buffer);
 
 // Leading whole number of a text, full-width characters read as half-width,
 // clamped to the 32-bit range the windows' number boxes hold.

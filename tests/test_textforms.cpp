@@ -2,6 +2,9 @@
 // a date or a digest and back.
 #include <QCryptographicHash>
 #include <QTest>
+#include <cmath>
+#include <cstdio>
+#include <random>
 
 #include "store/TextForms.h"
 
@@ -75,6 +78,20 @@ class TextFormsTest : public QObject {
     QFETCH(double, in);
     QFETCH(QString, out);
     QCOMPARE(RealText(in), out);
+  }
+  void realTextMatchesPrintf() {
+    // The fast form must give printf's digits for every kind of value.
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    for (int i = 0; i < 200000; ++i) {
+      const double value = unit(random) * std::pow(10.0, int(random() % 40) - 20);
+      const double rounded = RoundTo(value * 100, 0) / 100;
+      for (double v : {value, rounded, double(qint64(value * 1e6))}) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.13g", v == 0 ? 0.0 : v);
+        QCOMPARE(RealText(v), QString::fromLatin1(expected));
+      }
+    }
   }
   void integerText() {
     QCOMPARE(IntegerText(-42), QStringLiteral("-42"));
