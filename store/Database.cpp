@@ -6,6 +6,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cmath>
+#include <cstring>
 #include <sqlite3.h>
 
 #include "store/Schema.h"
@@ -168,34 +169,38 @@ bool ResultSet::Open(const QString& sql, const QVariantList& params) {
   names_.reserve(columns);
   for (int c = 0; c < columns; ++c) names_ << QString::fromUtf8(sqlite3_column_name(statement, c));
 
+  // Held across the walk, so the values read below are protected ones.
+  sqlite3_mutex* lock = sqlite3_db_mutex(connection_->Handle());
+  sqlite3_mutex_enter(lock);
   int rc;
   while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
     for (int c = 0; c < columns; ++c) {
-      Cell cell;
-      switch (sqlite3_column_type(statement, c)) {
+      // One call into the engine per cell; the value reads that follow take no lock.
+      sqlite3_value* value = sqlite3_column_value(statement, c);
+      Cell& cell = NewCell();
+      switch (sqlite3_value_type(value)) {
         case SQLITE_INTEGER:
           cell.kind = Kind::Integer;
-          cell.integer = sqlite3_column_int64(statement, c);
+          cell.integer = sqlite3_value_int64(value);
           break;
         case SQLITE_FLOAT:
           cell.kind = Kind::Real;
-          cell.real = sqlite3_column_double(statement, c);
+          cell.real = sqlite3_value_double(value);
           break;
         case SQLITE_NULL:
           break;
         default: {
-          const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
-          const int length = sqlite3_column_bytes(statement, c);
+          const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(value));
+          const int length = sqlite3_value_bytes(value);
           cell.kind = Kind::Text;
-          cell.offset = quint64(text_.size());
+          cell.text = KeepText(bytes, size_t(length));
           cell.length = quint32(length);
-          text_.append(bytes, length);
         }
       }
-      cells_.push_back(cell);
     }
     ++rowCount_;
   }
+  sqlite3_mutex_leave(lock);
   sqlite3_reset(statement);
   if (rc != SQLITE_DONE) {
     connection_->NoteFailure(sql);
@@ -211,10 +216,38 @@ void ResultSet::Close() {
   rowCount_ = 0;
   row_ = 0;
   names_.clear();
-  cells_.clear();
-  cells_.shrink_to_fit();
-  text_.clear();
-  text_.squeeze();
+  cellCount_ = 0;
+  textChunk_ = 0;
+  textUsed_ = 0;
+  longTexts_.clear();
+  if (cellChunks_.size() > kChunksKept) cellChunks_.resize(kChunksKept);
+  if (textChunks_.size() > kChunksKept) textChunks_.resize(kChunksKept);
+}
+
+ResultSet::Cell& ResultSet::NewCell() {
+  const size_t chunk = cellCount_ / kCellsPerChunk;
+  if (chunk == cellChunks_.size()) cellChunks_.push_back(std::make_unique<Cell[]>(kCellsPerChunk));
+  Cell& cell = cellChunks_[chunk][cellCount_++ % kCellsPerChunk];
+  cell = Cell();
+  return cell;
+}
+
+const char* ResultSet::KeepText(const char* bytes, size_t length) {
+  if (length == 0) return "";
+  if (length > kTextChunkBytes) {
+    longTexts_.push_back(std::make_unique<char[]>(length));
+    std::memcpy(longTexts_.back().get(), bytes, length);
+    return longTexts_.back().get();
+  }
+  if (textChunks_.empty() || textUsed_ + length > kTextChunkBytes) {
+    if (!textChunks_.empty()) ++textChunk_;
+    if (textChunk_ == textChunks_.size()) textChunks_.push_back(std::make_unique<char[]>(kTextChunkBytes));
+    textUsed_ = 0;
+  }
+  char* kept = textChunks_[textChunk_].get() + textUsed_;
+  std::memcpy(kept, bytes, length);
+  textUsed_ += length;
+  return kept;
 }
 
 int ResultSet::FieldIndex(const QString& name) const {
@@ -227,7 +260,8 @@ int ResultSet::FieldIndex(const QString& name) const {
 
 const ResultSet::Cell* ResultSet::At(int field) const {
   if (row_ >= rowCount_ || field < 0 || field >= names_.size()) return nullptr;
-  return &cells_[size_t(row_) * size_t(names_.size()) + size_t(field)];
+  const size_t index = size_t(row_) * size_t(names_.size()) + size_t(field);
+  return &cellChunks_[index / kCellsPerChunk][index % kCellsPerChunk];
 }
 
 bool ResultSet::IsNull(int field) const {
@@ -241,7 +275,7 @@ QString ResultSet::Text(int field) const {
   switch (cell->kind) {
     case Kind::Integer: return IntegerText(cell->integer);
     case Kind::Real: return RealText(cell->real);
-    case Kind::Text: return QString::fromUtf8(text_.constData() + cell->offset, cell->length);
+    case Kind::Text: return QString::fromUtf8(cell->text, cell->length);
     case Kind::Null: break;
   }
   return {};
@@ -251,7 +285,7 @@ QByteArrayView ResultSet::Utf8(int field) const {
   const Cell* cell = At(field);
   if (!cell) return {};
   switch (cell->kind) {
-    case Kind::Text: return QByteArrayView(text_.constData() + cell->offset, cell->length);
+    case Kind::Text: return QByteArrayView(cell->text, cell->length);
     case Kind::Integer: scratch_.setNum(cell->integer); return scratch_;
     case Kind::Real: scratch_ = RealText(cell->real).toLatin1(); return scratch_;
     case Kind::Null: break;

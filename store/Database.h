@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <vector>
 
 struct sqlite3;
@@ -101,7 +102,7 @@ class ResultSet {
     union {
       qint64 integer;
       double real;
-      quint64 offset;  // into text_
+      const char* text;  // in a text chunk, which never moves
     };
     Cell() : integer(0) {}
   };
@@ -112,8 +113,19 @@ class ResultSet {
   int rowCount_ = 0;
   int row_ = 0;
   QStringList names_;
-  std::vector<Cell> cells_;
-  QByteArray text_;  // UTF-8 of every text cell, back to back
+  // The snapshot lives in fixed-size chunks: growing never copies what is
+  // already read, and Close keeps some chunks for the next query.
+  static constexpr size_t kCellsPerChunk = size_t(1) << 16;
+  static constexpr size_t kTextChunkBytes = size_t(1) << 20;
+  static constexpr size_t kChunksKept = 64;
+  Cell& NewCell();
+  const char* KeepText(const char* bytes, size_t length);
+  std::vector<std::unique_ptr<Cell[]>> cellChunks_;
+  size_t cellCount_ = 0;
+  std::vector<std::unique_ptr<char[]>> textChunks_;
+  size_t textChunk_ = 0;  // the chunk being filled
+  size_t textUsed_ = 0;   // bytes used in it
+  std::vector<std::unique_ptr<char[]>> longTexts_;  // each longer than a chunk
   mutable QByteArray scratch_;
 };
 
