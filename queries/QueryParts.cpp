@@ -56,17 +56,21 @@ void WriteInteger(ui::Grid* grid, int row, int column, qint64 value) {
 }
 
 void WriteDateOnly(ui::Grid* grid, int row, int column, const store::ResultSet& record, int field) {
-  // Turning a stored date-time into a date-time value is slow against local
-  // time, and the listings come oldest first, so most rows share their day
-  // with the row before: convert once per day. The key is the day part of
-  // the stored form, or the whole text when it is in some other form.
+  // Listings come oldest first, so most rows share their day with the row
+  // before: convert once per day. The key is the day part of the stored form,
+  // or the whole text when it is in some other form. The day part alone makes
+  // a date without going through local time, which costs a file check per call.
   static QByteArray lastKey;
   static QByteArray lastText;
   const QByteArrayView stored = record.Utf8(field);
   const QByteArrayView key = stored.size() == 19 && stored[10] == ' ' ? stored.first(10) : stored;
   if (key.isEmpty() || key != QByteArrayView(lastKey)) {
     lastKey = key.toByteArray();
-    lastText = store::DateOnlyText(record.DateTime(field)).toUtf8();
+    const QDate day = key.size() == 10 ? QDate::fromString(QString::fromLatin1(key), QStringLiteral("yyyy-MM-dd"))
+                                       : QDate();
+    lastText = (day.isValid() ? store::DateOnlyText(QDateTime(day, QTime(0, 0), Qt::UTC))
+                              : store::DateOnlyText(record.DateTime(field)))
+                   .toUtf8();
   }
   grid->SetTextUtf8(row, column, lastText);
 }

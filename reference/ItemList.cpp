@@ -3,6 +3,7 @@
 #include <QTreeWidget>
 
 #include "store/Database.h"
+#include "store/TextForms.h"
 #include "ui/Grid.h"
 #include "ui/Message.h"
 
@@ -24,10 +25,12 @@ void FillItemListGrid(ui::Grid* grid, const QString& query, const QVariantList& 
   const int unit = 记录集1.FieldIndex(QStringLiteral("计量单位"));
   const int category = 记录集1.FieldIndex(QStringLiteral("类别"));
   ui::Grid::Bulk bulk(grid);
-  int n = 0;
+  const int fields[] = {code, name, model, unit, category};
+  char number[32];
   for (记录集1.MoveFirst(); !记录集1.Eof(); 记录集1.MoveNext()) {
-    grid->AppendRow({QString::number(++n), 记录集1.Text(code), 记录集1.Text(name), 记录集1.Text(model),
-                     记录集1.Text(unit), 记录集1.Text(category)});
+    const int row = grid->AppendRow();
+    grid->SetTextUtf8(row, 0, store::IntegerChars(row, number));
+    for (int c = 0; c < 5; ++c) grid->SetTextUtf8(row, c + 1, 记录集1.Utf8(fields[c]));
   }
   记录集1.Close();
 }
