@@ -66,8 +66,7 @@ void WriteDateOnly(ui::Grid* grid, int row, int column, const store::ResultSet& 
   const QByteArrayView key = stored.size() == 19 && stored[10] == ' ' ? stored.first(10) : stored;
   if (key.isEmpty() || key != QByteArrayView(lastKey)) {
     lastKey = key.toByteArray();
-    const QDate day = key.size() == 10 ? QDate::fromString(QString::fromLatin1(key), QStringLiteral("yyyy-MM-dd"))
-                                       : QDate();
+    const QDate day = key.size() == 10 ? store::DayOfDb(key) : QDate();
     lastText = (day.isValid() ? store::DateOnlyText(QDateTime(day, QTime(0, 0), Qt::UTC))
                               : store::DateOnlyText(record.DateTime(field)))
                    .toUtf8();

@@ -199,6 +199,19 @@ QDateTime FromDbDateTime(const QString& text) {
   return value;
 }
 
+QDate DayOfDb(QByteArrayView text) {
+  if (text.size() < 10 || text[4] != '-' || text[7] != '-') return {};
+  auto number = [&](int from, int count) {
+    int value = 0;
+    for (int i = from; i < from + count; ++i) {
+      if (text[i] < '0' || text[i] > '9') return -1;
+      value = value * 10 + (text[i] - '0');
+    }
+    return value;
+  };
+  return QDate(number(0, 4), number(5, 2), number(8, 2));
+}
+
 QString DayStart(const QDate& day) { return DbDateTime(QDateTime(day, QTime(0, 0, 0))); }
 QString DayEnd(const QDate& day) { return DbDateTime(QDateTime(day, QTime(23, 59, 59))); }
 

@@ -44,6 +44,9 @@ QDateTime DateFromText(const QString& text);
 inline constexpr const char* kDbDateTimeFormat = "yyyy-MM-dd hh:mm:ss";
 QString DbDateTime(const QDateTime& value);
 QDateTime FromDbDateTime(const QString& text);
+// The day of a stored date-time's first ten characters ("yyyy-MM-dd"); an
+// invalid date for any other text. Needs no local-time conversion.
+QDate DayOfDb(QByteArrayView text);
 // A query's day range: the first second of the start day, the last of the end day.
 QString DayStart(const QDate& day);
 QString DayEnd(const QDate& day);

@@ -151,6 +151,11 @@ class TextFormsTest : public QObject {
     QCOMPARE(DateOnlyText(QDateTime(QDate(2015, 2, 1), QTime(14, 30))), QString::fromUtf8("2015年2月1日"));
     QCOMPARE(DayStart(QDate(2015, 2, 1)), QStringLiteral("2015-02-01 00:00:00"));
     QCOMPARE(DayEnd(QDate(2015, 2, 1)), QStringLiteral("2015-02-01 23:59:59"));
+    QCOMPARE(DayOfDb("2015-02-01 14:30:12"), QDate(2015, 2, 1));
+    QCOMPARE(DayOfDb("2015-12-31"), QDate(2015, 12, 31));
+    QVERIFY(!DayOfDb("2015-02-30").isValid());
+    QVERIFY(!DayOfDb("2015/02/01").isValid());
+    QVERIFY(!DayOfDb("2015-0x-01").isValid());
     QCOMPARE(FromDbDateTime(QStringLiteral("2015-02-01 14:30:12")),
              QDateTime(QDate(2015, 2, 1), QTime(14, 30, 12)));
   }
