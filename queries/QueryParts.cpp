@@ -88,7 +88,7 @@ QString AverageText(double total, double quantity) {
 double ColumnTotal(const ui::Grid* grid, int column) {
   double total = 0;
   for (int row = grid->FixedRows(); row < grid->RowCount(); ++row)
-    total += store::NumberValue(grid->Text(row, column));
+    total += store::NumberValue(grid->TextUtf8(row, column));
   return total;
 }
 

@@ -160,7 +160,7 @@ void SalesQueryWindow::RunDetail(const QString& filter, const QVariantList& valu
   // The quantity total stays a whole number, as the cells are.
   double quantity = 0;
   for (int row = 1; row < 高级表格销售->RowCount(); ++row)
-    quantity = std::trunc(quantity + store::NumberValue(高级表格销售->Text(row, 6)));
+    quantity = std::trunc(quantity + store::NumberValue(高级表格销售->TextUtf8(row, 6)));
   高级表格1->SetText(0, 0, kTotalsLabel);
   queries::WriteInteger(高级表格1, 0, 6, qint64(quantity));
   queries::WriteReal(高级表格1, 0, 7, queries::ColumnTotal(高级表格销售, 7));

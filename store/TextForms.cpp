@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace store {
 
@@ -91,31 +92,42 @@ int IntegerValue(const QString& text) {
   return int(value);
 }
 
-double NumberValue(const QString& text) {
-  QByteArray ascii;
-  ascii.reserve(text.size());
+namespace {
+// The leading decimal number of n characters read through at(k).
+template <class At>
+double LeadingNumber(int n, At at) {
+  std::string ascii;  // short numbers stay off the heap
   int i = 0;
-  const int n = int(text.size());
-  auto at = [&](int k) { return Narrow(text[k].unicode()); };
   while (i < n && IsBlank(at(i))) ++i;
-  if (i < n && (at(i) == u'-' || at(i) == u'+')) ascii.append(char(at(i++)));
+  if (i < n && (at(i) == u'-' || at(i) == u'+')) ascii += char(at(i++));
   bool digits = false;
-  for (; i < n && IsDigit(at(i)); ++i, digits = true) ascii.append(char(at(i)));
+  for (; i < n && IsDigit(at(i)); ++i, digits = true) ascii += char(at(i));
   if (i < n && at(i) == u'.') {
-    ascii.append('.');
-    for (++i; i < n && IsDigit(at(i)); ++i, digits = true) ascii.append(char(at(i)));
+    ascii += '.';
+    for (++i; i < n && IsDigit(at(i)); ++i, digits = true) ascii += char(at(i));
   }
   if (!digits) return 0;
   if (i < n && (at(i) == u'e' || at(i) == u'E')) {
     int j = i + 1;
-    QByteArray exponent("e");
-    if (j < n && (at(j) == u'-' || at(j) == u'+')) exponent.append(char(at(j++)));
+    std::string exponent = "e";
+    if (j < n && (at(j) == u'-' || at(j) == u'+')) exponent += char(at(j++));
     bool expDigits = false;
-    for (; j < n && IsDigit(at(j)); ++j, expDigits = true) exponent.append(char(at(j)));
-    if (expDigits) ascii.append(exponent);
+    for (; j < n && IsDigit(at(j)); ++j, expDigits = true) exponent += char(at(j));
+    if (expDigits) ascii += exponent;
   }
-  const double value = std::strtod(ascii.constData(), nullptr);
+  const double value = std::strtod(ascii.c_str(), nullptr);
   return std::isfinite(value) ? value : 0;
+}
+}  // namespace
+
+double NumberValue(const QString& text) {
+  return LeadingNumber(int(text.size()), [&](int k) { return Narrow(text[k].unicode()); });
+}
+
+double NumberValue(QByteArrayView utf8) {
+  for (char c : utf8)
+    if (static_cast<unsigned char>(c) >= 0x80) return NumberValue(QString::fromUtf8(utf8));
+  return LeadingNumber(int(utf8.size()), [&](int k) { return char16_t(utf8[k]); });
 }
 
 double RoundTo(double value, int decimals) {

@@ -29,6 +29,7 @@ QByteArrayView RealChars(double value, char* buffer);
 int IntegerValue(const QString& text);
 // Leading decimal number of a text (sign, digits, fraction, exponent).
 double NumberValue(const QString& text);
+double NumberValue(QByteArrayView utf8);
 
 // Halves go away from zero.
 double RoundTo(double value, int decimals);

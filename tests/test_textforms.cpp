@@ -62,6 +62,7 @@ class TextFormsTest : public QObject {
     QFETCH(QString, in);
     QFETCH(double, out);
     QCOMPARE(NumberValue(in), out);
+    QCOMPARE(NumberValue(QByteArrayView(in.toUtf8())), out);
   }
 
   void realAndIntegerText_data() {

@@ -88,6 +88,11 @@ void Grid::focusInEvent(QFocusEvent* event) {
   if (!hadCursor && currentIndex().isValid()) selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
 }
 
+QByteArrayView Grid::TextUtf8(int row, int column) const {
+  if (fixed_ && row == 0) return {};
+  return model_->TextUtf8(row - fixed_, column);
+}
+
 void Grid::SetTextUtf8(int row, int column, QByteArrayView text) {
   if (fixed_ && row == 0) model_->SetHeaderText(column, QString::fromUtf8(text));
   else model_->SetTextUtf8(row - fixed_, column, text);

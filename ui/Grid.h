@@ -30,6 +30,8 @@ class Grid : public QTableView {
   void RemoveRow(int row);
   QString Text(int row, int column) const;
   void SetText(int row, int column, const QString& text);
+  // A data cell's UTF-8 without making a QString; valid until the grid changes.
+  QByteArrayView TextUtf8(int row, int column) const;
   // The fast path for big fills: UTF-8 straight from the result set.
   void SetTextUtf8(int row, int column, QByteArrayView text);
 

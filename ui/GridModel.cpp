@@ -77,10 +77,12 @@ void GridModel::RemoveRow(int row) {
   if (!bulk_) endRemoveRows();
 }
 
-QString GridModel::Text(int row, int column) const {
+QString GridModel::Text(int row, int column) const { return QString::fromUtf8(TextUtf8(row, column)); }
+
+QByteArrayView GridModel::TextUtf8(int row, int column) const {
   if (row < 0 || row >= rows_ || column < 0 || column >= columns_) return {};
   const Span& span = cells_[size_t(row) * size_t(columns_) + size_t(column)];
-  return QString::fromUtf8(arena_.data() + span.offset, qsizetype(span.length));
+  return QByteArrayView(arena_.data() + span.offset, qsizetype(span.length));
 }
 
 void GridModel::SetText(int row, int column, const QString& text) { SetTextUtf8(row, column, text.toUtf8()); }

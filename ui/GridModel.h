@@ -27,6 +27,7 @@ class GridModel : public QAbstractTableModel {
   int AppendRow();
   void RemoveRow(int row);
   QString Text(int row, int column) const;
+  QByteArrayView TextUtf8(int row, int column) const;
   void SetText(int row, int column, const QString& text);
   void SetTextUtf8(int row, int column, QByteArrayView text);
 
