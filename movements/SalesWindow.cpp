@@ -55,6 +55,7 @@ SalesWindow::SalesWindow(QWidget* parent) : QDialog(parent) {
   分组框1 = Place<QGroupBox>(this, QStringLiteral("分组框1"), 15, 473, 697, 109, QStringLiteral("产品实时库存"));
   高级表格库存 = Place<ui::Grid>(分组框1, QStringLiteral("高级表格库存"), 8, 20, 681, 81);
 
+  ui::FrameTitles(this);
   store::LoadBanner(this);
   SetupStockGrid(高级表格库存);
   registration::SetupBatchGrid(

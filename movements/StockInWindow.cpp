@@ -64,6 +64,7 @@ StockInWindow::StockInWindow(QWidget* parent) : QDialog(parent) {
     box->SetBackground(ui::kLockedGrey);
   }
 
+  ui::FrameTitles(this);
   store::LoadBanner(this);
   SetupStockGrid(高级表格库存);
   registration::SetupBatchGrid(

@@ -56,6 +56,7 @@ StockOutWindow::StockOutWindow(QWidget* parent) : QDialog(parent) {
   // Every box takes typing; the catalogue fields are only shaded.
   for (ui::EditBox* box : {编辑框类别, 编辑框名称, 编辑框型号, 编辑框单位}) box->SetBackground(ui::kLockedGrey);
 
+  ui::FrameTitles(this);
   store::LoadBanner(this);
   SetupStockGrid(高级表格库存);
   registration::SetupBatchGrid(

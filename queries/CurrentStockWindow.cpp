@@ -47,6 +47,7 @@ CurrentStockWindow::CurrentStockWindow(QWidget* parent) : QDialog(parent) {
   按钮3 = Place<QPushButton>(this, QStringLiteral("按钮3"), 424, 464, 80, 32, QStringLiteral("查询"));
   按钮1 = Place<QPushButton>(this, QStringLiteral("按钮1"), 664, 464, 80, 32, QStringLiteral("退出"));
 
+  ui::FrameTitles(this);
   store::LoadBanner(this);
   queries::ApplyLayout(高级表格物品清单, StockLayout());
   FillCategoryTree(this, 树型框库存类别);

@@ -21,16 +21,6 @@ const QString kChange = QStringLiteral("修改");
 const QString kSave = QStringLiteral("保存");
 const QString kDoubleClickFirst = QStringLiteral("修改或删除前，必须双击要处理的记录。");
 
-// Fusion draws a group box's frame below its title, where the designed
-// positions put the first row of controls; the frame runs through the title
-// instead.
-void TitleOnFrame(QGroupBox* box) {
-  box->setStyleSheet(QStringLiteral(
-      "QGroupBox { border: 1px solid #b9b9b9; border-radius: 2px; margin-top: 7px; }"
-      "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 7px;"
-      " padding: 0 2px; background-color: palette(window); }"));
-}
-
 bool AsciiDigitsOnly(const QString& text) {
   for (const QChar c : text)
     if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
@@ -82,7 +72,7 @@ ItemCatalogueWindow::ItemCatalogueWindow(QWidget* parent) : QDialog(parent) {
   标签8->setWordWrap(true);
   按钮退出 = Place<QPushButton>(分组框5, QStringLiteral("按钮退出"), 28, 340, 80, 32, QStringLiteral("退出"));
 
-  for (QGroupBox* box : {分组框2, 分组框4, 分组框1, 分组框3}) TitleOnFrame(box);
+  ui::FrameTitles(this);
   // Enter must not press 添加 or 保存 behind the user's back; in the search
   // box it searches.
   for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);

@@ -25,5 +25,6 @@ CombinedViewWindow::CombinedViewWindow(QWidget* parent) : QDialog(parent) {
   按钮查询 = Place<QPushButton>(分组框2, QStringLiteral("按钮查询"), 16, 15, 70, 26, QStringLiteral("查询"));
   按钮退出 = Place<QPushButton>(分组框2, QStringLiteral("按钮退出"), 120, 15, 70, 26, QStringLiteral("退出"));
 
+  ui::FrameTitles(this);
   connect(按钮退出, &QPushButton::clicked, this, &QDialog::reject);
 }

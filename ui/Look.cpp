@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QGroupBox>
 #include <QStyleFactory>
 
 namespace ui {
@@ -11,6 +12,16 @@ void ApplyLook(QApplication& app) {
   QFont font(QStringLiteral("Noto Sans CJK SC"));
   font.setPixelSize(12);
   app.setFont(font);
+}
+
+void FrameTitles(QWidget* window) {
+  for (QGroupBox* box : window->findChildren<QGroupBox*>()) {
+    if (box->title().isEmpty()) continue;
+    box->setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid #b9b9b9; border-radius: 2px; margin-top: 7px; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 7px;"
+        " padding: 0 2px; background-color: palette(window); }"));
+  }
 }
 
 }  // namespace ui

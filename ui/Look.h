@@ -15,6 +15,11 @@ inline const QColor kLockedGrey(236, 236, 236);
 // Fusion style and a CJK font for every window; once, at start.
 void ApplyLook(QApplication& app);
 
+// Titled group boxes of the window get their title on the frame line, as the
+// windows were laid out for (the default style puts it above the frame,
+// where it crowds the controls placed at the box's top).
+void FrameTitles(QWidget* window);
+
 // A control of kind T named (objectName) as the window's code names it,
 // placed at x, y with width w and height h inside parent.
 template <class T, class... Args>
