@@ -43,6 +43,31 @@ inline QString Ledger(testing_support::Book& book, const QString& code) {
 
 inline bool InTransaction() { return !sqlite3_get_autocommit(store::数据库连接1.Handle()); }
 
+// Records every message of a save with whether a row's transaction was open
+// when it showed, which tells the message's place against the roll-back.
+class SaveWatch {
+ public:
+  struct Log {
+    QList<ui::Message> shown;
+    QList<bool> openAtMessage;
+  };
+  SaveWatch() {
+    ui::SetMessageHandler([this](const ui::Message& m) {
+      log_.shown << m;
+      log_.openAtMessage << InTransaction();
+      return true;
+    });
+  }
+  ~SaveWatch() { ui::SetMessageHandler(nullptr); }
+  const Log& Stop() {
+    ui::SetMessageHandler(nullptr);
+    return log_;
+  }
+
+ private:
+  Log log_;
+};
+
 // "查询" with the picker handing back the code.
 inline void Pick(QWidget* window, const QString& code) {
   ui::SetModalHook([code](QDialog& d) {

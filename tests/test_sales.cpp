@@ -366,15 +366,9 @@ class SalesTest : public QObject {
     AddRow(w, QStringLiteral("0102"), QStringLiteral("3"), QStringLiteral("9"));
     AddRow(w, QStringLiteral("0201"), QStringLiteral("1"), QStringLiteral("4"));
     const QStringList second = RowTexts(w.高级表格销售流水, 2);
-    QList<ui::Message> shown;
-    QList<bool> openAtMessage;
-    ui::SetMessageHandler([&](const ui::Message& m) {
-      shown << m;
-      openAtMessage << InTransaction();
-      return true;
-    });
+    SaveWatch watch;
     Click(&w, QStringLiteral("按钮保存"));
-    ui::SetMessageHandler(nullptr);
+    const auto& [shown, openAtMessage] = watch.Stop();
     QStringList texts;
     for (const ui::Message& m : shown) texts << m.text;
     QCOMPARE(texts, QStringList({kQuestion, kSaved, Refused(QStringLiteral("0102")), kSaved}));
@@ -442,15 +436,9 @@ class SalesTest : public QObject {
     AddRow(w, QStringLiteral("0102"), QStringLiteral("1"), QStringLiteral("3"));
     AddRow(w, QStringLiteral("0103"), QStringLiteral("1"), QStringLiteral("3"));
     AddRow(w, QStringLiteral("0102"), QStringLiteral("1"), QStringLiteral("3"));
-    QList<ui::Message> shown;
-    QList<bool> openAtMessage;
-    ui::SetMessageHandler([&](const ui::Message& m) {
-      shown << m;
-      openAtMessage << InTransaction();
-      return true;
-    });
+    SaveWatch watch;
     Click(&w, QStringLiteral("按钮保存"));
-    ui::SetMessageHandler(nullptr);
+    const auto& [shown, openAtMessage] = watch.Stop();
     QStringList texts;
     for (const ui::Message& m : shown) texts << m.text;
     QCOMPARE(texts, QStringList({kQuestion, kSaved, QStringLiteral("对不起，保存失败，数据全部回滚，并未生效保存。"), kSaved}));

@@ -408,15 +408,9 @@ class StockOutTest : public QObject {
     AddRow(w, QStringLiteral("0102"), QStringLiteral("1"));
     AddRow(w, QStringLiteral("0103"), QStringLiteral("1"));
     AddRow(w, QStringLiteral("0201"), QStringLiteral("1"));
-    QList<ui::Message> shown;
-    QList<bool> openAtMessage;
-    ui::SetMessageHandler([&](const ui::Message& m) {
-      shown << m;
-      openAtMessage << InTransaction();
-      return true;
-    });
+    SaveWatch watch;
     Click(&w, QStringLiteral("按钮保存"));
-    ui::SetMessageHandler(nullptr);
+    const auto& [shown, openAtMessage] = watch.Stop();
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown[1].text, QStringLiteral("对不起，保存失败了，请检查"));
     QCOMPARE(shown[1].title, QStringLiteral("温馨提示"));
@@ -441,15 +435,9 @@ class StockOutTest : public QObject {
     AddRow(w, QStringLiteral("0102"), QStringLiteral("1"));
     AddRow(w, QStringLiteral("0103"), QStringLiteral("1"));
     AddRow(w, QStringLiteral("0102"), QStringLiteral("2"));
-    QList<ui::Message> shown;
-    QList<bool> openAtMessage;
-    ui::SetMessageHandler([&](const ui::Message& m) {
-      shown << m;
-      openAtMessage << InTransaction();
-      return true;
-    });
+    SaveWatch watch;
     Click(&w, QStringLiteral("按钮保存"));
-    ui::SetMessageHandler(nullptr);
+    const auto& [shown, openAtMessage] = watch.Stop();
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown[1].text, QStringLiteral("对不起，保存失败，数据全部回滚，并未生效保存。"));
     QCOMPARE(shown[1].title, QString());
