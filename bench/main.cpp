@@ -48,8 +48,11 @@ int RunCase(const QString& name, const QString& book, int runs) {
   }
   ui::SetMessageHandler([](const ui::Message&) { return true; });
   std::unique_ptr<bench::Scenario> scenario = found->make();
-  std::vector<double> times;
+  // The program and its floor take turns, so a slow spell of this shared
+  // machine falls on both alike rather than on one of them.
+  std::vector<double> times, floors;
   std::vector<bench::Statement> statements;
+  long peak = 0;
   for (int r = 0; r < runs; ++r) {
     scenario->Prepare();
     std::unique_ptr<bench::Recorder> recorder;
@@ -58,11 +61,10 @@ int RunCase(const QString& name, const QString& book, int runs) {
     scenario->Run();
     times.push_back(bench::NowMs() - start);
     if (recorder) statements = recorder->Statements();
+    peak = bench::PeakRssKb();  // before the floor's own memory counts
+    floors.push_back(bench::ReplayMs(path, statements));
   }
-  const long peak = bench::PeakRssKb();
   store::数据库连接1.Close();
-  std::vector<double> floors;
-  for (int r = 0; r < runs; ++r) floors.push_back(bench::ReplayMs(path, statements));
   std::printf("RESULT\t%.2f\t%.2f\t%ld\t%zu\n", bench::Median(times), bench::Median(floors), peak,
               statements.size());
   return 0;
