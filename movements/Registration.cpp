@@ -20,10 +20,6 @@ void SetupBatchGrid(ui::Grid* grid, const QStringList& headers, const QList<int>
   grid->SetRowCount(1);
 }
 
-void SelectFirstItem(QComboBox* combo) {
-  if (combo->count() > 0) combo->setCurrentIndex(0);
-}
-
 void PickItem(QWidget* window, const ItemBoxes& boxes, ui::Grid* stock) {
   {
     ItemPickerWindow picker(window);

@@ -42,8 +42,6 @@ struct ItemBoxes {
 
 // Header row only, with the given headers and widths.
 void SetupBatchGrid(ui::Grid* grid, const QStringList& headers, const QList<int>& widths);
-// The first item, when the box has any.
-void SelectFirstItem(QComboBox* combo);
 
 // "查询": the picker, then its code, the item's stock and catalogue fields.
 void PickItem(QWidget* window, const ItemBoxes& boxes, ui::Grid* stock);

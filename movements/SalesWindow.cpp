@@ -65,7 +65,7 @@ SalesWindow::SalesWindow(QWidget* parent) : QDialog(parent) {
        QStringLiteral("销售金额"), QStringLiteral("销售部门")},
       {80, 70, 70, 70, 70, 60, 60, 80, 80});
   store::FillComboFromList(组合框领用部门, QStringLiteral("所属单位"));
-  registration::SelectFirstItem(组合框领用部门);
+  store::SelectFirstItem(组合框领用部门);
 
   connect(按钮查询, &QPushButton::clicked, this, &SalesWindow::PickItem);
   connect(按钮添加, &QPushButton::clicked, this, &SalesWindow::AddRow);

@@ -75,9 +75,9 @@ StockInWindow::StockInWindow(QWidget* parent) : QDialog(parent) {
        QStringLiteral("进货单位")},
       {60, 80, 60, 80, 60, 60, 60, 60, 60, 60, 60});
   store::FillComboFromList(组合框供货单位, QStringLiteral("供货单位"));
-  registration::SelectFirstItem(组合框供货单位);
+  store::SelectFirstItem(组合框供货单位);
   store::FillComboWithPersonnel(组合框验收人员);
-  registration::SelectFirstItem(组合框验收人员);
+  store::SelectFirstItem(组合框验收人员);
 
   connect(按钮查询, &QPushButton::clicked, this, &StockInWindow::PickItem);
   connect(按钮添加, &QPushButton::clicked, this, &StockInWindow::AddRow);

@@ -66,9 +66,9 @@ StockOutWindow::StockOutWindow(QWidget* parent) : QDialog(parent) {
        QStringLiteral("领用部门"), QStringLiteral("领用人员")},
       {60, 60, 60, 60, 60, 60, 60, 60, 60});
   store::FillComboFromList(组合框领用部门, QStringLiteral("所属单位"));
-  registration::SelectFirstItem(组合框领用部门);
+  store::SelectFirstItem(组合框领用部门);
   store::FillComboWithPersonnel(组合框领取人);
-  registration::SelectFirstItem(组合框领取人);
+  store::SelectFirstItem(组合框领取人);
 
   connect(按钮查询, &QPushButton::clicked, this, &StockOutWindow::PickItem);
   connect(按钮添加, &QPushButton::clicked, this, &StockOutWindow::AddRow);

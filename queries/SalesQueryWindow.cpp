@@ -105,7 +105,7 @@ SalesQueryWindow::SalesQueryWindow(QWidget* parent) : QDialog(parent) {
   store::LoadBanner(this);
   ShowLayout(DetailLayout());
   store::FillComboFromList(组合框单位, QStringLiteral("所属单位"));
-  组合框单位->setCurrentIndex(组合框单位->count() > 0 ? 0 : -1);
+  store::SelectFirstItem(组合框单位);
 
   connect(单选框明细, &QRadioButton::clicked, this, [this] { ShowLayout(DetailLayout()); });
   connect(单选框汇总, &QRadioButton::clicked, this, [this] { ShowLayout(SummaryLayout()); });

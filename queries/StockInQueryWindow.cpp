@@ -91,9 +91,9 @@ StockInQueryWindow::StockInQueryWindow(QWidget* parent) : QDialog(parent) {
   store::LoadBanner(this);
   queries::ApplyLayout(高级表格入库, DetailLayout());
   store::FillComboFromList(组合框单位, QStringLiteral("供货单位"));
-  组合框单位->setCurrentIndex(组合框单位->count() > 0 ? 0 : -1);
+  store::SelectFirstItem(组合框单位);
   store::FillComboWithPersonnel(组合框人员);
-  组合框人员->setCurrentIndex(组合框人员->count() > 0 ? 0 : -1);
+  store::SelectFirstItem(组合框人员);
 
   connect(单选框明细, &QRadioButton::clicked, this, &StockInQueryWindow::ShowDetailLayout);
   connect(单选框汇总, &QRadioButton::clicked, this, &StockInQueryWindow::ShowSummaryLayout);

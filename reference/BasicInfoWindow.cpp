@@ -78,7 +78,7 @@ BasicInfoWindow::BasicInfoWindow(QWidget* parent) : QDialog(parent) {
   store::LoadBanner(this);
   RefreshPersonnelList();
   store::FillComboFromList(组合框部门, QStringLiteral("所属单位"));
-  组合框部门->setCurrentIndex(0);
+  store::SelectFirstItem(组合框部门);
   RefreshLookupList();
 
   connect(超级列表框人员, &ui::ReportList::RowSelected, this, &BasicInfoWindow::PersonSelected);
@@ -123,7 +123,7 @@ void BasicInfoWindow::RefreshLookupList() {
 void BasicInfoWindow::RefillDepartments() {
   组合框部门->clear();
   store::FillComboFromList(组合框部门, QStringLiteral("所属单位"));
-  组合框部门->setCurrentIndex(0);
+  store::SelectFirstItem(组合框部门);
 }
 
 void BasicInfoWindow::PersonSelected(int row) {

@@ -80,9 +80,9 @@ ItemCatalogueWindow::ItemCatalogueWindow(QWidget* parent) : QDialog(parent) {
   SetupItemListGrid(this, 高级表格编码清单);
   store::LoadBanner(this);
   store::FillComboFromList(组合框类别, QStringLiteral("物品类别"));
-  组合框类别->setCurrentIndex(0);
+  store::SelectFirstItem(组合框类别);
   store::FillComboFromList(组合框单位, QStringLiteral("计量单位"));
-  组合框单位->setCurrentIndex(0);
+  store::SelectFirstItem(组合框单位);
   FillCategoryTree(this, 树型框1);
   LockFields();
 

@@ -35,6 +35,10 @@ void FillComboWithPersonnel(QComboBox* combo) {
   AppendColumn(combo, QStringLiteral("select 姓名 from 常用人员"));
 }
 
+void SelectFirstItem(QComboBox* combo) {
+  if (combo->count() > 0) combo->setCurrentIndex(0);
+}
+
 void SelectComboItemByText(QComboBox* combo, const QString& text) {
   int found = -1;
   for (int i = 0; i < combo->count(); ++i)

@@ -14,6 +14,8 @@ namespace store {
 void FillComboFromList(QComboBox* combo, const QString& table);
 // Appends every 常用人员.姓名, in the order the rows come.
 void FillComboWithPersonnel(QComboBox* combo);
+// Selects item 0, as windows do after filling a box; an empty box stays empty.
+void SelectFirstItem(QComboBox* combo);
 // Selects the last item equal to text; with none equal the selection stays.
 void SelectComboItemByText(QComboBox* combo, const QString& text);
 // Shows images/gybt.jpg in the window's picture box 图片框1; a missing or

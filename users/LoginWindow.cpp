@@ -44,7 +44,7 @@ LoginWindow::LoginWindow(QWidget* parent) : QDialog(parent) {
 
   LoadUserNames();
   store::LoadBanner(this);
-  组合框登录名->setCurrentIndex(组合框登录名->count() > 0 ? 0 : -1);
+  store::SelectFirstItem(组合框登录名);
   编辑框密码->setFocus();
 }
 

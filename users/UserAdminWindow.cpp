@@ -47,7 +47,7 @@ UserAdminWindow::UserAdminWindow(QWidget* parent) : QDialog(parent) {
 
   store::LoadBanner(this);
   store::FillComboFromList(组合框部门, QStringLiteral("所属单位"));
-  组合框部门->setCurrentIndex(组合框部门->count() > 0 ? 0 : -1);
+  store::SelectFirstItem(组合框部门);
   组合框权限->setCurrentIndex(0);
   RefreshUserList();
 }
