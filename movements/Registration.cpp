@@ -1,6 +1,5 @@
 #include "movements/Registration.h"
 
-#include <QComboBox>
 
 #include "movements/StockLedger.h"
 #include "reference/ItemPickerWindow.h"

@@ -8,7 +8,6 @@
 #include <QVariant>
 #include <optional>
 
-class QComboBox;
 class QWidget;
 
 namespace ui {
