@@ -3,7 +3,6 @@
 #include <QList>
 #include <QStringList>
 #include <cmath>
-#include <sqlite3.h>
 
 #include "store/Database.h"
 #include "store/TextForms.h"
@@ -111,21 +110,23 @@ double UnitBookValue(const QString& code) {
   return std::isfinite(unit) ? unit : 0;
 }
 
-RowTransaction::RowTransaction() { 数据库连接1.BeginTrans(); }
+RowTransaction::RowTransaction() : open_(数据库连接1.BeginTrans()), begun_(open_) {}
 
 RowTransaction::~RowTransaction() { Rollback(); }
 
 bool RowTransaction::Commit() {
   if (!open_) return false;
-  数据库连接1.CommitTrans();
-  open_ = false;
-  sqlite3* db = 数据库连接1.Handle();
-  if (db && !sqlite3_get_autocommit(db)) {
-    // The commit was refused and the transaction is still open.
-    数据库连接1.RollbackTrans();
-    return false;
+  if (数据库连接1.CommitTrans()) {
+    open_ = false;
+    return true;
   }
-  return db != nullptr;
+  // A refused commit is a failed row, however the engine left the
+  // transaction; the fault of the commit is kept for the caller.
+  const store::Fault fault = 数据库连接1.LastFault();
+  const QString why = 数据库连接1.LastError();
+  Rollback();
+  failure_ = {fault, why};
+  return false;
 }
 
 void RowTransaction::Rollback() {
@@ -134,33 +135,72 @@ void RowTransaction::Rollback() {
   open_ = false;
 }
 
+namespace {
+
+enum class RowEnd { Stored, Failed, Stop };
+
+// One batch row in its own transaction, with the messages in their places
+// against the roll-back. Stop: the book cannot be written just now.
+RowEnd SaveRow(const BatchSave& save, int i, store::Fault& fault) {
+  const QString code = save.batch->Text(i, 1);
+  const auto environmental = [&fault] {
+    fault = 数据库连接1.LastFault();
+    return store::IsEnvironmental(fault);
+  };
+  RowTransaction row;
+  if (!row.Begun()) {
+    fault = 数据库连接1.LastFault();
+    return RowEnd::Stop;
+  }
+  if (!save.insertMovement(i)) {
+    if (environmental()) return RowEnd::Stop;
+    ui::ShowMessage(QStringLiteral("对不起，保存失败了，请检查"), QStringLiteral("温馨提示"));
+    return RowEnd::Failed;  // rolled back as the row's transaction ends
+  }
+  if (save.testStock && !StockCovers(code, save.batch->Text(i, save.quantityColumn))) {
+    if (environmental()) return RowEnd::Stop;
+    ui::ShowMessage(QStringLiteral("编号为") + code + QStringLiteral("的物品，库存数量不足，将不再继续保存，"));
+    return RowEnd::Failed;
+  }
+  if (!save.changeLedger(i)) {
+    const bool stop = environmental();
+    row.Rollback();
+    if (stop) return RowEnd::Stop;
+    ui::ShowMessage(QStringLiteral("对不起，保存失败，数据全部回滚，并未生效保存。"));
+    return RowEnd::Failed;
+  }
+  if (!row.Commit()) {
+    fault = row.Failure().fault;
+    if (store::IsEnvironmental(fault)) return RowEnd::Stop;
+    ui::ShowMessage(QStringLiteral("对不起，保存失败，数据全部回滚，并未生效保存。"));
+    return RowEnd::Failed;
+  }
+  ShowItemStock(save.stock, code);
+  if (save.afterCommit) save.afterCommit(i);
+  return RowEnd::Stored;
+}
+
+}  // namespace
+
 bool SaveBatch(const BatchSave& save) {
   if (!ui::Ask(save.question)) return false;
   const int rows = save.batch->RowCount() - 1;
   QList<int> stored;
+  store::Fault stoppedBy = store::Fault::None;
   for (int i = 1; i <= rows; ++i) {
-    const QString code = save.batch->Text(i, 1);
-    RowTransaction row;
-    if (!save.insertMovement(i)) {
-      ui::ShowMessage(QStringLiteral("对不起，保存失败了，请检查"), QStringLiteral("温馨提示"));
-      continue;  // rolled back as the row's transaction ends
-    }
-    if (save.testStock && !StockCovers(code, save.batch->Text(i, save.quantityColumn))) {
-      ui::ShowMessage(QStringLiteral("编号为") + code + QStringLiteral("的物品，库存数量不足，将不再继续保存，"));
-      continue;
-    }
-    if (!save.changeLedger(i) || !row.Commit()) {
-      row.Rollback();
-      ui::ShowMessage(QStringLiteral("对不起，保存失败，数据全部回滚，并未生效保存。"));
-      continue;
-    }
-    stored << i;
-    ShowItemStock(save.stock, code);
-    if (save.afterCommit) save.afterCommit(i);
+    const RowEnd end = SaveRow(save, i, stoppedBy);
+    if (end == RowEnd::Stop) break;
+    if (end == RowEnd::Stored) stored << i;
+    stoppedBy = store::Fault::None;
   }
   if (!stored.isEmpty()) {
     for (auto it = stored.crbegin(); it != stored.crend(); ++it) save.batch->RemoveRow(*it);
     if (save.rememberedRow) *save.rememberedRow = 0;
+  }
+  if (stoppedBy != store::Fault::None) {
+    // One message for the whole batch: every further row would meet the same wall.
+    ui::ShowMessage(store::SaveStoppedMessage(stoppedBy));
+    return true;
   }
   if (save.purgeAfter) PurgeEmptyStock();
   return true;

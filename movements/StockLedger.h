@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+#include "store/Database.h"
+
 namespace ui {
 class Grid;
 }
@@ -39,13 +41,23 @@ class RowTransaction {
   RowTransaction(const RowTransaction&) = delete;
   RowTransaction& operator=(const RowTransaction&) = delete;
 
+  // False when the transaction could not begin (the book is busy, say).
+  bool Begun() const { return begun_; }
   // True only when the row is in the book for good; a refused commit is
-  // rolled back.
+  // rolled back and Failure() says why.
   bool Commit();
   void Rollback();
 
+  struct CommitFailure {
+    store::Fault fault = store::Fault::None;
+    QString engineText;
+  };
+  const CommitFailure& Failure() const { return failure_; }
+
  private:
-  bool open_ = true;
+  bool open_;
+  bool begun_;
+  CommitFailure failure_;
 };
 
 // What one registration window adds to the row-by-row save.
@@ -63,6 +75,8 @@ struct BatchSave {
 };
 
 // Asks the question, then stores row by row, each in its own transaction.
-// Stored rows leave the batch grid; failed and refused rows stay in it.
+// Stored rows leave the batch grid; failed and refused rows stay in it. A
+// row that meets a busy, read-only or full book stops the save there with
+// one message; it and the rows after it stay in the grid.
 // Returns false when the user did not confirm.
 bool SaveBatch(const BatchSave& save);

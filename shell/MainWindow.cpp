@@ -46,7 +46,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   if (!problem.isEmpty()) {
     // Without its book the program can do nothing; say why instead of showing an empty login.
     ui::ShowMessage(problem, QStringLiteral("Tessaryn"));
-    ui::EndProgram();
+    ui::EndProgram(1);
     return;
   }
   store::记录集1.Bind(store::数据库连接1);

@@ -5,12 +5,14 @@
 #include "shell/ShellControls.h"
 #include "store/Database.h"
 #include "ui/Look.h"
+#include "ui/Program.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   ui::ApplyLook(app);
   EnsureArtwork();
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+  ui::SetEndProgramCleanup([] { store::数据库连接1.Close(); });
   MainWindow window;
   window.show();
   const int code = app.exec();

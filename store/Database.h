@@ -16,6 +16,20 @@ struct sqlite3_stmt;
 
 namespace store {
 
+// Why the last statement, transaction command or opening failed. The
+// environment faults say the book cannot be written at all just now, so a
+// batch save stops at them; a refusal is the book's own rule (a key, a
+// trigger) and concerns one row only.
+enum class Fault { None, Refused, Busy, ReadOnly, Full, DiskError, NotABook, Closed };
+
+// Busy, read-only, full, a disk error or a closed book.
+bool IsEnvironmental(Fault fault);
+// What a clerk reads when a save stops at an environment fault.
+QString SaveStoppedMessage(Fault fault);
+// Why a book could not be opened, naming the file and what to do; why is
+// the engine's own text, added for whoever looks after the machine.
+QString OpenProblem(Fault fault, const QString& path, const QString& why);
+
 class Connection {
  public:
   Connection() = default;
@@ -23,8 +37,10 @@ class Connection {
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
-  // Opens an existing stock book and never creates one. Returns an empty
-  // text on success, otherwise the problem in words a user can act on.
+  // Opens an existing stock book for writing and never creates one. Returns
+  // an empty text on success, otherwise the problem in words a user can act
+  // on; LastFault() tells its kind. A book this run cannot write is not
+  // opened at all.
   QString Open(const QString& path);
   void Close();
   bool IsOpen() const { return db_ != nullptr; }
@@ -32,9 +48,13 @@ class Connection {
 
   // True when the statement ran; a refusal is only reported, never fatal.
   bool Execute(const QString& sql, const QVariantList& params = {});
-  void BeginTrans();
-  void CommitTrans();
-  void RollbackTrans();
+  // Each true only when the engine did what was asked. A refused commit
+  // leaves the transaction to the caller's roll-back, whatever state the
+  // engine left it in.
+  bool BeginTrans();
+  bool CommitTrans();
+  bool RollbackTrans();
+  bool InTransaction() const;
 
   // Sees every statement with its values as it is prepared; for the
   // benchmark, which replays them through the bare engine.
@@ -43,6 +63,7 @@ class Connection {
 
   // The database's own words for the last refusal, kept for developers.
   QString LastError() const { return lastError_; }
+  Fault LastFault() const { return lastFault_; }
   sqlite3* Handle() const { return db_; }
 
   // A prepared statement with its parameters bound, ready to step; null on
@@ -53,11 +74,13 @@ class Connection {
 
  private:
   void ClearStatements();
+  QString Refuse(Fault fault, const QString& message);
+  bool Setting(const char* sql, const char* expected);
 
   sqlite3* db_ = nullptr;
-  QString qtConnectionName_;
   QString path_;
   QString lastError_;
+  Fault lastFault_ = Fault::None;
   QHash<QString, sqlite3_stmt*> statements_;
   Observer observer_;
 };

@@ -128,6 +128,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(messages.All().size(), 1);
     QVERIFY2(messages.LastText().contains(book.Path()), qPrintable(messages.LastText()));
     QCOMPARE(ends.Count(), 1);
+    QCOMPARE(ends.LastCode(), 1);  // a failure to open is not a normal end
     QVERIFY(windows.opened.isEmpty());  // no login over a missing book
     QCOMPARE(QFile::exists(book.Path()), damage == QLatin1String("text"));
   }

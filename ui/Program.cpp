@@ -8,14 +8,17 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "store/Database.h"
 
 namespace ui {
 
 namespace {
-std::function<void()>& EndHandler() {
-  static std::function<void()> handler;
+std::function<void(int)>& EndHandler() {
+  static std::function<void(int)> handler;
   return handler;
+}
+std::function<void()>& Cleanup() {
+  static std::function<void()> cleanup;
+  return cleanup;
 }
 std::function<void(const QString&)>& OpenHandler() {
   static std::function<void(const QString&)> handler;
@@ -27,18 +30,21 @@ std::function<void(QDialog&)>& Hook() {
 }
 }  // namespace
 
-void EndProgram() {
+void EndProgram(int exitCode) {
   if (EndHandler()) {
-    EndHandler()();
+    EndHandler()(exitCode);
     return;
   }
-  // Every commit is already durable; leave without tearing windows down one by one.
-  store::数据库连接1.Close();
+  // Every commit is already durable; leave without tearing windows down one
+  // by one, but let the book fold its journal back in first.
+  if (Cleanup()) Cleanup()();
   std::fflush(nullptr);
-  std::_Exit(0);
+  std::_Exit(exitCode);
 }
 
-void SetEndProgramHandler(std::function<void()> handler) { EndHandler() = std::move(handler); }
+void SetEndProgramHandler(std::function<void(int)> handler) { EndHandler() = std::move(handler); }
+
+void SetEndProgramCleanup(std::function<void()> cleanup) { Cleanup() = std::move(cleanup); }
 
 void ShellOpen(const QString& target) {
   if (OpenHandler()) {

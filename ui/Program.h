@@ -9,9 +9,12 @@ class QDialog;
 
 namespace ui {
 
-// Ends the program at once with exit code 0.
-void EndProgram();
-void SetEndProgramHandler(std::function<void()> handler);
+// Ends the program at once: exit code 0 when the user chose to leave,
+// anything else when the program could not go on.
+void EndProgram(int exitCode = 0);
+void SetEndProgramHandler(std::function<void(int exitCode)> handler);
+// Runs once as the program ends, to close the book cleanly.
+void SetEndProgramCleanup(std::function<void()> cleanup);
 
 // Hands a web address or a file name (resolved against the current
 // directory) to the desktop's "open" action; the result is not used.

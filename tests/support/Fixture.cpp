@@ -74,9 +74,9 @@ QStringList Messages::Texts() const {
   return texts;
 }
 
-EndCatcher::EndCatcher() : count_(std::make_shared<int>(0)) {
-  auto count = count_;
-  ui::SetEndProgramHandler([count] { ++*count; });
+EndCatcher::EndCatcher() : codes_(std::make_shared<QList<int>>()) {
+  auto codes = codes_;
+  ui::SetEndProgramHandler([codes](int code) { codes->append(code); });
 }
 
 EndCatcher::~EndCatcher() { ui::SetEndProgramHandler(nullptr); }

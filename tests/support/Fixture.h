@@ -58,10 +58,12 @@ class EndCatcher {
  public:
   EndCatcher();
   ~EndCatcher();
-  int Count() const { return *count_; }
+  int Count() const { return int(codes_->size()); }
+  // The exit code of the last request; -1 when none came.
+  int LastCode() const { return codes_->isEmpty() ? -1 : codes_->last(); }
 
  private:
-  std::shared_ptr<int> count_;
+  std::shared_ptr<QList<int>> codes_;
 };
 
 // Records what would be handed to the desktop's "open".
