@@ -1,11 +1,7 @@
 #include "store/Database.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <sqlite3.h>
 
 #include "store/Schema.h"
 #include "store/TextForms.h"
@@ -14,70 +10,6 @@ namespace store {
 
 Connection 数据库连接1;
 ResultSet 记录集1(数据库连接1);
-
-namespace {
-
-constexpr int kMaxCachedStatements = 128;
-constexpr int kBusyTimeoutMs = 2000;
-
-bool BindValue(sqlite3_stmt* statement, int index, const QVariant& value) {
-  if (value.isNull()) return sqlite3_bind_null(statement, index) == SQLITE_OK;
-  switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::Bool:
-      return sqlite3_bind_int64(statement, index, value.toLongLong()) == SQLITE_OK;
-    case QMetaType::Double:
-      return sqlite3_bind_double(statement, index, value.toDouble()) == SQLITE_OK;
-    case QMetaType::QDateTime:
-      return sqlite3_bind_text(statement, index, DbDateTime(value.toDateTime()).toUtf8().constData(),
-                               -1, SQLITE_TRANSIENT) == SQLITE_OK;
-    default: {
-      const QByteArray utf8 = value.toString().toUtf8();
-      return sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()),
-                               SQLITE_TRANSIENT) == SQLITE_OK;
-    }
-  }
-}
-
-}  // namespace
-
-namespace {
-
-// The engine's result code and the system's error number tell the fault.
-Fault Classify(sqlite3* db, int code) {
-  switch (code & 0xff) {
-    case SQLITE_OK:
-    case SQLITE_ROW:
-    case SQLITE_DONE: return Fault::None;
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED: return Fault::Busy;
-    case SQLITE_READONLY:
-    case SQLITE_PERM: return Fault::ReadOnly;
-    case SQLITE_FULL: return Fault::Full;
-    case SQLITE_IOERR:
-    case SQLITE_CANTOPEN: {
-      const int system = db ? sqlite3_system_errno(db) : 0;
-      if (system == ENOSPC || system == EFBIG || system == EDQUOT) return Fault::Full;
-      if (system == EROFS || system == EACCES || system == EPERM) return Fault::ReadOnly;
-      return Fault::DiskError;
-    }
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT: return Fault::NotABook;
-    default: return Fault::Refused;
-  }
-}
-
-bool StartsLikeABook(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  const QByteArray head = file.read(16);
-  // An empty file is an empty database to the engine; its missing tables say the rest.
-  return head.isEmpty() || head == QByteArray("SQLite format 3", 16);
-}
-
-}  // namespace
 
 bool IsEnvironmental(Fault fault) {
   return fault == Fault::Busy || fault == Fault::ReadOnly || fault == Fault::Full ||
@@ -100,109 +32,7 @@ QString SaveStoppedMessage(Fault fault) {
   }
 }
 
-QString Connection::Refuse(Fault fault, const QString& message) {
-  lastFault_ = fault;
-  lastError_ = message;
-  if (db_) {
-    ClearStatements();
-    sqlite3_close(db_);
-    db_ = nullptr;
-  }
-  path_.clear();
-  return message;
-}
-
-// One connection setting, checked on its own; expected, when given, is the
-// value the engine must report back (a journal switch can quietly fail).
-bool Connection::Setting(const char* sql, const char* expected) {
-  sqlite3_stmt* statement = nullptr;
-  int rc = sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr);
-  QString answer;
-  if (rc == SQLITE_OK) {
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
-      answer = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
-  }
-  sqlite3_finalize(statement);
-  if (rc != SQLITE_DONE) {
-    lastFault_ = Classify(db_, rc);
-    lastError_ = QString::fromUtf8(sqlite3_errmsg(db_)) + QStringLiteral(" [") + QString::fromUtf8(sql) + ']';
-    return false;
-  }
-  if (expected && answer.compare(QLatin1String(expected), Qt::CaseInsensitive) != 0) {
-    lastFault_ = Fault::ReadOnly;
-    lastError_ = QStringLiteral("%1 -> %2").arg(QString::fromUtf8(sql), answer);
-    return false;
-  }
-  return true;
-}
-
-QString Connection::Open(const QString& path) {
-  Close();
-  lastFault_ = Fault::None;
-  const QFileInfo info(path);
-  if (!info.exists()) return Refuse(Fault::Closed, QStringLiteral("找不到数据库文件：%1").arg(path));
-  if (!info.isFile() || !info.isReadable())
-    return Refuse(Fault::ReadOnly, QStringLiteral("无法读取数据库文件：%1\n请检查文件的读取权限。").arg(path));
-  if (!StartsLikeABook(path))
-    return Refuse(Fault::NotABook, QStringLiteral("数据库文件已损坏或不是本程序的数据库：%1").arg(path));
-  // A run that cannot write must not open at all: the engine would leave its
-  // journal files behind, owned by this user, and lock the owner out.
-  if (!info.isWritable())
-    return Refuse(Fault::ReadOnly,
-                  QStringLiteral("账本文件是只读的，本程序无法写入：%1\n请让管理员给予写入权限后再启动本程序。")
-                      .arg(path));
-  if (!QFileInfo(info.absolutePath()).isWritable())
-    return Refuse(Fault::ReadOnly,
-                  QStringLiteral("账本所在的文件夹不能写入：%1\n本程序要在账本旁写入日志文件。"
-                                 "请让管理员给予该文件夹写入权限后再启动本程序。")
-                      .arg(info.absolutePath()));
-
-  const QByteArray file = QFile::encodeName(path);
-  const int rc = sqlite3_open_v2(file.constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
-  if (rc != SQLITE_OK) {
-    const Fault fault = Classify(db_, sqlite3_extended_errcode(db_));
-    const QString why = QString::fromUtf8(sqlite3_errmsg(db_));
-    sqlite3_close(db_);
-    db_ = nullptr;
-    return Refuse(fault, OpenProblem(fault, path, why));
-  }
-  path_ = path;
-  if (sqlite3_db_readonly(db_, "main") == 1)
-    return Refuse(Fault::ReadOnly, OpenProblem(Fault::ReadOnly, path, {}));
-  // Each setting on its own, the wait for a busy book first, so a lock
-  // found by a later one is waited for and then named.
-  if (sqlite3_busy_timeout(db_, kBusyTimeoutMs) != SQLITE_OK) {
-    const QString why = QString::fromUtf8(sqlite3_errmsg(db_));
-    return Refuse(Fault::DiskError, OpenProblem(Fault::DiskError, path, why));
-  }
-  // WAL with a full sync on commit: a committed row survives a power cut,
-  // and a commit costs one sync of the log rather than several.
-  if (!Setting("pragma journal_mode=wal", "wal") || !Setting("pragma synchronous=full", nullptr)) {
-    const Fault fault = lastFault_;
-    return Refuse(fault, OpenProblem(fault, path, lastError_));
-  }
-
-  QStringList present;
-  sqlite3_stmt* tables = Prepare(QStringLiteral("select name from sqlite_master where type='table'"), {});
-  int step = tables ? SQLITE_OK : sqlite3_extended_errcode(db_);
-  while (tables && (step = sqlite3_step(tables)) == SQLITE_ROW)
-    present << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(tables, 0)));
-  if (tables) sqlite3_reset(tables);
-  if (step != SQLITE_DONE) {
-    const Fault fault = Classify(db_, step);
-    const QString why = QString::fromUtf8(sqlite3_errmsg(db_));
-    return Refuse(fault, OpenProblem(fault, path, why));
-  }
-  QStringList missing;
-  for (const QString& table : RequiredTables())
-    if (!present.contains(table)) missing << table;
-  if (!missing.isEmpty())
-    return Refuse(Fault::NotABook, QStringLiteral("数据库文件缺少数据表（%1）：%2")
-                                       .arg(missing.join(QStringLiteral("、")), path));
-  return {};
-}
-
-QString OpenProblem(Fault fault, const QString& path, const QString& why) {
+QString OpenProblem(Fault fault, const QString& book, const QString& why) {
   QString text;
   switch (fault) {
     case Fault::Busy:
@@ -221,142 +51,113 @@ QString OpenProblem(Fault fault, const QString& path, const QString& why) {
       text = QStringLiteral("读写账本时磁盘出错，无法打开：%1\n请检查磁盘后再启动本程序。");
       break;
   }
-  text = text.arg(path);
-  // The engine's own words help whoever looks after the machine.
+  text = text.arg(book);
   if (!why.isEmpty()) text += QStringLiteral("\n（%1）").arg(why);
   return text;
 }
 
-void Connection::Close() {
-  ClearStatements();
-  if (db_) {
-    // The last connection to close folds the journal back into the book and
-    // removes it, so data/ holds the book alone afterwards.
-    if (sqlite3_close(db_) != SQLITE_OK) sqlite3_close_v2(db_);
-    db_ = nullptr;
+Connection::Connection() = default;
+Connection::~Connection() = default;  // closed explicitly before Qt goes away
+
+QString Connection::Open(const QString& path) {
+  Close();
+  std::unique_ptr<Engine> engine = MakeEngine(path);
+  engine->SetObserver(observer_);
+  const QString problem = engine->Open(path);
+  if (!problem.isEmpty()) {
+    openFault_ = engine->LastFault();
+    openProblem_ = engine->LastError();
+    return problem;
   }
+  QStringList present;
+  if (!engine->Tables(&present)) {
+    openFault_ = engine->LastFault();
+    openProblem_ = engine->LastError();
+    return OpenProblem(openFault_, path, openProblem_);
+  }
+  QStringList missing;
+  for (const QString& table : RequiredTables())
+    if (!present.contains(table)) missing << table;
+  if (!missing.isEmpty()) {
+    openFault_ = Fault::NotABook;
+    openProblem_ = QStringLiteral("数据库文件缺少数据表（%1）：%2").arg(missing.join(QStringLiteral("、")), path);
+    return openProblem_;
+  }
+  Adopt(std::move(engine), path);
+  return {};
+}
+
+void Connection::Adopt(std::unique_ptr<Engine> engine, const QString& path) {
+  Close();
+  engine_ = std::move(engine);
+  engine_->SetObserver(observer_);
+  path_ = path;
+  openFault_ = Fault::None;
+  openProblem_.clear();
+}
+
+void Connection::Close() {
+  if (engine_) engine_->Close();
+  engine_.reset();
   path_.clear();
 }
 
-void Connection::ClearStatements() {
-  for (sqlite3_stmt* statement : std::as_const(statements_)) sqlite3_finalize(statement);
-  statements_.clear();
-}
-
-bool Connection::NoteFailure(const QString& sql) {
-  lastFault_ = db_ ? Classify(db_, sqlite3_extended_errcode(db_)) : Fault::Closed;
-  lastError_ = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("数据库未打开");
-  lastError_ += QStringLiteral(" [") + sql + QLatin1Char(']');
-  return false;
-}
-
-sqlite3_stmt* Connection::Prepare(const QString& sql, const QVariantList& params) {
-  if (observer_) observer_(sql, params);
-  lastFault_ = Fault::None;
-  if (!db_) {
-    NoteFailure(sql);
-    return nullptr;
-  }
-  sqlite3_stmt* statement = statements_.value(sql, nullptr);
-  if (!statement) {
-    if (statements_.size() >= kMaxCachedStatements) ClearStatements();
-    const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v3(db_, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
-                           &statement, nullptr) != SQLITE_OK) {
-      sqlite3_finalize(statement);
-      NoteFailure(sql);
-      return nullptr;
-    }
-    statements_.insert(sql, statement);
-  }
-  sqlite3_reset(statement);
-  sqlite3_clear_bindings(statement);
-  if (params.size() != sqlite3_bind_parameter_count(statement)) {
-    lastFault_ = Fault::Refused;
-    lastError_ = QStringLiteral("参数个数不符 [%1]").arg(sql);
-    return nullptr;
-  }
-  for (int i = 0; i < params.size(); ++i) {
-    if (!BindValue(statement, i + 1, params[i])) {
-      NoteFailure(sql);
-      return nullptr;
-    }
-  }
-  return statement;
-}
-
 bool Connection::Execute(const QString& sql, const QVariantList& params) {
-  sqlite3_stmt* statement = Prepare(sql, params);
-  if (!statement) return false;
-  int rc;
-  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-  }
-  const bool ok = rc == SQLITE_DONE;
-  if (!ok) NoteFailure(sql);
-  sqlite3_reset(statement);
-  return ok;
+  return engine_ && engine_->Run(sql, params, nullptr);
 }
 
-// Immediate: the write lock is taken (or waited for) at the start, so a row
-// never fails half-way because another writer slipped in after its reads.
-bool Connection::BeginTrans() { return Execute(QStringLiteral("begin immediate")); }
-bool Connection::CommitTrans() { return Execute(QStringLiteral("commit")); }
-bool Connection::RollbackTrans() {
-  // The engine may have rolled back already (a refused commit on a full
-  // disk does); then there is nothing left to undo, which is success.
-  if (!InTransaction()) return db_ != nullptr;
-  return Execute(QStringLiteral("rollback"));
+bool Connection::Query(const QString& sql, const QVariantList& params, RowSink& rows) {
+  return engine_ && engine_->Run(sql, params, &rows);
 }
-bool Connection::InTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
+
+bool Connection::BeginTrans() { return engine_ && engine_->Begin(); }
+bool Connection::CommitTrans() { return engine_ && engine_->Commit(); }
+bool Connection::RollbackTrans() { return engine_ && engine_->Rollback(); }
+bool Connection::InTransaction() const { return engine_ && engine_->InTransaction(); }
+
+void Connection::SetObserver(Engine::Observer observer) {
+  observer_ = std::move(observer);
+  if (engine_) engine_->SetObserver(observer_);
+}
+
+QString Connection::LastError() const {
+  if (engine_) return engine_->LastError();
+  return openProblem_.isEmpty() ? QStringLiteral("数据库未打开") : openProblem_;
+}
+
+Fault Connection::LastFault() const {
+  if (engine_) return engine_->LastFault();
+  return openFault_ == Fault::None ? Fault::Closed : openFault_;
+}
 
 bool ResultSet::Open(const QString& sql, const QVariantList& params) {
   Close();
-  sqlite3_stmt* statement = connection_->Prepare(sql, params);
-  if (!statement) return false;
-  const int columns = sqlite3_column_count(statement);
-  names_.reserve(columns);
-  for (int c = 0; c < columns; ++c) names_ << QString::fromUtf8(sqlite3_column_name(statement, c));
-
-  // Held across the walk, so the values read below are protected ones.
-  sqlite3_mutex* lock = sqlite3_db_mutex(connection_->Handle());
-  sqlite3_mutex_enter(lock);
-  int rc;
-  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-    for (int c = 0; c < columns; ++c) {
-      // One call into the engine per cell; the value reads that follow take no lock.
-      sqlite3_value* value = sqlite3_column_value(statement, c);
-      Cell& cell = NewCell();
-      switch (sqlite3_value_type(value)) {
-        case SQLITE_INTEGER:
-          cell.kind = Kind::Integer;
-          cell.integer = sqlite3_value_int64(value);
-          break;
-        case SQLITE_FLOAT:
-          cell.kind = Kind::Real;
-          cell.real = sqlite3_value_double(value);
-          break;
-        case SQLITE_NULL:
-          break;
-        default: {
-          const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(value));
-          const int length = sqlite3_value_bytes(value);
-          cell.kind = Kind::Text;
-          cell.text = KeepText(bytes, size_t(length));
-          cell.length = quint32(length);
-        }
-      }
-    }
-    ++rowCount_;
-  }
-  sqlite3_mutex_leave(lock);
-  sqlite3_reset(statement);
-  if (rc != SQLITE_DONE) {
-    connection_->NoteFailure(sql);
+  Filler filler(*this);
+  if (!connection_->Query(sql, params, filler)) {
     Close();
     return false;
   }
   open_ = true;
   return true;
+}
+
+void ResultSet::Filler::Integer(qint64 value) {
+  Cell& cell = set_.NewCell();
+  cell.kind = Kind::Integer;
+  cell.integer = value;
+}
+
+void ResultSet::Filler::Real(double value) {
+  Cell& cell = set_.NewCell();
+  cell.kind = Kind::Real;
+  cell.real = value;
+}
+
+void ResultSet::Filler::Text(const char* bytes, size_t length) {
+  Cell& cell = set_.NewCell();
+  cell.kind = Kind::Text;
+  cell.text = set_.KeepText(bytes, length);
+  cell.length = quint32(length);
 }
 
 void ResultSet::Close() {

@@ -1,39 +1,26 @@
 #pragma once
 // The one connection and the one shared result set every window reads and
 // writes through. Values always travel as bound parameters, so a text with a
-// quote in it is stored and found exactly as typed.
+// quote in it is stored and found exactly as typed. The engine behind the
+// connection is reached only through store/Engine.h.
 #include <QDateTime>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <functional>
 #include <memory>
 #include <vector>
 
-struct sqlite3;
-struct sqlite3_stmt;
+#include "store/Engine.h"
 
 namespace store {
 
-// Why the last statement, transaction command or opening failed. The
-// environment faults say the book cannot be written at all just now, so a
-// batch save stops at them; a refusal is the book's own rule (a key, a
-// trigger) and concerns one row only.
-enum class Fault { None, Refused, Busy, ReadOnly, Full, DiskError, NotABook, Closed };
-
-// Busy, read-only, full, a disk error or a closed book.
-bool IsEnvironmental(Fault fault);
 // What a clerk reads when a save stops at an environment fault.
 QString SaveStoppedMessage(Fault fault);
-// Why a book could not be opened, naming the file and what to do; why is
-// the engine's own text, added for whoever looks after the machine.
-QString OpenProblem(Fault fault, const QString& path, const QString& why);
 
 class Connection {
  public:
-  Connection() = default;
-  ~Connection() = default;  // closed explicitly before Qt goes away
+  Connection();
+  ~Connection();
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
@@ -42,12 +29,16 @@ class Connection {
   // on; LastFault() tells its kind. A book this run cannot write is not
   // opened at all.
   QString Open(const QString& path);
+  // Takes an engine that already holds an open book.
+  void Adopt(std::unique_ptr<Engine> engine, const QString& path);
   void Close();
-  bool IsOpen() const { return db_ != nullptr; }
+  bool IsOpen() const { return engine_ && engine_->IsOpen(); }
   QString Path() const { return path_; }
 
   // True when the statement ran; a refusal is only reported, never fatal.
   bool Execute(const QString& sql, const QVariantList& params = {});
+  // Runs a query and hands its rows to the sink.
+  bool Query(const QString& sql, const QVariantList& params, RowSink& rows);
   // Each true only when the engine did what was asked. A refused commit
   // leaves the transaction to the caller's roll-back, whatever state the
   // engine left it in.
@@ -56,33 +47,18 @@ class Connection {
   bool RollbackTrans();
   bool InTransaction() const;
 
-  // Sees every statement with its values as it is prepared; for the
-  // benchmark, which replays them through the bare engine.
-  using Observer = std::function<void(const QString& sql, const QVariantList& params)>;
-  void SetObserver(Observer observer) { observer_ = std::move(observer); }
+  void SetObserver(Engine::Observer observer);
 
   // The database's own words for the last refusal, kept for developers.
-  QString LastError() const { return lastError_; }
-  Fault LastFault() const { return lastFault_; }
-  sqlite3* Handle() const { return db_; }
-
-  // A prepared statement with its parameters bound, ready to step; null on
-  // failure (LastError says why). The connection keeps it for reuse.
-  sqlite3_stmt* Prepare(const QString& sql, const QVariantList& params);
-  // Keeps the database's message for a statement that failed while stepping.
-  bool NoteFailure(const QString& sql);
+  QString LastError() const;
+  Fault LastFault() const;
 
  private:
-  void ClearStatements();
-  QString Refuse(Fault fault, const QString& message);
-  bool Setting(const char* sql, const char* expected);
-
-  sqlite3* db_ = nullptr;
+  std::unique_ptr<Engine> engine_;
+  Engine::Observer observer_;
   QString path_;
-  QString lastError_;
-  Fault lastFault_ = Fault::None;
-  QHash<QString, sqlite3_stmt*> statements_;
-  Observer observer_;
+  QString openProblem_;
+  Fault openFault_ = Fault::None;
 };
 
 class ResultSet {
@@ -130,6 +106,21 @@ class ResultSet {
     Cell() : integer(0) {}
   };
   const Cell* At(int field) const;
+
+  // Takes the engine's rows into the snapshot.
+  class Filler : public RowSink {
+   public:
+    explicit Filler(ResultSet& set) : set_(set) {}
+    void Columns(const QStringList& names) override { set_.names_ = names; }
+    void Null() override { set_.NewCell(); }
+    void Integer(qint64 value) override;
+    void Real(double value) override;
+    void Text(const char* bytes, size_t length) override;
+    void EndRow() override { ++set_.rowCount_; }
+
+   private:
+    ResultSet& set_;
+  };
 
   Connection* connection_;
   bool open_ = false;

@@ -3,7 +3,6 @@
 // items, people and lists, "查询" through the picker, and an opened window.
 #include <QDialog>
 #include <QTest>
-#include <sqlite3.h>
 
 #include "reference/ItemPickerWindow.h"
 #include "store/Database.h"
@@ -41,7 +40,7 @@ inline QString Ledger(testing_support::Book& book, const QString& code) {
          book.Value(QStringLiteral("select 金额 from 库存记录 where 物品编码=?"), {code});
 }
 
-inline bool InTransaction() { return !sqlite3_get_autocommit(store::数据库连接1.Handle()); }
+inline bool InTransaction() { return store::数据库连接1.InTransaction(); }
 
 // Records every message of a save with whether a row's transaction was open
 // when it showed, which tells the message's place against the roll-back.

@@ -2,7 +2,6 @@
 // row-by-row save with its transactions, messages and their order.
 #include <QTest>
 #include <cmath>
-#include <sqlite3.h>
 
 #include "movements/StockLedger.h"
 #include "store/Database.h"
@@ -42,7 +41,7 @@ void AddItem(Book& book, const QString& code, const QString& name) {
             {code, QStringLiteral("文具"), name, QStringLiteral("A4"), QStringLiteral("包")});
 }
 
-bool InTransaction() { return !sqlite3_get_autocommit(store::数据库连接1.Handle()); }
+bool InTransaction() { return store::数据库连接1.InTransaction(); }
 
 // A small batch of issues: code in column 1, quantity in column 2.
 struct IssueBatch {
