@@ -1,6 +1,7 @@
 #include "shell/JetStartup.h"
 
 #include <QApplication>
+#include <QScreen>
 
 #include "shell/ConversionSummaryWindow.h"
 #include "store/BookConversion.h"
@@ -17,10 +18,14 @@ bool OfferJetConversion(QWidget* parent, const QString& bookPath) {
   const store::Conversion conversion = store::ReplaceJetBook(bookPath);
   QApplication::restoreOverrideCursor();
   if (!conversion.problem.isEmpty()) {
-    ui::ShowMessage(QStringLiteral("旧格式的账本未能转换，原文件没有改动。\n%1").arg(conversion.problem), title);
+    ui::ShowMessage(QStringLiteral("旧格式的账本未能转换，原文件没有改动。\n%1").arg(conversion.problem),
+                    title);
     return false;
   }
   ConversionSummaryWindow summary(conversion, parent);
+  // The main window is not on screen yet; like the sign-in, centre on the screen.
+  if (QScreen* where = summary.screen())
+    summary.move(where->availableGeometry().center() - summary.rect().center());
   ui::RunModal(summary);
   return true;
 }

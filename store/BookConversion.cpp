@@ -28,36 +28,53 @@ const QList<TableLayout>& Layout() {
   using K = ColumnKind;
   static const QList<TableLayout> tables = {
       {QStringLiteral("用户表"),
-       {{QStringLiteral("姓名"), K::Text}, {QStringLiteral("单位"), K::Text},
-        {QStringLiteral("密码"), K::Text}, {QStringLiteral("权限"), K::Text}}},
-      {QStringLiteral("常用人员"), {{QStringLiteral("姓名"), K::Text}, {QStringLiteral("所属单位"), K::Text}}},
+       {{QStringLiteral("姓名"), K::Text},
+        {QStringLiteral("单位"), K::Text},
+        {QStringLiteral("密码"), K::Text},
+        {QStringLiteral("权限"), K::Text}}},
+      {QStringLiteral("常用人员"),
+       {{QStringLiteral("姓名"), K::Text}, {QStringLiteral("所属单位"), K::Text}}},
       {QStringLiteral("供货单位"), {{QStringLiteral("内容"), K::Text}}},
       {QStringLiteral("物品类别"), {{QStringLiteral("内容"), K::Text}}},
       {QStringLiteral("所属单位"), {{QStringLiteral("内容"), K::Text}}},
       {QStringLiteral("计量单位"), {{QStringLiteral("内容"), K::Text}}},
       {QStringLiteral("物品编码"),
-       {{QStringLiteral("编码"), K::Text}, {QStringLiteral("类别"), K::Text}, {QStringLiteral("名称"), K::Text},
-        {QStringLiteral("规格型号"), K::Text}, {QStringLiteral("计量单位"), K::Text}}},
+       {{QStringLiteral("编码"), K::Text},
+        {QStringLiteral("类别"), K::Text},
+        {QStringLiteral("名称"), K::Text},
+        {QStringLiteral("规格型号"), K::Text},
+        {QStringLiteral("计量单位"), K::Text}}},
       {QStringLiteral("库存记录"),
-       {{QStringLiteral("物品编码"), K::Text}, {QStringLiteral("数量"), K::Integer},
+       {{QStringLiteral("物品编码"), K::Text},
+        {QStringLiteral("数量"), K::Integer},
         {QStringLiteral("金额"), K::Real}}},
       {QStringLiteral("入库记录"),
-       {{QStringLiteral("入库日期"), K::DateTime}, {QStringLiteral("购进单位"), K::Text},
-        {QStringLiteral("物品编码"), K::Text}, {QStringLiteral("价格"), K::Real},
-        {QStringLiteral("数量"), K::Integer}, {QStringLiteral("验收人员"), K::Text}}},
+       {{QStringLiteral("入库日期"), K::DateTime},
+        {QStringLiteral("购进单位"), K::Text},
+        {QStringLiteral("物品编码"), K::Text},
+        {QStringLiteral("价格"), K::Real},
+        {QStringLiteral("数量"), K::Integer},
+        {QStringLiteral("验收人员"), K::Text}}},
       {QStringLiteral("出库记录"),
-       {{QStringLiteral("出库日期"), K::DateTime}, {QStringLiteral("物品编码"), K::Text},
-        {QStringLiteral("数量"), K::Integer}, {QStringLiteral("领用部门"), K::Text},
+       {{QStringLiteral("出库日期"), K::DateTime},
+        {QStringLiteral("物品编码"), K::Text},
+        {QStringLiteral("数量"), K::Integer},
+        {QStringLiteral("领用部门"), K::Text},
         {QStringLiteral("领用人员"), K::Text}}},
       {QStringLiteral("销售记录"),
-       {{QStringLiteral("销售日期"), K::DateTime}, {QStringLiteral("物品编码"), K::Text},
-        {QStringLiteral("数量"), K::Integer}, {QStringLiteral("物品价格"), K::Real},
-        {QStringLiteral("销售金额"), K::Real}, {QStringLiteral("销售部门"), K::Text}}},
+       {{QStringLiteral("销售日期"), K::DateTime},
+        {QStringLiteral("物品编码"), K::Text},
+        {QStringLiteral("数量"), K::Integer},
+        {QStringLiteral("物品价格"), K::Real},
+        {QStringLiteral("销售金额"), K::Real},
+        {QStringLiteral("销售部门"), K::Text}}},
   };
   return tables;
 }
 
-bool IsNumber(ColumnKind kind) { return kind == ColumnKind::Integer || kind == ColumnKind::Real; }
+bool IsNumber(ColumnKind kind) {
+  return kind == ColumnKind::Integer || kind == ColumnKind::Real;
+}
 
 // Compensated, so a long column's sum shows no rounding noise; both sides
 // add in the same order, so equal values give bit-equal sums.
@@ -87,7 +104,9 @@ struct Tally {
   QList<Sum> sums;  // one for every column, used for the number columns
 };
 
-fs::path FsPath(const QString& path) { return fs::path(QFile::encodeName(path).toStdString()); }
+fs::path FsPath(const QString& path) {
+  return fs::path(QFile::encodeName(path).toStdString());
+}
 
 void RemoveBookFiles(const QString& path) {
   for (const char* suffix : {"", "-wal", "-shm", "-journal"}) QFile::remove(path + QLatin1String(suffix));
@@ -97,7 +116,8 @@ void RemoveBookFiles(const QString& path) {
 QString FreshName(const QString& beside, QString* problem) {
   QTemporaryFile file(beside + QStringLiteral(".XXXXXX.converting"));
   if (!file.open()) {
-    *problem = QStringLiteral("无法在 %1 中创建文件：%2").arg(QFileInfo(beside).absolutePath(), file.errorString());
+    *problem =
+        QStringLiteral("无法在 %1 中创建文件：%2").arg(QFileInfo(beside).absolutePath(), file.errorString());
     return {};
   }
   const QString name = file.fileName();
@@ -121,7 +141,8 @@ QString TallyBook(Connection& book, const TableLayout& table, Tally* tally) {
   ResultSet rows(book);
   QStringList names;
   for (const WantedColumn& column : table.columns) names << column.name;
-  if (!rows.Open(QStringLiteral("select %1 from %2 order by rowid").arg(names.join(QLatin1Char(',')), table.name)))
+  if (!rows.Open(
+          QStringLiteral("select %1 from %2 order by rowid").arg(names.join(QLatin1Char(',')), table.name)))
     return QStringLiteral("数据表“%1”无法读回：%2").arg(table.name, book.LastError());
   tally->sums.resize(table.columns.size());
   for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
@@ -129,20 +150,23 @@ QString TallyBook(Connection& book, const TableLayout& table, Tally* tally) {
     for (int c = 0; c < table.columns.size(); ++c) {
       const ColumnKind kind = table.columns[c].kind;
       if (!IsNumber(kind) || rows.IsNull(c)) continue;
-      tally->sums[c].Add(kind, kind == ColumnKind::Integer ? QVariant(rows.Integer(c)) : QVariant(rows.Real(c)));
+      tally->sums[c].Add(kind,
+                         kind == ColumnKind::Integer ? QVariant(rows.Integer(c)) : QVariant(rows.Real(c)));
     }
   }
   return {};
 }
 
 void AddFigures(const TableLayout& table, const Tally& before, const Tally& after, Conversion* result) {
-  result->figures.append({table.name, {}, IntegerText(before.rows), IntegerText(after.rows), before.rows == after.rows});
+  result->figures.append(
+      {table.name, {}, IntegerText(before.rows), IntegerText(after.rows), before.rows == after.rows});
   for (int c = 0; c < table.columns.size(); ++c) {
     const ColumnKind kind = table.columns[c].kind;
     if (!IsNumber(kind)) continue;
     const Sum& a = before.sums[c];
     const Sum& b = after.sums[c];
-    const bool same = kind == ColumnKind::Integer ? a.integer == b.integer : (a.real == b.real && a.carry == b.carry);
+    const bool same =
+        kind == ColumnKind::Integer ? a.integer == b.integer : (a.real == b.real && a.carry == b.carry);
     result->figures.append({table.name, table.columns[c].name, a.Text(kind), b.Text(kind), same});
   }
 }
@@ -190,13 +214,15 @@ void Fill(JetBook& jet, const QString& bookPath, Conversion* result) {
     if (problem.isEmpty()) AddFigures(Layout()[t], before[t], after, result);
   }
   book.Close();
-  if (!problem.isEmpty()) result->problem = problem;
+  if (!problem.isEmpty())
+    result->problem = problem;
   else if (!result->Same()) {
     QStringList differing;
     for (const ConversionFigure& f : result->figures)
       if (!f.same)
         differing << QStringLiteral("%1 %2：%3 / %4")
-                         .arg(f.table, f.column.isEmpty() ? QStringLiteral("行数") : f.column, f.before, f.after);
+                         .arg(f.table, f.column.isEmpty() ? QStringLiteral("行数") : f.column, f.before,
+                              f.after);
     result->problem = QStringLiteral("转换前后的数字不一致：\n%1").arg(differing.join(QLatin1Char('\n')));
   }
 }
@@ -239,8 +265,8 @@ QStringList Conversion::SummaryLines() const {
   QList<QStringList> rows = {{QStringLiteral("数据表"), QStringLiteral("项目"), QStringLiteral("旧账本"),
                               QStringLiteral("新账本"), QString()}};
   for (const ConversionFigure& f : figures)
-    rows.append({f.table, f.column.isEmpty() ? QStringLiteral("行数") : f.column + QStringLiteral("合计"), f.before,
-                 f.after, f.same ? QString() : QStringLiteral("不一致")});
+    rows.append({f.table, f.column.isEmpty() ? QStringLiteral("行数") : f.column + QStringLiteral("合计"),
+                 f.before, f.after, f.same ? QString() : QStringLiteral("不一致")});
   // Widths in terminal cells: a CJK character takes two.
   auto cells = [](const QString& text) {
     int width = 0;
@@ -262,7 +288,9 @@ QStringList Conversion::SummaryLines() const {
   return lines;
 }
 
-QString KeptJetPath(const QString& bookPath) { return bookPath + QStringLiteral(".jet"); }
+QString KeptJetPath(const QString& bookPath) {
+  return bookPath + QStringLiteral(".jet");
+}
 
 Conversion ConvertJetFile(const QString& jetPath, const QString& newPath) {
   Conversion result;
@@ -275,11 +303,20 @@ Conversion ConvertJetFile(const QString& jetPath, const QString& newPath) {
   // A hard link never replaces a file that appeared meanwhile.
   std::error_code error;
   fs::create_hard_link(FsPath(fresh), FsPath(newPath), error);
-  if (!error) fs::remove(FsPath(fresh), error);
-  else if (!QFileInfo::exists(newPath)) fs::rename(FsPath(fresh), FsPath(newPath), error);
-  else error = std::make_error_code(std::errc::file_exists);
+  if (!error) {
+    // The book is in place; a second name left behind would harm nothing.
+    std::error_code leftOver;
+    fs::remove(FsPath(fresh), leftOver);
+    return result;
+  }
+  error.clear();
+  if (!QFileInfo::exists(newPath))
+    fs::rename(FsPath(fresh), FsPath(newPath), error);
+  else
+    error = std::make_error_code(std::errc::file_exists);
   if (error) {
-    result.problem = QStringLiteral("无法把新账本放到 %1：%2").arg(newPath, QString::fromStdString(error.message()));
+    result.problem =
+        QStringLiteral("无法把新账本放到 %1：%2").arg(newPath, QString::fromStdString(error.message()));
     RemoveBookFiles(fresh);
   }
   return result;

@@ -1,5 +1,7 @@
 #include "store/JetBook.h"
 
+#include <mdbtools.h>
+
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
@@ -7,7 +9,6 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <mdbtools.h>
 
 namespace store {
 
@@ -15,30 +16,47 @@ static_assert(std::endian::native == std::endian::little, "Jet values are read i
 
 namespace {
 
-MdbHandle* Handle(void* mdb) { return static_cast<MdbHandle*>(mdb); }
+MdbHandle* Handle(void* mdb) {
+  return static_cast<MdbHandle*>(mdb);
+}
 
 QString JetTypeName(int type) {
   switch (type) {
-    case MDB_BOOL: return QStringLiteral("是/否");
-    case MDB_BYTE: return QStringLiteral("字节");
-    case MDB_INT: return QStringLiteral("整型");
-    case MDB_LONGINT: return QStringLiteral("长整型");
-    case MDB_MONEY: return QStringLiteral("货币");
-    case MDB_FLOAT: return QStringLiteral("单精度");
-    case MDB_DOUBLE: return QStringLiteral("双精度");
-    case MDB_DATETIME: return QStringLiteral("日期/时间");
-    case MDB_TEXT: return QStringLiteral("文本");
-    case MDB_MEMO: return QStringLiteral("备注");
-    default: return QStringLiteral("类型 %1").arg(type);
+    case MDB_BOOL:
+      return QStringLiteral("是/否");
+    case MDB_BYTE:
+      return QStringLiteral("字节");
+    case MDB_INT:
+      return QStringLiteral("整型");
+    case MDB_LONGINT:
+      return QStringLiteral("长整型");
+    case MDB_MONEY:
+      return QStringLiteral("货币");
+    case MDB_FLOAT:
+      return QStringLiteral("单精度");
+    case MDB_DOUBLE:
+      return QStringLiteral("双精度");
+    case MDB_DATETIME:
+      return QStringLiteral("日期/时间");
+    case MDB_TEXT:
+      return QStringLiteral("文本");
+    case MDB_MEMO:
+      return QStringLiteral("备注");
+    default:
+      return QStringLiteral("类型 %1").arg(type);
   }
 }
 
 QString KindName(ColumnKind kind) {
   switch (kind) {
-    case ColumnKind::Text: return QStringLiteral("文本");
-    case ColumnKind::Integer: return QStringLiteral("整数");
-    case ColumnKind::Real: return QStringLiteral("数字");
-    case ColumnKind::DateTime: return QStringLiteral("日期/时间");
+    case ColumnKind::Text:
+      return QStringLiteral("文本");
+    case ColumnKind::Integer:
+      return QStringLiteral("整数");
+    case ColumnKind::Real:
+      return QStringLiteral("数字");
+    case ColumnKind::DateTime:
+      return QStringLiteral("日期/时间");
   }
   return {};
 }
@@ -47,23 +65,32 @@ QString KindName(ColumnKind kind) {
 bool Fits(int type, ColumnKind kind) {
   const bool integer = type == MDB_BYTE || type == MDB_INT || type == MDB_LONGINT;
   switch (kind) {
-    case ColumnKind::Text: return type == MDB_TEXT || type == MDB_MEMO;
-    case ColumnKind::Integer: return integer;
-    case ColumnKind::Real: return integer || type == MDB_DOUBLE || type == MDB_FLOAT;
-    case ColumnKind::DateTime: return type == MDB_DATETIME;
+    case ColumnKind::Text:
+      return type == MDB_TEXT || type == MDB_MEMO;
+    case ColumnKind::Integer:
+      return integer;
+    case ColumnKind::Real:
+      return integer || type == MDB_DOUBLE || type == MDB_FLOAT;
+    case ColumnKind::DateTime:
+      return type == MDB_DATETIME;
   }
   return false;
 }
 
 int FixedSize(int type) {
   switch (type) {
-    case MDB_BYTE: return 1;
-    case MDB_INT: return 2;
+    case MDB_BYTE:
+      return 1;
+    case MDB_INT:
+      return 2;
     case MDB_LONGINT:
-    case MDB_FLOAT: return 4;
+    case MDB_FLOAT:
+      return 4;
     case MDB_DOUBLE:
-    case MDB_DATETIME: return 8;
-    default: return 0;
+    case MDB_DATETIME:
+      return 8;
+    default:
+      return 0;
   }
 }
 
@@ -75,7 +102,8 @@ T Read(const unsigned char* at) {
 }
 
 // One stored value as the wanted kind; a null QVariant and an empty problem for a null.
-QVariant Value(MdbHandle* mdb, const MdbColumn* column, const MdbField& field, ColumnKind kind, QString* problem) {
+QVariant Value(MdbHandle* mdb, const MdbColumn* column, const MdbField& field, ColumnKind kind,
+               QString* problem) {
   if (field.is_null) return {};
   const int type = column->col_type;
   if (!Fits(type, kind)) {
@@ -101,11 +129,19 @@ QVariant Value(MdbHandle* mdb, const MdbColumn* column, const MdbField& field, C
   const unsigned char* at = mdb->pg_buf + field.start;
   qlonglong integer = 0;
   switch (type) {
-    case MDB_BYTE: integer = at[0]; break;
-    case MDB_INT: integer = Read<qint16>(at); break;
-    case MDB_LONGINT: integer = Read<qint32>(at); break;
-    case MDB_FLOAT: return double(Read<float>(at));
-    case MDB_DOUBLE: return Read<double>(at);
+    case MDB_BYTE:
+      integer = at[0];
+      break;
+    case MDB_INT:
+      integer = Read<qint16>(at);
+      break;
+    case MDB_LONGINT:
+      integer = Read<qint32>(at);
+      break;
+    case MDB_FLOAT:
+      return double(Read<float>(at));
+    case MDB_DOUBLE:
+      return Read<double>(at);
     case MDB_DATETIME: {
       const QString text = JetDateTimeText(Read<double>(at));
       if (text.isEmpty())
@@ -139,7 +175,8 @@ QString JetDateTimeText(double value) {
   const QDate day = QDate(1899, 12, 30).addDays(qint64(whole));
   const QTime time = QTime(0, 0).addSecs(int(seconds));
   if (!day.isValid() || day.year() > 9999) return {};
-  return day.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + time.toString(QStringLiteral("hh:mm:ss"));
+  return day.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
+         time.toString(QStringLiteral("hh:mm:ss"));
 }
 
 QString JetBook::Open(const QString& path) {
@@ -196,7 +233,8 @@ QString JetBook::ReadTable(const QString& table, const QList<WantedColumn>& colu
     int wanted = -1;
     for (int w = 0; w < columns.size() && wanted < 0; ++w)
       if (columns[w].name.compare(columnName, Qt::CaseInsensitive) == 0) wanted = w;
-    if (wanted < 0) return done(where + QStringLiteral("：列“%1”在新格式的账本中没有对应的列").arg(columnName));
+    if (wanted < 0)
+      return done(where + QStringLiteral("：列“%1”在新格式的账本中没有对应的列").arg(columnName));
     at[wanted] = int(c);
   }
   for (int w = 0; w < columns.size(); ++w)
@@ -227,7 +265,8 @@ QString JetBook::ReadTable(const QString& table, const QList<WantedColumn>& colu
   // A data page lost from the file ends the walk early without a word; the
   // table's own row count tells.
   if (unsigned(row) != def->num_rows)
-    return done(where + QStringLiteral("：只读出 %1 行，表中记有 %2 行，文件可能已损坏").arg(row).arg(def->num_rows));
+    return done(where +
+                QStringLiteral("：只读出 %1 行，表中记有 %2 行，文件可能已损坏").arg(row).arg(def->num_rows));
   return done({});
 }
 

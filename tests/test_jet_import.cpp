@@ -29,7 +29,9 @@ Q_DECLARE_METATYPE(QList<store::WantedColumn>)
 
 namespace {
 
-QString SmallJet() { return QFINDTESTDATA("data/jet-book-small.mdb"); }
+QString SmallJet() {
+  return QFINDTESTDATA("data/jet-book-small.mdb");
+}
 
 QByteArray Checksum(const QString& path) {
   QFile file(path);
@@ -37,7 +39,9 @@ QByteArray Checksum(const QString& path) {
   return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex();
 }
 
-QStringList Files(const QString& dir) { return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+QStringList Files(const QString& dir) {
+  return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
 
 // A program directory whose data/wupinku.mdb is a copy of the small Jet book,
 // changed by damage() when given.
@@ -50,7 +54,8 @@ struct JetProgramDir {
     QByteArray bytes = source.readAll();
     if (damage) damage(bytes);
     QFile target(Book());
-    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size()) qFatal("cannot copy the Jet book");
+    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size())
+      qFatal("cannot copy the Jet book");
   }
   QString Data() const { return dir.path() + QStringLiteral("/data"); }
   QString Book() const { return Data() + QStringLiteral("/wupinku.mdb"); }
@@ -77,7 +82,9 @@ QString Value(const QString& sql) {
 }
 
 // Every bit of a stored real, not the few digits a grid shows.
-QString Exact(double value) { return QString::number(value, 'g', 17); }
+QString Exact(double value) {
+  return QString::number(value, 'g', 17);
+}
 QString ExactValue(const QString& sql) {
   store::ResultSet rs(store::数据库连接1);
   if (!rs.Open(sql)) return QStringLiteral("refused: ") + store::数据库连接1.LastError();
@@ -92,7 +99,8 @@ class JetImportTest : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(!SmallJet().isEmpty());
-    store::Conversion done = store::ConvertJetFile(SmallJet(), converted_.path() + QStringLiteral("/book.mdb"));
+    store::Conversion done =
+        store::ConvertJetFile(SmallJet(), converted_.path() + QStringLiteral("/book.mdb"));
     QVERIFY2(done.problem.isEmpty(), qPrintable(done.problem));
     conversion_ = done;
   }
@@ -112,31 +120,38 @@ class JetImportTest : public QObject {
     QTest::addColumn<QString>("expected");
     QTest::newRow("users with their digests")
         << "select 姓名,单位,密码,权限 from 用户表 order by rowid"
-        << QStringLiteral("管理员|办公室|21232f297a57a5a743894a0e4a801fc3|超级管理员\n"
-                          "张会计|财务科|202cb962ac59075b964b07152d234b70|一般操作员");
+        << QStringLiteral(
+               "管理员|办公室|21232f297a57a5a743894a0e4a801fc3|超级管理员\n"
+               "张会计|财务科|202cb962ac59075b964b07152d234b70|一般操作员");
     QTest::newRow("suppliers: full-width space, apostrophe")
-        << "select 内容 from 供货单位 order by rowid" << QStringLiteral("华东文具公司\n城东　五金店\nO'Hara 贸易");
+        << "select 内容 from 供货单位 order by rowid"
+        << QStringLiteral("华东文具公司\n城东　五金店\nO'Hara 贸易");
     QTest::newRow("people") << "select 姓名,所属单位 from 常用人员 order by rowid"
                             << QStringLiteral("张三|办公室\n李四|后勤科\n王'五|财务科");
-    QTest::newRow("only the old units, none seeded") << "select group_concat(内容,',') from 计量单位"
-                                                     << QStringLiteral("包,支,瓶,把,个");
+    QTest::newRow("only the old units, none seeded")
+        << "select group_concat(内容,',') from 计量单位" << QStringLiteral("包,支,瓶,把,个");
     QTest::newRow("items") << "select 编码,类别,名称,规格型号,计量单位 from 物品编码 order by rowid"
-                           << QStringLiteral("0101|办公用品|打印纸|A4 70g|包\n0102|办公用品|签字笔 红|0.5mm|支\n"
-                                             "0201|清洁用品|洗手液|500ml|瓶\n0301|五金工具|螺丝刀|十字|把");
+                           << QStringLiteral(
+                                  "0101|办公用品|打印纸|A4 70g|包\n0102|办公用品|签字笔 红|0.5mm|支\n"
+                                  "0201|清洁用品|洗手液|500ml|瓶\n0301|五金工具|螺丝刀|十字|把");
     QTest::newRow("stock-in to the second, missing code kept")
         << "select 入库日期,购进单位,物品编码,数量,验收人员 from 入库记录 where 物品编码 in ('0101','0999') "
            "order by rowid"
-        << QStringLiteral("2015-02-01 00:00:00|华东文具公司|0101|10|张三\n"
-                          "2015-02-03 14:30:12|华东文具公司|0101|4|张三\n"
-                          "2015-03-09 09:05:00|城东　五金店|0999|2|李四");
-    QTest::newRow("stock-out") << "select 出库日期,物品编码,数量,领用部门,领用人员 from 出库记录 order by rowid"
-                               << QStringLiteral("2015-02-10 08:00:00|0101|5|办公室|张三\n"
-                                                 "2015-02-11 23:59:59|0102|30|后勤科|李四\n"
-                                                 "2015-03-10 08:00:00|0301|3|后勤科|李四");
+        << QStringLiteral(
+               "2015-02-01 00:00:00|华东文具公司|0101|10|张三\n"
+               "2015-02-03 14:30:12|华东文具公司|0101|4|张三\n"
+               "2015-03-09 09:05:00|城东　五金店|0999|2|李四");
+    QTest::newRow("stock-out")
+        << "select 出库日期,物品编码,数量,领用部门,领用人员 from 出库记录 order by rowid"
+        << QStringLiteral(
+               "2015-02-10 08:00:00|0101|5|办公室|张三\n"
+               "2015-02-11 23:59:59|0102|30|后勤科|李四\n"
+               "2015-03-10 08:00:00|0301|3|后勤科|李四");
     QTest::newRow("sales") << "select 销售日期,物品编码,数量,销售部门 from 销售记录 order by rowid"
-                           << QStringLiteral("2015-02-12 16:00:00|0101|2|财务科\n2015-04-02 16:00:00|0201|1|办公室");
-    QTest::newRow("ledger as stored, no row for 0301")
-        << "select 物品编码,数量 from 库存记录 order by rowid" << QStringLiteral("0101|7\n0102|70\n0201|2\n0999|2");
+                           << QStringLiteral(
+                                  "2015-02-12 16:00:00|0101|2|财务科\n2015-04-02 16:00:00|0201|1|办公室");
+    QTest::newRow("ledger as stored, no row for 0301") << "select 物品编码,数量 from 库存记录 order by rowid"
+                                                       << QStringLiteral("0101|7\n0102|70\n0201|2\n0999|2");
     QTest::newRow("column types as the windows expect them")
         << "select typeof(入库日期)||typeof(价格)||typeof(数量) from 入库记录 limit 1"
         << QStringLiteral("textrealinteger");
@@ -172,8 +187,9 @@ class JetImportTest : public QObject {
   void sixteenDigitsAsTheOldBookShowedThem() {
     QCOMPARE(store::数据库连接1.Open(converted_.path() + QStringLiteral("/book.mdb")), QString());
     store::ResultSet rs(store::数据库连接1);
-    QVERIFY(rs.Open(QStringLiteral("select 价格 from 入库记录 where 物品编码='0201' "
-                                   "union all select 金额 from 库存记录 where 物品编码='0201'")));
+    QVERIFY(
+        rs.Open(QStringLiteral("select 价格 from 入库记录 where 物品编码='0201' "
+                               "union all select 金额 from 库存记录 where 物品编码='0201'")));
     QStringList shown;
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) shown << QString::number(rs.Real(0), 'g', 16);
     QCOMPARE(shown, QStringList({"3.333333333333333", "6.666666666666666"}));
@@ -181,8 +197,10 @@ class JetImportTest : public QObject {
 
   void oldPasswordsStillSignIn() {
     QCOMPARE(store::数据库连接1.Open(converted_.path() + QStringLiteral("/book.mdb")), QString());
-    QCOMPARE(Value(QStringLiteral("select 密码 from 用户表 where 姓名='张会计'")), store::PasswordDigest("123"));
-    QCOMPARE(Value(QStringLiteral("select 密码 from 用户表 where 姓名='管理员'")), store::PasswordDigest("admin"));
+    QCOMPARE(Value(QStringLiteral("select 密码 from 用户表 where 姓名='张会计'")),
+             store::PasswordDigest("123"));
+    QCOMPARE(Value(QStringLiteral("select 密码 from 用户表 where 姓名='管理员'")),
+             store::PasswordDigest("admin"));
   }
 
   void summaryCountsAndSumsBothSides_data() {
@@ -194,15 +212,31 @@ class JetImportTest : public QObject {
                                {"入库记录", "6"}, {"出库记录", "3"}, {"销售记录", "2"}};
     for (const auto& [table, count] : counts)
       QTest::newRow(table) << QString::fromUtf8(table) << QString() << QString::fromUtf8(count);
-    QTest::newRow("ledger quantity") << "库存记录" << "数量" << "81";
+    QTest::newRow("ledger quantity") << "库存记录"
+                                     << "数量"
+                                     << "81";
     // Sums as the correctly rounded total prints in its shortest form.
-    QTest::newRow("ledger amount") << "库存记录" << "金额" << "282.6666666666667";
-    QTest::newRow("stock-in quantity") << "入库记录" << "数量" << "122";
-    QTest::newRow("stock-in price") << "入库记录" << "价格" << "75.03333333333333";
-    QTest::newRow("stock-out quantity") << "出库记录" << "数量" << "38";
-    QTest::newRow("sales quantity") << "销售记录" << "数量" << "3";
-    QTest::newRow("sales price") << "销售记录" << "物品价格" << "29.33";
-    QTest::newRow("sales amount") << "销售记录" << "销售金额" << "75";
+    QTest::newRow("ledger amount") << "库存记录"
+                                   << "金额"
+                                   << "282.6666666666667";
+    QTest::newRow("stock-in quantity") << "入库记录"
+                                       << "数量"
+                                       << "122";
+    QTest::newRow("stock-in price") << "入库记录"
+                                    << "价格"
+                                    << "75.03333333333333";
+    QTest::newRow("stock-out quantity") << "出库记录"
+                                        << "数量"
+                                        << "38";
+    QTest::newRow("sales quantity") << "销售记录"
+                                    << "数量"
+                                    << "3";
+    QTest::newRow("sales price") << "销售记录"
+                                 << "物品价格"
+                                 << "29.33";
+    QTest::newRow("sales amount") << "销售记录"
+                                  << "销售金额"
+                                  << "75";
   }
   void summaryCountsAndSumsBothSides() {
     QFETCH(QString, table);
@@ -225,18 +259,22 @@ class JetImportTest : public QObject {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QList<store::WantedColumn>>("columns");
     QTest::addColumn<QString>("problem");
-    const QList<store::WantedColumn> stockOut = {{"出库日期", K::DateTime}, {"物品编码", K::Text},
-                                                 {"数量", K::Integer},      {"领用部门", K::Text},
+    const QList<store::WantedColumn> stockOut = {{"出库日期", K::DateTime},
+                                                 {"物品编码", K::Text},
+                                                 {"数量", K::Integer},
+                                                 {"领用部门", K::Text},
                                                  {"领用人员", K::Text}};
     QTest::newRow("all there") << "出库记录" << stockOut << QString();
     QList<store::WantedColumn> textQuantity = stockOut;
     textQuantity[2].kind = K::Text;
-    QTest::newRow("wrong type") << "出库记录" << textQuantity << "数据表“出库记录”第 1 行：列“数量”是长整型，应为文本";
+    QTest::newRow("wrong type") << "出库记录" << textQuantity
+                                << "数据表“出库记录”第 1 行：列“数量”是长整型，应为文本";
     QList<store::WantedColumn> dateAsReal = stockOut;
     dateAsReal[0].kind = K::Real;
     QTest::newRow("date where a number belongs")
         << "出库记录" << dateAsReal << "数据表“出库记录”第 1 行：列“出库日期”是日期/时间，应为数字";
-    QTest::newRow("column missing") << "出库记录" << (stockOut + QList<store::WantedColumn>{{"备注", K::Text}})
+    QTest::newRow("column missing") << "出库记录"
+                                    << (stockOut + QList<store::WantedColumn>{{"备注", K::Text}})
                                     << "数据表“出库记录”：缺少列“备注”";
     QTest::newRow("column the book lacks")
         << "出库记录" << stockOut.mid(0, 4) << "数据表“出库记录”：列“领用人员”在新格式的账本中没有对应的列";
@@ -260,11 +298,12 @@ class JetImportTest : public QObject {
   void takerRefusalStopsAtItsRow() {
     store::JetBook jet;
     QCOMPARE(jet.Open(SmallJet()), QString());
-    const QString got = jet.ReadTable(QStringLiteral("计量单位"), {{QStringLiteral("内容"), store::ColumnKind::Text}},
-                                      [](int row, const QVariantList& values, QString* why) {
-                                        *why = values[0].toString() + QStringLiteral("不收");
-                                        return row < 3;
-                                      });
+    const QString got =
+        jet.ReadTable(QStringLiteral("计量单位"), {{QStringLiteral("内容"), store::ColumnKind::Text}},
+                      [](int row, const QVariantList& values, QString* why) {
+                        *why = values[0].toString() + QStringLiteral("不收");
+                        return row < 3;
+                      });
     QCOMPARE(got, QStringLiteral("数据表“计量单位”第 3 行：瓶不收"));
   }
 
@@ -315,11 +354,11 @@ class JetImportTest : public QObject {
     QTest::newRow("two users of one name")
         << std::function<void(QByteArray&)>([](QByteArray& b) { Patch(b, "张会计", "管理员"); }) << false
         << QStringList{"数据表“用户表”第 2 行", "UNIQUE"};
-    QTest::newRow("table missing")
-        << std::function<void(QByteArray&)>([](QByteArray& b) { Patch(b, "销售记录", "销售帐目"); }) << false
-        << QStringList{"数据表“销售记录”：旧账本中没有这个数据表"};
-    QTest::newRow("old file's new name taken") << std::function<void(QByteArray&)>() << true
-                                               << QStringList{"wupinku.mdb.jet 已经存在"};
+    QTest::newRow("table missing") << std::function<void(QByteArray&)>([](QByteArray& b) {
+      Patch(b, "销售记录", "销售帐目");
+    }) << false << QStringList{"数据表“销售记录”：旧账本中没有这个数据表"};
+    QTest::newRow("old file's new name taken")
+        << std::function<void(QByteArray&)>() << true << QStringList{"wupinku.mdb.jet 已经存在"};
   }
   void failureLeavesOldFileAndNoBook() {
     QFETCH(std::function<void(QByteArray&)>, damage);
@@ -364,9 +403,7 @@ class JetImportTest : public QObject {
       dialog.reject();
       QFAIL("no window may open after No");
     });
-    {
-      MainWindow window;
-    }
+    { MainWindow window; }
     QCOMPARE(messages.All().size(), 1);
     QVERIFY(messages.All()[0].question);
     QCOMPARE(messages.LastText(),
@@ -388,9 +425,7 @@ class JetImportTest : public QObject {
       dialog.reject();
       QFAIL("no window may open after a failed conversion");
     });
-    {
-      MainWindow window;
-    }
+    { MainWindow window; }
     QCOMPARE(messages.All().size(), 2);
     QVERIFY(messages.LastText().startsWith(QStringLiteral("旧格式的账本未能转换，原文件没有改动。")));
     QVERIFY(messages.LastText().contains(QStringLiteral("文件可能已损坏")));
@@ -415,7 +450,8 @@ class JetImportTest : public QObject {
         QVERIFY(grid);
         QCOMPARE(grid->RowCount(), 20);
         for (int row = 1; row < grid->RowCount(); ++row)
-          if (grid->Text(row, 0) == QStringLiteral("入库记录") && grid->Text(row, 1) == QStringLiteral("数量合计"))
+          if (grid->Text(row, 0) == QStringLiteral("入库记录") &&
+              grid->Text(row, 1) == QStringLiteral("数量合计"))
             summaryRow = RowTexts(grid, row);
         Snapshot(summary, QStringLiteral("jet_summary"));
         Click(summary, QStringLiteral("按钮确定"));
@@ -443,7 +479,8 @@ class JetImportTest : public QObject {
     Click(&query, QStringLiteral("按钮查询"));
     QStringList rows;
     for (int row = 1; row < query.高级表格入库->RowCount(); ++row)
-      if (query.高级表格入库->Text(row, 1) == QStringLiteral("0101")) rows << RowTexts(query.高级表格入库, row).join('|');
+      if (query.高级表格入库->Text(row, 1) == QStringLiteral("0101"))
+        rows << RowTexts(query.高级表格入库, row).join('|');
     QCOMPARE(rows, QStringList({"2015年2月1日|0101|办公用品|打印纸|A4 70g|包|25|10|250|张三|华东文具公司",
                                 "2015年2月3日|0101|办公用品|打印纸|A4 70g|包|28.5|4|114|张三|华东文具公司"}));
   }

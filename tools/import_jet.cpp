@@ -18,7 +18,8 @@ int main(int argc, char* argv[]) {
   }
   const QString to = args[1];
   if (!QDir().mkpath(QFileInfo(to).absolutePath())) {
-    std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("无法创建文件夹：%1").arg(QFileInfo(to).absolutePath())));
+    std::fprintf(stderr, "%s\n",
+                 qPrintable(QStringLiteral("无法创建文件夹：%1").arg(QFileInfo(to).absolutePath())));
     return 1;
   }
   const store::Conversion result = store::ConvertJetFile(args[0], to);
