@@ -66,7 +66,8 @@ bool Fits(int type, ColumnKind kind) {
   const bool integer = type == MDB_BYTE || type == MDB_INT || type == MDB_LONGINT;
   switch (kind) {
     case ColumnKind::Text:
-      return type == MDB_TEXT || type == MDB_MEMO;
+      // A memo could outgrow the library's text buffer and be cut short unseen.
+      return type == MDB_TEXT;
     case ColumnKind::Integer:
       return integer;
     case ColumnKind::Real:
@@ -111,7 +112,7 @@ QVariant Value(MdbHandle* mdb, const MdbColumn* column, const MdbField& field, C
                    .arg(QString::fromUtf8(column->name), JetTypeName(type), KindName(kind));
     return {};
   }
-  if (type == MDB_TEXT || type == MDB_MEMO) {
+  if (type == MDB_TEXT) {
     char* text = mdb_col_to_string(mdb, mdb->pg_buf, field.start, type, field.siz);
     if (!text) {
       *problem = QStringLiteral("列“%1”的文字无法读出").arg(QString::fromUtf8(column->name));
