@@ -14,6 +14,7 @@
 #include "bench/Cases.h"
 #include "bench/Harness.h"
 #include "shell/MainWindow.h"
+#include "store/BookConversion.h"
 #include "store/Database.h"
 #include "store/Paths.h"
 #include "ui/Look.h"
@@ -145,6 +146,24 @@ int main(int argc, char* argv[]) {
     const bool met = median >= 0 && median < 500;
     allMet = allMet && met;
     std::printf("| start-up until the login window | %.1f | — | — | <500 ms %s | — |\n", median,
+                met ? "met" : "MISSED");
+  }
+  if (!parser.isSet("only") || QStringLiteral("jet book conversion").contains(parser.value("only"))) {
+    std::vector<double> times;
+    for (int r = 0; r < runs; ++r) {
+      QTemporaryDir scratch;
+      const double start = bench::NowMs();
+      const store::Conversion done = store::ConvertJetFile(QStringLiteral(JET_BOOK), scratch.path() + "/book.mdb");
+      times.push_back(bench::NowMs() - start);
+      if (!done.problem.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(done.problem));
+        times.back() = -1;
+      }
+    }
+    const double median = bench::Median(times);
+    const bool met = median >= 0 && median < 5000;
+    allMet = allMet && met;
+    std::printf("| jet book conversion, 18,000 movements | %.1f | — | — | <5 s %s | — |\n", median,
                 met ? "met" : "MISSED");
   }
   std::printf("\n%s\n", allMet ? "every goal met" : "some goals missed");

@@ -7,6 +7,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include "shell/JetStartup.h"
 #include "shell/Navigation.h"
 #include "shell/ShellControls.h"
 #include "store/Database.h"
@@ -42,6 +43,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 
   // Themed controls are the application style set before this window exists.
   setWindowState(Qt::WindowMaximized);
+  if (!OfferJetConversion(this, store::BookPath())) {
+    ui::EndProgram();
+    return;
+  }
   const QString problem = store::数据库连接1.Open(store::BookPath());
   if (!problem.isEmpty()) {
     // Without its book the program can do nothing; say why instead of showing an empty login.

@@ -82,10 +82,19 @@ bool Insert(sqlite3* db, const char* sql, const QStringList& values, QString* er
 
 }  // namespace
 
+static QString MakeBook(const QString& path, const FirstUser* user);
+
 QString CreateBook(const QString& path, const FirstUser& user) {
-  if (QFileInfo::exists(path)) return QStringLiteral("文件已经存在，不会覆盖：%1").arg(path);
   if (RemoveSpaces(user.name).isEmpty() || RemoveSpaces(user.password).isEmpty())
     return QStringLiteral("第一个用户的姓名和密码不能为空");
+  return MakeBook(path, &user);
+}
+
+QString CreateEmptyBook(const QString& path) { return MakeBook(path, nullptr); }
+
+// The first user and the units only when a user is given.
+static QString MakeBook(const QString& path, const FirstUser* user) {
+  if (QFileInfo::exists(path)) return QStringLiteral("文件已经存在，不会覆盖：%1").arg(path);
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.toUtf8().constData(), &db,
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE, nullptr) !=
@@ -98,14 +107,16 @@ QString CreateBook(const QString& path, const FirstUser& user) {
   bool ok = Run(db, QStringLiteral("pragma journal_mode=wal"), &error) &&
             Run(db, QStringLiteral("begin"), &error);
   for (const QString& statement : SchemaStatements()) ok = ok && Run(db, statement, &error);
-  const QString name = RemoveSpaces(user.name);
-  const QString department = user.department.isEmpty() ? QStringLiteral("办公室") : user.department;
-  ok = ok && Insert(db, "insert into 用户表(姓名,单位,密码,权限) values (?,?,?,?)",
-                    {name, department, PasswordDigest(user.password), QStringLiteral("超级管理员")},
-                    &error);
-  ok = ok && Insert(db, "insert into 所属单位(内容) values (?)", {department}, &error);
-  for (const char* unit : {"个", "件", "只", "支", "本", "包", "盒", "箱", "瓶", "张", "套", "台"})
-    ok = ok && Insert(db, "insert into 计量单位(内容) values (?)", {QString::fromUtf8(unit)}, &error);
+  if (user) {
+    const QString name = RemoveSpaces(user->name);
+    const QString department = user->department.isEmpty() ? QStringLiteral("办公室") : user->department;
+    ok = ok && Insert(db, "insert into 用户表(姓名,单位,密码,权限) values (?,?,?,?)",
+                      {name, department, PasswordDigest(user->password), QStringLiteral("超级管理员")},
+                      &error);
+    ok = ok && Insert(db, "insert into 所属单位(内容) values (?)", {department}, &error);
+    for (const char* unit : {"个", "件", "只", "支", "本", "包", "盒", "箱", "瓶", "张", "套", "台"})
+      ok = ok && Insert(db, "insert into 计量单位(内容) values (?)", {QString::fromUtf8(unit)}, &error);
+  }
   ok = ok && Run(db, QStringLiteral("commit"), &error);
   sqlite3_close(db);
   if (!ok) {

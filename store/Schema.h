@@ -23,6 +23,8 @@ struct FirstUser {
 // ("超级管理员") and a few everyday units. Refuses to touch an existing file.
 // Returns an empty text on success, otherwise the problem.
 QString CreateBook(const QString& path, const FirstUser& user);
+// The same book with no row in any table, for a conversion to fill.
+QString CreateEmptyBook(const QString& path);
 
 // The statements that make the tables and indexes, for fixtures that build
 // a book in place.
