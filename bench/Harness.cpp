@@ -7,7 +7,6 @@
 #include <sys/resource.h>
 
 #include "store/Database.h"
-#include "store/Schema.h"
 
 namespace bench {
 
@@ -42,7 +41,9 @@ void Bind(sqlite3_stmt* statement, const QVariantList& params) {
 double ReplayMs(const QString& bookPath, const std::vector<Statement>& statements) {
   sqlite3* db = nullptr;
   sqlite3_open_v2(bookPath.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-  store::ApplyConnectionSettings(db);
+  // The program's own settings: a full sync of the log, waiting on a busy book.
+  sqlite3_exec(db, "pragma journal_mode=wal; pragma synchronous=full; pragma busy_timeout=2000;", nullptr,
+               nullptr, nullptr);
   // Statement texts are ready-made, as the program's are; preparing is part of the work.
   std::vector<QByteArray> texts;
   for (const Statement& s : statements) texts.push_back(s.sql.toUtf8());

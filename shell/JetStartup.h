@@ -4,9 +4,10 @@
 
 class QWidget;
 
-// Does nothing and returns true unless the file at bookPath is a Jet file.
+enum class JetStartup { GoOn, Declined, Failed };
+
+// Does nothing and says GoOn unless the file at bookPath is a Jet file.
 // Then asks; on Yes converts it (the old file kept as wupinku.mdb.jet), shows
-// what was carried over and returns true. Returns false, with every file as
-// it was, on No or when the conversion failed (after saying why): the
-// program cannot go on.
-bool OfferJetConversion(QWidget* parent, const QString& bookPath);
+// what was carried over and says GoOn. On No, or when the conversion failed
+// (after saying why), every file is as it was and the program cannot go on.
+JetStartup OfferJetConversion(QWidget* parent, const QString& bookPath);

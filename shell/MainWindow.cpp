@@ -43,8 +43,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 
   // Themed controls are the application style set before this window exists.
   setWindowState(Qt::WindowMaximized);
-  if (!OfferJetConversion(this, store::BookPath())) {
-    ui::EndProgram();
+  if (const JetStartup jet = OfferJetConversion(this, store::BookPath()); jet != JetStartup::GoOn) {
+    // Declining is the user's choice; a failed conversion is a failure to start.
+    ui::EndProgram(jet == JetStartup::Declined ? 0 : 1);
     return;
   }
   const QString problem = store::数据库连接1.Open(store::BookPath());

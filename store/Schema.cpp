@@ -2,8 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <sqlite3.h>
 
+#include "store/SqliteEngine.h"
 #include "store/TextForms.h"
 
 namespace store {
@@ -49,39 +49,6 @@ const QStringList& SchemaStatements() {
   return statements;
 }
 
-void ApplyConnectionSettings(sqlite3* db) {
-  // WAL with a full sync on commit: a committed row survives a power cut,
-  // and a commit costs one sync of the log rather than several.
-  sqlite3_exec(db, "pragma journal_mode=wal; pragma synchronous=full; pragma busy_timeout=2000;",
-               nullptr, nullptr, nullptr);
-}
-
-namespace {
-
-bool Run(sqlite3* db, const QString& sql, QString* error) {
-  char* message = nullptr;
-  if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message) == SQLITE_OK) return true;
-  *error = QString::fromUtf8(message ? message : "?") + QStringLiteral(" [") + sql + QLatin1Char(']');
-  sqlite3_free(message);
-  return false;
-}
-
-bool Insert(sqlite3* db, const char* sql, const QStringList& values, QString* error) {
-  sqlite3_stmt* statement = nullptr;
-  bool ok = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK;
-  for (int i = 0; ok && i < values.size(); ++i) {
-    const QByteArray utf8 = values[i].toUtf8();
-    ok = sqlite3_bind_text(statement, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) ==
-         SQLITE_OK;
-  }
-  ok = ok && sqlite3_step(statement) == SQLITE_DONE;
-  if (!ok) *error = QString::fromUtf8(sqlite3_errmsg(db));
-  sqlite3_finalize(statement);
-  return ok;
-}
-
-}  // namespace
-
 static QString MakeBook(const QString& path, const FirstUser* user);
 
 QString CreateBook(const QString& path, const FirstUser& user) {
@@ -92,33 +59,29 @@ QString CreateBook(const QString& path, const FirstUser& user) {
 
 QString CreateEmptyBook(const QString& path) { return MakeBook(path, nullptr); }
 
-// The first user and the units only when a user is given.
+// The first user and the units only when a user is given; every statement
+// goes through the engine, in one transaction, and each is checked.
 static QString MakeBook(const QString& path, const FirstUser* user) {
-  if (QFileInfo::exists(path)) return QStringLiteral("文件已经存在，不会覆盖：%1").arg(path);
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.toUtf8().constData(), &db,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE, nullptr) !=
-      SQLITE_OK) {
-    const QString why = QString::fromUtf8(sqlite3_errmsg(db));
-    sqlite3_close(db);
-    return QStringLiteral("无法创建数据库文件：%1\n%2").arg(path, why);
-  }
-  QString error;
-  bool ok = Run(db, QStringLiteral("pragma journal_mode=wal"), &error) &&
-            Run(db, QStringLiteral("begin"), &error);
-  for (const QString& statement : SchemaStatements()) ok = ok && Run(db, statement, &error);
+  std::unique_ptr<SqliteEngine> engine;
+  const QString problem = SqliteEngine::CreateFile(path, &engine);
+  if (!problem.isEmpty()) return problem;
+  const auto run = [&engine](const QString& sql, const QVariantList& values = {}) {
+    return engine->Run(sql, values, nullptr);
+  };
+  bool ok = engine->Begin();
+  for (const QString& statement : SchemaStatements()) ok = ok && run(statement);
   if (user) {
     const QString name = RemoveSpaces(user->name);
     const QString department = user->department.isEmpty() ? QStringLiteral("办公室") : user->department;
-    ok = ok && Insert(db, "insert into 用户表(姓名,单位,密码,权限) values (?,?,?,?)",
-                      {name, department, PasswordDigest(user->password), QStringLiteral("超级管理员")},
-                      &error);
-    ok = ok && Insert(db, "insert into 所属单位(内容) values (?)", {department}, &error);
+    ok = ok && run(QStringLiteral("insert into 用户表(姓名,单位,密码,权限) values (?,?,?,?)"),
+                   {name, department, PasswordDigest(user->password), QStringLiteral("超级管理员")});
+    ok = ok && run(QStringLiteral("insert into 所属单位(内容) values (?)"), {department});
     for (const char* unit : {"个", "件", "只", "支", "本", "包", "盒", "箱", "瓶", "张", "套", "台"})
-      ok = ok && Insert(db, "insert into 计量单位(内容) values (?)", {QString::fromUtf8(unit)}, &error);
+      ok = ok && run(QStringLiteral("insert into 计量单位(内容) values (?)"), {QString::fromUtf8(unit)});
   }
-  ok = ok && Run(db, QStringLiteral("commit"), &error);
-  sqlite3_close(db);
+  ok = ok && engine->Commit();
+  const QString error = engine->LastError();
+  engine->Close();
   if (!ok) {
     QFile::remove(path);
     return QStringLiteral("创建数据库失败：%1").arg(error);

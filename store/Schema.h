@@ -3,15 +3,11 @@
 #include <QString>
 #include <QStringList>
 
-struct sqlite3;
-
 namespace store {
 
 // The eleven tables every book must hold.
 const QStringList& RequiredTables();
 
-// Durability and speed settings every connection runs with.
-void ApplyConnectionSettings(sqlite3* db);
 
 struct FirstUser {
   QString name;

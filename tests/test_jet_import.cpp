@@ -410,6 +410,7 @@ class JetImportTest : public QObject {
              QStringLiteral("发现旧格式的账本，是否转换为新格式？原文件将保留为 wupinku.mdb.jet"));
     QCOMPARE(messages.LastTitle(), QStringLiteral("Tessaryn"));
     QCOMPARE(ends.Count(), 1);
+    QCOMPARE(ends.LastCode(), 0);  // the user's own choice
     QCOMPARE(Files(program.Data()), QStringList({"wupinku.mdb"}));
     QCOMPARE(Checksum(program.Book()), before);
     QVERIFY(!store::数据库连接1.IsOpen());
@@ -430,6 +431,7 @@ class JetImportTest : public QObject {
     QVERIFY(messages.LastText().startsWith(QStringLiteral("旧格式的账本未能转换，原文件没有改动。")));
     QVERIFY(messages.LastText().contains(QStringLiteral("文件可能已损坏")));
     QCOMPARE(ends.Count(), 1);
+    QCOMPARE(ends.LastCode(), 1);
     QCOMPARE(Files(program.Data()), QStringList({"wupinku.mdb"}));
     QCOMPARE(Checksum(program.Book()), before);
   }
