@@ -157,6 +157,11 @@ bool SaveBatch(const BatchSave& save) {
     stored << i;
     ShowItemStock(save.stock, code);
     if (save.afterCommit) save.afterCommit(i);
+    if (save.rowStored) {
+      QStringList texts;
+      for (int c = 0; c < save.batch->ColumnCount(); ++c) texts << save.batch->Text(i, c);
+      save.rowStored(texts);
+    }
   }
   if (!stored.isEmpty()) {
     for (auto it = stored.crbegin(); it != stored.crend(); ++it) save.batch->RemoveRow(*it);
