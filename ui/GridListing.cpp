@@ -17,13 +17,22 @@ Table::Table(const Grid* grid, const Listing& listing, bool selectedOnly)
   }
   if (!grid->FixedRows())  // no header row: every column is text
     for (ColumnType& type : types_) type = {};
-  if (selectedOnly && grid->selectionModel()) {
-    for (const QModelIndex& index : grid->selectionModel()->selectedRows()) rows_ << index.row() + grid->FixedRows();
-    std::sort(rows_.begin(), rows_.end());
+  if (selectedOnly) {
+    rows_ = SelectedGridRows(grid);
     selection_ = !rows_.isEmpty();
   }
   // The totals are of all rows, so they go with all rows only.
   if (!selection_ && listing.totals && listing.totals->RowCount() > 0) totals_ = listing.totals;
+}
+
+QList<int> SelectedGridRows(const Grid* grid) {
+  QList<int> rows;
+  if (!grid->selectionModel()) return rows;
+  for (const QItemSelectionRange& range : grid->selectionModel()->selection())
+    for (int row = range.top(); row <= range.bottom(); ++row) rows << row + grid->FixedRows();
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  return rows;
 }
 
 QString Table::FilterLine() const {

@@ -36,6 +36,9 @@ struct Listing {
   QHash<QString, ColumnType> types;
 };
 
+// The data rows (as the grid counts them) with any selected cell, in order.
+QList<int> SelectedGridRows(const Grid* grid);
+
 // Progress of long work: rows done of total; false means the user cancelled.
 using Progress = std::function<bool(qint64 done, qint64 total)>;
 

@@ -5,10 +5,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QItemSelectionModel>
 #include <QMenu>
 #include <QStandardPaths>
-#include <algorithm>
 
 #include "ui/Grid.h"
 #include "ui/GridPrint.h"
@@ -69,13 +67,7 @@ QMenu* GridMenu::Build(QWidget* parent) const {
   return menu;
 }
 
-QList<int> GridMenu::SelectedRows() const {
-  QList<int> rows;
-  if (!grid_->selectionModel()) return rows;
-  for (const QModelIndex& index : grid_->selectionModel()->selectedRows()) rows << index.row() + grid_->FixedRows();
-  std::sort(rows.begin(), rows.end());
-  return rows;
-}
+QList<int> GridMenu::SelectedRows() const { return SelectedGridRows(grid_); }
 
 void GridMenu::Copy() const {
   QGuiApplication::clipboard()->setText(TabSeparatedText(Table(grid_, listing_, true)));
