@@ -116,6 +116,7 @@ double XlsxFloorMs(const ReadyCells& r, const QString& path) {
   }
   for (int c = 0; c < r.columns; ++c) worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), r.widths[size_t(c)], nullptr);
   worksheet_freeze_panes(sheet, 3, 0);
+  worksheet_set_row(sheet, 0, 22, nullptr);
   worksheet_write_string(sheet, 0, 0, r.head[0].c_str(), title);
   worksheet_write_string(sheet, 1, 0, r.head[1].c_str(), nullptr);
   for (int c = 0; c < r.columns; ++c) worksheet_write_string(sheet, 2, lxw_col_t(c), r.head[size_t(c) + 2].c_str(), header);

@@ -1,6 +1,5 @@
 #include "ui/GridExport.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -189,6 +188,8 @@ ExportResult FillSheet(lxw_workbook* book, const Table& table, const Progress& p
     // A character of the default font is about 7 pixels wide.
     worksheet_set_column(writer.sheet, lxw_col_t(c), lxw_col_t(c), std::max(4.0, table.WidthPx(c) / 7.0), nullptr);
   worksheet_freeze_panes(writer.sheet, 3, 0);
+  // Rows are not fitted to their text later in constant-memory mode.
+  worksheet_set_row(writer.sheet, 0, 22, nullptr);
   bool ok = writer.String(0, 0, table.Caption(), title) == LXW_NO_ERROR &&
             writer.String(1, 0, table.FilterLine(), nullptr) == LXW_NO_ERROR;
   for (int c = 0; ok && c < columns; ++c) ok = writer.String(2, c, table.Header(c), header) == LXW_NO_ERROR;

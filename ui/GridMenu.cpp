@@ -18,6 +18,8 @@ namespace ui {
 
 namespace {
 
+constexpr int kCommonEntries = 6;
+
 QString& LastFolder() {
   static QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   return folder;
@@ -61,7 +63,7 @@ QMenu* GridMenu::Build(QWidget* parent) const {
     const auto& [shown, enabled] = conditions_.value(action);
     if (shown && !shown()) continue;
     action->setEnabled(!enabled || enabled());
-    if (action == entries_.value(6)) menu->addSeparator();  // the window's own entries
+    if (action == entries_.value(kCommonEntries)) menu->addSeparator();  // the window's own entries
     menu->addAction(action);
   }
   return menu;
