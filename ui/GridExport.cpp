@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 #include <xlsxwriter.h>
 
 #include "ui/CellText.h"
@@ -120,7 +121,13 @@ QByteArray SheetName(const QString& caption) {
 
 class XlsxWriter {
  public:
-  XlsxWriter(lxw_workbook* book, const Table& table) : book_(book), table_(table) {}
+  XlsxWriter(lxw_workbook* book, const Table& table) : book_(book), table_(table) {
+    // Looked up once per column, not per cell: a cell costs little more than the library's own work.
+    for (int c = 0; c < table.Columns(); ++c)
+      for (int bold = 0; bold < 2; ++bold)
+        for (int dateTime = 0; dateTime < 2; ++dateTime)
+          columnFormats_.push_back(Format(table.Type(c), dateTime, bold));
+  }
 
   lxw_worksheet* sheet = nullptr;
 
@@ -141,22 +148,26 @@ class XlsxWriter {
     return format;
   }
 
+  lxw_format* ColumnFormat(int column, bool dateTime, bool bold) const {
+    return columnFormats_[size_t(column) * 4 + (bold ? 2 : 0) + (dateTime ? 1 : 0)];
+  }
+
   lxw_error Cell(lxw_row_t row, int column, QByteArrayView text, bool bold) {
     if (text.isEmpty()) return LXW_NO_ERROR;
     const ColumnType type = table_.Type(column);
     const auto col = lxw_col_t(column);
     if (type.kind == ColumnKind::Integer || type.kind == ColumnKind::Real) {
       double value;
-      if (ParseNumberText(text, value)) return worksheet_write_number(sheet, row, col, value, Format(type, false, bold));
+      if (ParseNumberText(text, value)) return worksheet_write_number(sheet, row, col, value, ColumnFormat(column, false, bold));
     } else if (type.kind == ColumnKind::Date) {
       DateParts d;
       if (ParseDateText(text, d)) {
         lxw_datetime when{d.year, d.month, d.day, d.hour, d.minute, double(d.second)};
-        return worksheet_write_datetime(sheet, row, col, &when, Format(type, d.hasTime, bold));
+        return worksheet_write_datetime(sheet, row, col, &when, ColumnFormat(column, d.hasTime, bold));
       }
     }
     text_.assign(text.data(), size_t(text.size()));
-    return worksheet_write_string(sheet, row, col, text_.c_str(), Format({}, false, bold));
+    return worksheet_write_string(sheet, row, col, text_.c_str(), bold ? bold_ : nullptr);
   }
 
   lxw_error String(lxw_row_t row, int column, const QString& text, lxw_format* format) {
@@ -168,6 +179,8 @@ class XlsxWriter {
   lxw_workbook* book_;
   const Table& table_;
   std::map<std::string, lxw_format*> formats_;
+  std::vector<lxw_format*> columnFormats_;
+  lxw_format* bold_ = Format({}, false, true);
   std::string text_;
 };
 
