@@ -1,5 +1,10 @@
 #include "bench/Cases.h"
 
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QTemporaryDir>
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -16,6 +21,10 @@
 #include "reference/ItemCatalogueWindow.h"
 #include "reference/ItemPickerWindow.h"
 #include "store/Database.h"
+#include "bench/ExportFloors.h"
+#include "bench/Harness.h"
+#include "ui/GridMenu.h"
+#include "ui/Program.h"
 
 namespace bench {
 
@@ -120,6 +129,54 @@ class SaveScenario : public Scenario {
   QStringList codes_;
 };
 
+// The whole stock-in detail listing exported through the grid's menu, the
+// file named in the save dialog; against the same cells written bare.
+class ExportScenario : public Scenario {
+ public:
+  explicit ExportScenario(bool xlsx) : xlsx_(xlsx) {
+    Press(&window_, "按钮查询");
+    grid_ = Child<ui::Grid>(&window_, "高级表格入库");
+    ready_ = MakeReadyCells(ui::MenuOf(grid_)->WholeTable());
+    path_ = dir_.filePath(xlsx ? QStringLiteral("入库.xlsx") : QStringLiteral("入库.csv"));
+    const QString text = xlsx ? QStringLiteral("导出到 Excel…") : QStringLiteral("导出为 CSV…");
+    for (QAction* action : ui::MenuOf(grid_)->Entries())
+      if (action->text() == text) entry_ = action;
+    if (!entry_) qFatal("bench: no menu entry");
+  }
+  void Prepare() override { QFile::remove(path_); }
+  void Run() override {
+    ui::SetModalHook([this](QDialog& d) {
+      auto* files = qobject_cast<QFileDialog*>(&d);
+      if (!files) qFatal("bench: no save dialog");
+      files->selectFile(path_);
+      static_cast<QDialog*>(files)->accept();
+    });
+    ResetPeak();
+    const long before = CurrentRssKb();
+    entry_->trigger();
+    growth_ = PeakSinceResetKb() - before;
+    ui::SetModalHook(nullptr);
+    if (!QFile::exists(path_)) qFatal("bench: nothing exported");
+  }
+  std::optional<double> FloorMs() override {
+    const QString floor = dir_.filePath(QStringLiteral("floor"));
+    const double ms = xlsx_ ? XlsxFloorMs(*ready_, floor) : CsvFloorMs(*ready_, floor);
+    QFile::remove(floor);
+    return ms;
+  }
+  long GrowthKb() override { return growth_; }
+
+ private:
+  bool xlsx_;
+  StockInQueryWindow window_;
+  ui::Grid* grid_ = nullptr;
+  QAction* entry_ = nullptr;
+  std::shared_ptr<const ReadyCells> ready_;
+  QTemporaryDir dir_;
+  QString path_;
+  long growth_ = -1;
+};
+
 template <class Window>
 void AddQueryCases(std::vector<Case>& cases, const QString& title) {
   const std::pair<Filter, QString> filters[] = {
@@ -159,6 +216,10 @@ std::vector<Case> AllCases() {
                          "编辑框编码_销售", QList<std::pair<const char*, QString>>{
                                                {"编辑框数量", QStringLiteral("1")}, {"编辑框金额", QStringLiteral("10")}});
                    }});
+  cases.push_back({QStringLiteral("export stock-in detail all to xlsx"), Kind::Export,
+                   [] { return std::make_unique<ExportScenario>(true); }});
+  cases.push_back({QStringLiteral("export stock-in detail all to csv"), Kind::Export,
+                   [] { return std::make_unique<ExportScenario>(false); }});
   return cases;
 }
 

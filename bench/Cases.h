@@ -2,6 +2,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace bench {
@@ -12,9 +13,14 @@ class Scenario {
   virtual ~Scenario() = default;
   virtual void Prepare() {}  // untimed, before every run
   virtual void Run() = 0;    // timed
+  // A floor of the case's own, timed after each run; none: the statements
+  // of the run replayed through bare SQLite.
+  virtual std::optional<double> FloorMs() { return std::nullopt; }
+  // Memory the last run added at its peak over what was held before it, in KB; -1 unknown.
+  virtual long GrowthKb() { return -1; }
 };
 
-enum class Kind { Listing, Save };
+enum class Kind { Listing, Save, Export };
 
 struct Case {
   QString name;

@@ -54,6 +54,7 @@ int RunCase(const QString& name, const QString& book, int runs) {
   std::vector<double> times, floors;
   std::vector<bench::Statement> statements;
   long peak = 0;
+  long growth = -1;
   for (int r = 0; r < runs; ++r) {
     scenario->Prepare();
     std::unique_ptr<bench::Recorder> recorder;
@@ -63,11 +64,13 @@ int RunCase(const QString& name, const QString& book, int runs) {
     times.push_back(bench::NowMs() - start);
     if (recorder) statements = recorder->Statements();
     peak = bench::PeakRssKb();  // before the floor's own memory counts
-    floors.push_back(bench::ReplayMs(path, statements));
+    growth = std::max(growth, scenario->GrowthKb());
+    const std::optional<double> own = scenario->FloorMs();
+    floors.push_back(own ? *own : bench::ReplayMs(path, statements));
   }
   store::数据库连接1.Close();
-  std::printf("RESULT\t%.2f\t%.2f\t%ld\t%zu\n", bench::Median(times), bench::Median(floors), peak,
-              statements.size());
+  std::printf("RESULT\t%.2f\t%.2f\t%ld\t%zu\t%ld\n", bench::Median(times), bench::Median(floors), peak,
+              statements.size(), growth);
   return 0;
 }
 
@@ -111,7 +114,7 @@ int main(int argc, char* argv[]) {
   for (const bench::Case& c : bench::AllCases()) {
     if (parser.isSet("only") && !c.name.contains(parser.value("only"))) continue;
     QProcess child;
-    const int childRuns = c.kind == bench::Kind::Save ? std::min(runs, 3) : runs;
+    const int childRuns = c.kind == bench::Kind::Listing ? runs : std::min(runs, 3);
     child.start(app.applicationFilePath(),
                 {"--case", c.name, "--book", book, "--runs", QString::number(childRuns)});
     child.waitForFinished(-1);
@@ -126,6 +129,16 @@ int main(int argc, char* argv[]) {
     const double median = fields[0].toDouble(), floor = fields[1].toDouble();
     const double ratio = floor > 0 ? median / floor : 0;
     const bool listing = c.kind == bench::Kind::Listing;
+    if (c.kind == bench::Kind::Export) {
+      // The export's own memory: its peak over what the filled listing held.
+      const double growthMb = fields.size() > 4 ? fields[4].toDouble() / 1024 : -1;
+      const bool met = ratio <= 1.5 && growthMb >= 0 && growthMb <= 50;
+      allMet = allMet && met;
+      std::printf("| %s | %.1f | %.1f | %.2f | ≤1.5×, ≤+50 MB %s | %.0f (+%.0f) |\n", qPrintable(c.name), median,
+                  floor, ratio, met ? "met" : "MISSED", fields[2].toDouble() / 1024, growthMb);
+      std::fflush(stdout);
+      continue;
+    }
     const bool met = listing ? (ratio <= 1.5 && median < 1000) : ratio <= 1.3;
     allMet = allMet && met;
     std::printf("| %s | %.1f | %.1f | %.2f | %s %s | %.0f |\n", qPrintable(c.name), median, floor, ratio,

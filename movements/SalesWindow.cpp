@@ -1,5 +1,6 @@
 #include "movements/SalesWindow.h"
 
+#include "movements/RegistrationMenus.h"
 #include "movements/Registration.h"
 #include "movements/StockLedger.h"
 #include "store/Database.h"
@@ -74,6 +75,7 @@ SalesWindow::SalesWindow(QWidget* parent) : QDialog(parent) {
   connect(按钮删除, &QPushButton::clicked, this, &SalesWindow::DeleteRow);
   connect(按钮保存, &QPushButton::clicked, this, &SalesWindow::StoreBatch);
   connect(按钮退出, &QPushButton::clicked, this, &QDialog::reject);
+  registration::AddGridMenus(this, 高级表格销售流水, 高级表格库存);
 }
 
 void SalesWindow::PickItem() {

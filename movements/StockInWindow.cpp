@@ -1,5 +1,6 @@
 #include "movements/StockInWindow.h"
 
+#include "movements/RegistrationMenus.h"
 #include "movements/Registration.h"
 #include "movements/StockLedger.h"
 #include "store/Database.h"
@@ -86,6 +87,7 @@ StockInWindow::StockInWindow(QWidget* parent) : QDialog(parent) {
   connect(按钮删除, &QPushButton::clicked, this, &StockInWindow::DeleteRow);
   connect(按钮保存, &QPushButton::clicked, this, &StockInWindow::StoreBatch);
   connect(按钮退出, &QPushButton::clicked, this, &QDialog::reject);
+  registration::AddGridMenus(this, 高级表格购进流水, 高级表格库存);
 }
 
 void StockInWindow::PickItem() {

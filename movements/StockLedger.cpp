@@ -177,6 +177,11 @@ RowEnd SaveRow(const BatchSave& save, int i, store::Fault& fault) {
   }
   ShowItemStock(save.stock, code);
   if (save.afterCommit) save.afterCommit(i);
+  if (save.rowStored) {
+    QStringList texts;
+    for (int c = 0; c < save.batch->ColumnCount(); ++c) texts << save.batch->Text(i, c);
+    save.rowStored(texts);
+  }
   return RowEnd::Stored;
 }
 

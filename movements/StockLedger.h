@@ -3,6 +3,7 @@
 // the ledger reads, the two ledger statements and the row-by-row save the
 // three registration windows share.
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "store/Database.h"
@@ -71,6 +72,8 @@ struct BatchSave {
   std::function<bool(int row)> insertMovement;
   std::function<bool(int row)> changeLedger;
   std::function<void(int row)> afterCommit;  // may be empty
+  // May be empty: each stored row's texts, before the row leaves the grid.
+  std::function<void(const QStringList& texts)> rowStored;
   bool purgeAfter = false;
 };
 

@@ -1,5 +1,7 @@
 #include "movements/StockOutWindow.h"
 
+#include "movements/IssueSlip.h"
+#include "movements/RegistrationMenus.h"
 #include "movements/Registration.h"
 #include "movements/StockLedger.h"
 #include "store/Database.h"
@@ -47,6 +49,10 @@ StockOutWindow::StockOutWindow(QWidget* parent) : QDialog(parent) {
   按钮删除 = Place<QPushButton>(分组框4, QStringLiteral("按钮删除"), 252, 16, 80, 32, QStringLiteral("删除"));
   按钮保存 = Place<QPushButton>(分组框4, QStringLiteral("按钮保存"), 448, 16, 80, 32, QStringLiteral("批量保存"));
   按钮退出 = Place<QPushButton>(分组框4, QStringLiteral("按钮退出"), 620, 16, 80, 32, QStringLiteral("退出"));
+  // In the free space between 删除 and 批量保存; usable once a save stored rows.
+  按钮打印领用单 =
+      Place<QPushButton>(分组框4, QStringLiteral("按钮打印领用单"), 344, 16, 92, 32, QStringLiteral("打印领用单"));
+  按钮打印领用单->setEnabled(false);
 
   分组框2 = Place<QGroupBox>(this, QStringLiteral("分组框2"), 7, 259, 745, 240, QStringLiteral("本次登记流水"));
   高级表格领用流水 = Place<ui::Grid>(分组框2, QStringLiteral("高级表格领用流水"), 9, 20, 728, 212);
@@ -77,6 +83,8 @@ StockOutWindow::StockOutWindow(QWidget* parent) : QDialog(parent) {
   connect(按钮删除, &QPushButton::clicked, this, &StockOutWindow::DeleteRow);
   connect(按钮保存, &QPushButton::clicked, this, &StockOutWindow::StoreBatch);
   connect(按钮退出, &QPushButton::clicked, this, &QDialog::reject);
+  registration::AddGridMenus(this, 高级表格领用流水, 高级表格库存);
+  connect(按钮打印领用单, &QPushButton::clicked, this, [this] { PrintIssueSlip(this, lastStored_); });
 }
 
 void StockOutWindow::PickItem() {
@@ -153,5 +161,9 @@ void StockOutWindow::StoreBatch() {
     return ApplyStockDecrement(高级表格领用流水->Text(row, 1), 高级表格领用流水->Text(row, 6));
   };
   save.purgeAfter = true;
-  SaveBatch(save);
+  QList<QStringList> stored;
+  save.rowStored = [&stored](const QStringList& texts) { stored << texts; };
+  if (!SaveBatch(save)) return;
+  lastStored_ = stored;
+  按钮打印领用单->setEnabled(!stored.isEmpty());
 }

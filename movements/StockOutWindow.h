@@ -45,6 +45,7 @@ class StockOutWindow : public QDialog {
   QPushButton* 按钮删除;
   QPushButton* 按钮保存;
   QPushButton* 按钮退出;
+  QPushButton* 按钮打印领用单;
   QGroupBox* 分组框2;
   ui::Grid* 高级表格领用流水;
   QGroupBox* 分组框1;
@@ -59,4 +60,6 @@ class StockOutWindow : public QDialog {
   void DeleteRow();
   void StoreBatch();
   bool InsertIssue(int row);
+
+  QList<QStringList> lastStored_;  // the rows the last save stored, for the slip
 };

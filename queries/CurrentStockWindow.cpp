@@ -1,5 +1,6 @@
 #include "queries/CurrentStockWindow.h"
 
+#include "queries/QueryMenus.h"
 #include "queries/QueryParts.h"
 #include "reference/ItemList.h"
 #include "store/Database.h"
@@ -57,6 +58,7 @@ CurrentStockWindow::CurrentStockWindow(QWidget* parent) : QDialog(parent) {
   connect(按钮2, &QPushButton::clicked, this, [this] { queries::PickItemCodeInto(this, 编辑框1); });
   connect(按钮3, &QPushButton::clicked, this, &CurrentStockWindow::FindCode);
   connect(按钮1, &QPushButton::clicked, this, &QDialog::close);
+  queries::AddGridMenu(this);
 }
 
 void CurrentStockWindow::CategorySelected(QTreeWidgetItem* item) {

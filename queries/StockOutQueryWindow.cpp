@@ -1,5 +1,6 @@
 #include "queries/StockOutQueryWindow.h"
 
+#include "queries/QueryMenus.h"
 #include "queries/QueryParts.h"
 #include "store/Database.h"
 #include "store/Lookups.h"
@@ -87,6 +88,7 @@ StockOutQueryWindow::StockOutQueryWindow(QWidget* parent) : QDialog(parent) {
   connect(按钮1, &QPushButton::clicked, this, [this] { queries::PickItemCodeInto(this, 编辑框编码); });
   connect(按钮查询, &QPushButton::clicked, this, &StockOutQueryWindow::RunQuery);
   connect(按钮退出, &QPushButton::clicked, this, &QDialog::close);
+  queries::AddGridMenu(this);
 }
 
 void StockOutQueryWindow::ShowDetailLayout() {

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 
+#include "reference/ReferenceMenus.h"
 #include "reference/ItemList.h"
 #include "reference/Selections.h"
 #include "store/Database.h"
@@ -110,6 +111,7 @@ ItemCatalogueWindow::ItemCatalogueWindow(QWidget* parent) : QDialog(parent) {
   connect(按钮修改, &QPushButton::clicked, this, &ItemCatalogueWindow::ChangePressed);
   connect(按钮删除, &QPushButton::clicked, this, &ItemCatalogueWindow::DeletePressed);
   connect(按钮退出, &QPushButton::clicked, this, &QDialog::accept);
+  listings::AddGridMenu(this);
 }
 
 bool ItemCatalogueWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <QGroupBox>
 
+#include "reference/ReferenceMenus.h"
 #include "reference/ItemCatalogueWindow.h"
 #include "reference/ItemList.h"
 #include "store/TextForms.h"
@@ -35,6 +36,7 @@ ItemPickerWindow::ItemPickerWindow(QWidget* parent) : QDialog(parent) {
   connect(按钮确定, &QPushButton::clicked, this, &ItemPickerWindow::Confirm);
   connect(按钮退出, &QPushButton::clicked, this, &QDialog::reject);
   connect(高级表格查询编码列表, &ui::Grid::DoubleClicked, this, &ItemPickerWindow::GridDoubleClicked);
+  listings::AddGridMenu(this);
 }
 
 void ItemPickerWindow::Search() {

@@ -1,6 +1,8 @@
 #include "ui/Grid.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
 
 #include "ui/Look.h"
 
@@ -86,6 +88,22 @@ void Grid::focusInEvent(QFocusEvent* event) {
   const bool hadCursor = currentIndex().isValid();
   QTableView::focusInEvent(event);
   if (!hadCursor && currentIndex().isValid()) selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
+}
+
+bool Grid::viewportEvent(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QTableView::viewportEvent(event);
+  auto* help = static_cast<QHelpEvent*>(event);
+  const QModelIndex index = indexAt(help->pos());
+  const QString text = index.isValid() ? model_->Text(index.row(), index.column()) : QString();
+  // The cell's text area is the column less the style's margins on both sides.
+  const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+  if (!text.isEmpty() && fontMetrics().horizontalAdvance(text) > columnWidth(index.column()) - 2 * margin) {
+    QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+  } else {
+    QToolTip::hideText();
+    event->ignore();
+  }
+  return true;
 }
 
 QByteArrayView Grid::TextUtf8(int row, int column) const {

@@ -53,6 +53,8 @@ class Grid : public QTableView {
 
  protected:
   void focusInEvent(QFocusEvent* event) override;
+  // A cell whose text is cut off shows the whole text as a tool tip.
+  bool viewportEvent(QEvent* event) override;
 
  signals:
   // A double-click on a data row; the handler reads CursorRow().

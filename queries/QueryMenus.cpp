@@ -1,0 +1,86 @@
+#include "queries/QueryMenus.h"
+
+#include "movements/IssueSlip.h"
+#include "queries/CurrentStockWindow.h"
+#include "queries/SalesQueryWindow.h"
+#include "queries/StockInQueryWindow.h"
+#include "queries/StockOutQueryWindow.h"
+#include "reference/Listings.h"
+#include "ui/GridMenu.h"
+
+using listings::Condition;
+
+namespace queries {
+
+namespace {
+
+// The words of a query window's ticked boxes and its layout.
+template <class Window>
+QList<Condition> CodeAndTime(Window* w) {
+  return {{w->选择框编码, [w] { return w->编辑框编码->text(); }},
+          {w->选择框时间, [w] { return listings::DayRange(w->日期框始, w->日期框终); }}};
+}
+
+template <class Window>
+QList<Condition> Layout(Window* w) {
+  return {{w->单选框明细, {}}, {w->单选框汇总, {}}};
+}
+
+}  // namespace
+
+void AddGridMenu(StockInQueryWindow* w) {
+  listings::Remembered words;
+  words.SetOn(w->按钮查询, [w] {
+    return listings::Words(CodeAndTime(w) + QList<Condition>{
+                                                {w->选择框单位, [w] { return w->组合框单位->currentText(); }},
+                                                {w->选择框人员, [w] { return w->组合框人员->currentText(); }}} +
+                           Layout(w));
+  });
+  ui::InstallGridMenu(w->高级表格入库, listings::Describe(w->windowTitle(), words.Reader()));
+}
+
+void AddGridMenu(StockOutQueryWindow* w) {
+  listings::Remembered words;
+  words.SetOn(w->按钮查询, [w] {
+    return listings::Words(CodeAndTime(w) + QList<Condition>{
+                                                {w->选择框单位, [w] { return w->组合框单位->currentText(); }},
+                                                {w->选择框人员, [w] { return w->组合框人员->currentText(); }}} +
+                           Layout(w));
+  });
+  ui::GridMenu* menu = ui::InstallGridMenu(w->高级表格出库, listings::Describe(w->windowTitle(), words.Reader()));
+  // The detail rows carry everything a slip needs, in the batch grid's order.
+  auto detail = [w] { return w->高级表格出库->Text(0, 0) == QStringLiteral("日期"); };
+  menu->AddEntry(
+      QStringLiteral("打印领用单…"),
+      [w, menu] {
+        QList<QStringList> rows;
+        for (int row : menu->SelectedRows()) {
+          QStringList texts;
+          for (int c = 0; c < w->高级表格出库->ColumnCount(); ++c) texts << w->高级表格出库->Text(row, c);
+          rows << texts;
+        }
+        PrintIssueSlip(w, rows);
+      },
+      detail, [menu] { return !menu->SelectedRows().isEmpty(); });
+}
+
+void AddGridMenu(SalesQueryWindow* w) {
+  listings::Remembered words;
+  words.SetOn(w->按钮查询, [w] {
+    return listings::Words(CodeAndTime(w) +
+                           QList<Condition>{{w->选择框单位, [w] { return w->组合框单位->currentText(); }}} +
+                           Layout(w));
+  });
+  ui::InstallGridMenu(w->高级表格销售, listings::Describe(w->windowTitle(), words.Reader(), w->高级表格1));
+}
+
+void AddGridMenu(CurrentStockWindow* w) {
+  listings::Remembered words;
+  QObject::connect(w->树型框库存类别, &QTreeWidget::currentItemChanged, w, [words](QTreeWidgetItem* item) mutable {
+    if (item) words.Set(QStringLiteral("物品类别 ") + item->text(0));
+  });
+  words.SetOn(w->按钮3, [w] { return QStringLiteral("物品编码 ") + w->编辑框1->text(); });
+  ui::InstallGridMenu(w->高级表格物品清单, listings::Describe(w->windowTitle(), words.Reader()));
+}
+
+}  // namespace queries
