@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
-          libsqlite3-dev libgl-dev fonts-noto-cjk fcitx5-frontend-qt6)
+          libsqlite3-dev libgl-dev fonts-noto-cjk fcitx5-frontend-qt6 xdg-utils)
 
 missing=()
 for package in "${PACKAGES[@]}"; do

@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 #include <cstdio>
@@ -17,8 +18,8 @@ std::function<void()>& EndHandler() {
   static std::function<void()> handler;
   return handler;
 }
-std::function<void(const QString&)>& OpenHandler() {
-  static std::function<void(const QString&)> handler;
+std::function<bool(const QString&)>& OpenHandler() {
+  static std::function<bool(const QString&)> handler;
   return handler;
 }
 std::function<void(QDialog&)>& Hook() {
@@ -40,24 +41,34 @@ void EndProgram() {
 
 void SetEndProgramHandler(std::function<void()> handler) { EndHandler() = std::move(handler); }
 
-void ShellOpen(const QString& target) {
-  if (OpenHandler()) {
-    OpenHandler()(target);
-    return;
-  }
+bool ShellOpen(const QString& target) {
+  if (OpenHandler()) return OpenHandler()(target);
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+  // The toolkit hands files and addresses to xdg-open; without it nothing
+  // would happen and nothing would say so.
+  if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) return false;
+#endif
   const QUrl url(target);
-  if (!url.scheme().isEmpty() && url.scheme().size() > 1) QDesktopServices::openUrl(url);
-  else QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::current().absoluteFilePath(target)));
+  if (!url.scheme().isEmpty() && url.scheme().size() > 1) return QDesktopServices::openUrl(url);
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::current().absoluteFilePath(target)));
 }
 
-void SetShellOpenHandler(std::function<void(const QString&)> handler) {
+void SetShellOpenHandler(std::function<bool(const QString&)> handler) {
   OpenHandler() = std::move(handler);
 }
 
 void RunModal(QDialog& window) {
   if (Hook()) {
     auto hook = Hook();
-    QTimer::singleShot(0, &window, [hook, &window] { hook(window); });
+    QTimer::singleShot(0, &window, [hook, &window] {
+      hook(window);
+      // A hook whose check failed returned early; nothing else would close
+      // the window and the caller would wait for ever.
+      if (window.isVisible()) {
+        qWarning("modal hook left \"%s\" open; closing it", qPrintable(window.windowTitle()));
+        window.done(QDialog::Rejected);
+      }
+    });
   }
   window.exec();
 }
