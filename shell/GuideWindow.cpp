@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QVBoxLayout>
 
-#include "ui/Look.h"
 
 GuideWindow::GuideWindow(QWidget* parent, const QString& path) : QDialog(parent) {
   setWindowTitle(QStringLiteral("使用说明"));
@@ -12,6 +11,7 @@ GuideWindow::GuideWindow(QWidget* parent, const QString& path) : QDialog(parent)
   编辑框说明->setObjectName(QStringLiteral("编辑框说明"));
   编辑框说明->setReadOnly(true);
   编辑框说明->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  编辑框说明->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(8, 8, 8, 8);
   layout->addWidget(编辑框说明);

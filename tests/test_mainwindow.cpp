@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "shell/CombinedViewWindow.h"
+#include "shell/GuideWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellControls.h"
 #include "store/Database.h"
@@ -332,6 +333,10 @@ class MainWindowTest : public QObject {
       QCOMPARE(opened, QStringList({"GuideWindow"}));
       QCOMPARE(shown, text);
       QVERIFY(readOnly);
+      GuideWindow delivered(nullptr, qEnvironmentVariable("TESSARYN_ASSETS") + QStringLiteral("/readme.txt"));
+      delivered.show();
+      QVERIFY(delivered.编辑框说明->toPlainText().startsWith(QStringLiteral("Tessaryn 使用说明")));
+      Snapshot(&delivered, QStringLiteral("guide"));
     }
   }
 
