@@ -3,8 +3,12 @@
 // answer through, and the desktop's "open".
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -108,6 +112,41 @@ class ProgramTest : public QObject {
     }
     buttons.sort();
     QCOMPARE(buttons, question ? QStringList({"否(&N)", "是(&Y)"}) : QStringList({"确定"}));
+  }
+
+  // What the desktop's opener answers decides: a file no program takes is
+  // not opened, though the opener itself started. A stand-in opener on the
+  // path plays the desktop.
+  void openerAnswerDecides_data() {
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("opened") << "exit 0" << true;
+    QTest::newRow("no program takes it") << "exit 3" << false;
+    QTest::newRow("the program failed") << "exit 4" << false;
+    QTest::newRow("viewer still running") << "sleep 3" << true;
+  }
+  void openerAnswerDecides() {
+    QFETCH(QString, body);
+    QFETCH(bool, opened);
+    QTemporaryDir bin;
+    const QString handed = bin.filePath(QStringLiteral("handed"));
+    QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+    QVERIFY(opener.open(QIODevice::WriteOnly));
+    opener.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\n%2\n").arg(handed, body).toUtf8());
+    opener.close();
+    QVERIFY(opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toUtf8() + ':' + path);
+    QElapsedTimer clock;
+    clock.start();
+    const bool result = ui::ShellOpen(QStringLiteral("readme.txt"));
+    const qint64 waited = clock.elapsed();
+    qputenv("PATH", path);
+    QCOMPARE(result, opened);
+    QVERIFY2(waited < 2900, qPrintable(QString::number(waited)));  // never waits for the viewer to close
+    QFile received(handed);
+    QVERIFY(received.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(received.readAll()), QDir::current().absoluteFilePath(QStringLiteral("readme.txt")));
   }
 
   // Without a desktop opener on the machine nothing can be opened, and the

@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
@@ -26,6 +27,30 @@ std::function<void(QDialog&)>& Hook() {
   static std::function<void(QDialog&)> hook;
   return hook;
 }
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+// The toolkit would only report that xdg-open started. xdg-open itself ends
+// at once with a failure code when no program on the machine takes the
+// file; one still running after a moment has handed the file over (in a
+// bare session it runs the viewer itself) and is left to finish alone.
+bool OpenFile(const QString& opener, const QString& path) {
+  auto* process = new QProcess;
+  process->setStandardOutputFile(QProcess::nullDevice());
+  process->setStandardErrorFile(QProcess::nullDevice());
+  process->start(opener, {path});
+  if (!process->waitForStarted(3000)) {
+    delete process;
+    return false;
+  }
+  if (process->waitForFinished(2000)) {
+    const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    delete process;
+    return opened;
+  }
+  QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+  return true;
+}
+#endif
 }  // namespace
 
 void EndProgram() {
@@ -43,13 +68,16 @@ void SetEndProgramHandler(std::function<void()> handler) { EndHandler() = std::m
 
 bool ShellOpen(const QString& target) {
   if (OpenHandler()) return OpenHandler()(target);
+  const QUrl url(target);
+  const bool address = !url.scheme().isEmpty() && url.scheme().size() > 1;
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
   // The toolkit hands files and addresses to xdg-open; without it nothing
   // would happen and nothing would say so.
-  if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) return false;
+  const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+  if (opener.isEmpty()) return false;
+  if (!address) return OpenFile(opener, QDir::current().absoluteFilePath(target));
 #endif
-  const QUrl url(target);
-  if (!url.scheme().isEmpty() && url.scheme().size() > 1) return QDesktopServices::openUrl(url);
+  if (address) return QDesktopServices::openUrl(url);
   return QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::current().absoluteFilePath(target)));
 }
 
