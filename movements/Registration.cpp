@@ -1,6 +1,5 @@
 #include "movements/Registration.h"
 
-
 #include "movements/StockLedger.h"
 #include "reference/ItemPickerWindow.h"
 #include "store/Database.h"
@@ -19,6 +18,26 @@ void SetupBatchGrid(ui::Grid* grid, const QStringList& headers, const QList<int>
   grid->SetRowCount(1);
 }
 
+namespace {
+
+// The catalogue fields of the code; false when no item has it.
+bool LoadItem(const ItemBoxes& boxes) {
+  bool found = false;
+  store::记录集1.Open(QStringLiteral("select * from 物品编码 where 编码=?"),
+                      {store::RemoveSpaces(boxes.code->text())});
+  for (store::记录集1.MoveFirst(); !store::记录集1.Eof(); store::记录集1.MoveNext()) {
+    found = true;
+    boxes.name->setText(store::记录集1.Text(QStringLiteral("名称")));
+    boxes.model->setText(store::记录集1.Text(QStringLiteral("规格型号")));
+    boxes.unit->setText(store::记录集1.Text(QStringLiteral("计量单位")));
+    boxes.category->setText(store::记录集1.Text(QStringLiteral("类别")));
+  }
+  store::记录集1.Close();
+  return found;
+}
+
+}  // namespace
+
 void PickItem(QWidget* window, const ItemBoxes& boxes, ui::Grid* stock) {
   {
     ItemPickerWindow picker(window);
@@ -26,15 +45,19 @@ void PickItem(QWidget* window, const ItemBoxes& boxes, ui::Grid* stock) {
   }
   boxes.code->setText(PickedItemCode);
   ShowItemStock(stock, boxes.code->text());
-  store::记录集1.Open(QStringLiteral("select * from 物品编码 where 编码=?"),
-                      {store::RemoveSpaces(boxes.code->text())});
-  for (store::记录集1.MoveFirst(); !store::记录集1.Eof(); store::记录集1.MoveNext()) {
-    boxes.name->setText(store::记录集1.Text(QStringLiteral("名称")));
-    boxes.model->setText(store::记录集1.Text(QStringLiteral("规格型号")));
-    boxes.unit->setText(store::记录集1.Text(QStringLiteral("计量单位")));
-    boxes.category->setText(store::记录集1.Text(QStringLiteral("类别")));
-  }
-  store::记录集1.Close();
+  LoadItem(boxes);
+}
+
+void FollowCode(QObject* window, const ItemBoxes& boxes, ui::Grid* stock) {
+  QObject::connect(boxes.code, &QLineEdit::textChanged, window, [boxes, stock] {
+    ShowItemStock(stock, boxes.code->text());
+    if (LoadItem(boxes)) return;
+    for (ui::EditBox* box : {boxes.category, boxes.name, boxes.model, boxes.unit}) box->clear();
+  });
+}
+
+bool MayLeave(const ui::Grid* batch) {
+  return batch->RowCount() <= 1 || ui::Ask(QStringLiteral("本次登记还有未保存的记录，确定要退出吗？"));
 }
 
 bool IsIntegerForm(const QString& text) { return text == store::IntegerText(store::IntegerValue(text)); }

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <optional>
 
+class QObject;
 class QWidget;
 
 namespace ui {
@@ -44,6 +45,15 @@ void SetupBatchGrid(ui::Grid* grid, const QStringList& headers, const QList<int>
 
 // "查询": the picker, then its code, the item's stock and catalogue fields.
 void PickItem(QWidget* window, const ItemBoxes& boxes, ui::Grid* stock);
+
+// From now on the catalogue boxes and the stock grid describe whatever code
+// the code box holds, however it got there; they are emptied when the code
+// names no item, so a row never pairs one item's code with another's name.
+void FollowCode(QObject* window, const ItemBoxes& boxes, ui::Grid* stock);
+
+// Esc and the close box: a batch with rows not yet saved closes only when
+// the user confirms.
+bool MayLeave(const ui::Grid* batch);
 
 // The text is exactly the integer text of its own integer value.
 bool IsIntegerForm(const QString& text);

@@ -74,8 +74,14 @@ SalesWindow::SalesWindow(QWidget* parent) : QDialog(parent) {
   connect(按钮修改, &QPushButton::clicked, this, &SalesWindow::ChangeRow);
   connect(按钮删除, &QPushButton::clicked, this, &SalesWindow::DeleteRow);
   connect(按钮保存, &QPushButton::clicked, this, &SalesWindow::StoreBatch);
-  connect(按钮退出, &QPushButton::clicked, this, &QDialog::reject);
+  // "退出" drops the batch without asking, as it always did.
+  connect(按钮退出, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
   registration::AddGridMenus(this, 高级表格销售流水, 高级表格库存);
+  registration::FollowCode(this, {编辑框编码_销售, 编辑框类别, 编辑框名称, 编辑框型号, 编辑框单位}, 高级表格库存);
+}
+
+void SalesWindow::reject() {
+  if (registration::MayLeave(高级表格销售流水)) QDialog::reject();
 }
 
 void SalesWindow::PickItem() {

@@ -86,8 +86,13 @@ StockInWindow::StockInWindow(QWidget* parent) : QDialog(parent) {
   connect(按钮修改, &QPushButton::clicked, this, &StockInWindow::ChangeRow);
   connect(按钮删除, &QPushButton::clicked, this, &StockInWindow::DeleteRow);
   connect(按钮保存, &QPushButton::clicked, this, &StockInWindow::StoreBatch);
-  connect(按钮退出, &QPushButton::clicked, this, &QDialog::reject);
+  // "退出" drops the batch without asking, as it always did.
+  connect(按钮退出, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
   registration::AddGridMenus(this, 高级表格购进流水, 高级表格库存);
+}
+
+void StockInWindow::reject() {
+  if (registration::MayLeave(高级表格购进流水)) QDialog::reject();
 }
 
 void StockInWindow::PickItem() {

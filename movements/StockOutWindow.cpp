@@ -82,9 +82,15 @@ StockOutWindow::StockOutWindow(QWidget* parent) : QDialog(parent) {
   connect(按钮修改, &QPushButton::clicked, this, &StockOutWindow::ChangeRow);
   connect(按钮删除, &QPushButton::clicked, this, &StockOutWindow::DeleteRow);
   connect(按钮保存, &QPushButton::clicked, this, &StockOutWindow::StoreBatch);
-  connect(按钮退出, &QPushButton::clicked, this, &QDialog::reject);
+  // "退出" drops the batch without asking, as it always did.
+  connect(按钮退出, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
   registration::AddGridMenus(this, 高级表格领用流水, 高级表格库存);
   connect(按钮打印领用单, &QPushButton::clicked, this, [this] { PrintIssueSlip(this, lastStored_); });
+  registration::FollowCode(this, {编辑框编码_出库, 编辑框类别, 编辑框名称, 编辑框型号, 编辑框单位}, 高级表格库存);
+}
+
+void StockOutWindow::reject() {
+  if (registration::MayLeave(高级表格领用流水)) QDialog::reject();
 }
 
 void StockOutWindow::PickItem() {

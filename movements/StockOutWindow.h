@@ -17,6 +17,8 @@ class StockOutWindow : public QDialog {
   Q_OBJECT
  public:
   explicit StockOutWindow(QWidget* parent = nullptr);
+  // Esc and the close box ask before unsaved batch rows are dropped.
+  void reject() override;
 
   QLabel* 图片框1;
   QGroupBox* 分组框3;

@@ -1,5 +1,7 @@
 #include "queries/CurrentStockWindow.h"
 
+#include <QEvent>
+
 #include "queries/QueryMenus.h"
 #include "queries/QueryParts.h"
 #include "reference/ItemList.h"
@@ -53,24 +55,46 @@ CurrentStockWindow::CurrentStockWindow(QWidget* parent) : QDialog(parent) {
   queries::ApplyLayout(高级表格物品清单, StockLayout());
   FillCategoryTree(this, 树型框库存类别);
 
-  connect(树型框库存类别, &QTreeWidget::currentItemChanged, this,
-          [this](QTreeWidgetItem* item) { CategorySelected(item); });
+  // The user's choice, not the current item: focus alone makes the first
+  // item current, and the grid stays empty until the user asks. A click on
+  // the item already chosen lists it again.
+  树型框库存类别->viewport()->installEventFilter(this);
+  connect(树型框库存类别, &QTreeWidget::itemSelectionChanged, this, [this] {
+    const QList<QTreeWidgetItem*> selected = 树型框库存类别->selectedItems();
+    if (selected.isEmpty()) return;
+    CategorySelected(selected.first());
+    listedOnPress_ = true;
+  });
+  connect(树型框库存类别, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+    if (listedOnPress_) {
+      listedOnPress_ = false;
+      return;
+    }
+    CategorySelected(item);
+  });
   connect(按钮2, &QPushButton::clicked, this, [this] { queries::PickItemCodeInto(this, 编辑框1); });
   connect(按钮3, &QPushButton::clicked, this, &CurrentStockWindow::FindCode);
   connect(按钮1, &QPushButton::clicked, this, &QDialog::close);
   queries::AddGridMenu(this);
 }
 
+bool CurrentStockWindow::eventFilter(QObject* watched, QEvent* event) {
+  // A press that changes the selection has listed already; its click is skipped.
+  if (watched == 树型框库存类别->viewport() && event->type() == QEvent::MouseButtonPress) listedOnPress_ = false;
+  return QDialog::eventFilter(watched, event);
+}
+
 void CurrentStockWindow::CategorySelected(QTreeWidgetItem* item) {
   if (!item) return;
   const QString category = item->text(0);
+  // Items in the order they were entered in the catalogue.
   if (category == kAllCategories) {
     FillStockList(QStringLiteral("select a.编码,a.名称,a.规格型号,a.计量单位,a.类别,b.数量,b.金额 "
-                                 "from 物品编码 a,库存记录 b where  a.编码=b.物品编码"),
+                                 "from 物品编码 a,库存记录 b where  a.编码=b.物品编码 order by a.rowid"),
                   {});
   } else {
     FillStockList(QStringLiteral("select a.编码,a.名称,a.规格型号,a.计量单位,a.类别,b.数量,b.金额 "
-                                 "from 物品编码 a,库存记录 b where 类别=? and a.编码=b.物品编码"),
+                                 "from 物品编码 a,库存记录 b where 类别=? and a.编码=b.物品编码 order by a.rowid"),
                   {category});
   }
 }

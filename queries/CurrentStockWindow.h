@@ -26,8 +26,13 @@ class CurrentStockWindow : public QDialog {
   QPushButton* 按钮3;
   QPushButton* 按钮1;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void CategorySelected(QTreeWidgetItem* item);
   void FindCode();
   void FillStockList(const QString& sql, const QVariantList& values);
+
+  bool listedOnPress_ = false;
 };

@@ -101,7 +101,8 @@ QString BasicInfoWindow::LookupTable() const {
 
 void BasicInfoWindow::RefreshPersonnelList() {
   超级列表框人员->ClearRows();
-  记录集1.Open(QStringLiteral("select 姓名,所属单位 from 常用人员"));
+  // Rows in the order they were entered.
+  记录集1.Open(QStringLiteral("select 姓名,所属单位 from 常用人员 order by rowid"));
   int n = 0;
   for (记录集1.MoveFirst(); !记录集1.Eof(); 记录集1.MoveNext())
     超级列表框人员->AppendRow({QString::number(++n), 记录集1.Text(QStringLiteral("姓名")),
@@ -113,7 +114,7 @@ void BasicInfoWindow::RefreshLookupList() {
   超级列表框其他->ClearRows();
   const QString table = LookupTable();
   if (table.isEmpty()) return;
-  记录集1.Open(QStringLiteral("select 内容 from ") + table);
+  记录集1.Open(QStringLiteral("select 内容 from ") + table + QStringLiteral(" order by rowid"));
   int n = 0;
   for (记录集1.MoveFirst(); !记录集1.Eof(); 记录集1.MoveNext())
     超级列表框其他->AppendRow({QString::number(++n), 记录集1.Text(QStringLiteral("内容"))});

@@ -178,11 +178,12 @@ int ItemCatalogueWindow::RowOfSelectedItem() const {
 void ItemCatalogueWindow::ListCategory(QTreeWidgetItem* item) {
   const QString text = item->text(0);
   if (text == kAllCategories) ListAll();
-  else FillItemListGrid(高级表格编码清单, QStringLiteral("select * from 物品编码 where 类别=?"), {text});
+  else FillItemListGrid(高级表格编码清单, QStringLiteral("select * from 物品编码 where 类别=? order by rowid"), {text});
 }
 
 void ItemCatalogueWindow::ListAll() {
-  FillItemListGrid(高级表格编码清单, QStringLiteral("select * from 物品编码"));
+  // Items in the order they were entered.
+  FillItemListGrid(高级表格编码清单, QStringLiteral("select * from 物品编码 order by rowid"));
 }
 
 void ItemCatalogueWindow::Search() {

@@ -40,7 +40,7 @@ void FillCategoryTree(QWidget*, QTreeWidget* tree) {
   tree->setHeaderHidden(true);
   tree->setRootIsDecorated(false);
   auto* all = new QTreeWidgetItem(tree, {kAllCategories});
-  if (!记录集1.Open(QStringLiteral("select 内容 from 物品类别"))) {
+  if (!记录集1.Open(QStringLiteral("select 内容 from 物品类别 order by rowid"))) {
     ui::ShowMessage(QStringLiteral("数据库打开失败"));
   } else {
     for (记录集1.MoveFirst(); !记录集1.Eof(); 记录集1.MoveNext())
@@ -52,4 +52,6 @@ void FillCategoryTree(QWidget*, QTreeWidget* tree) {
   all->setFont(0, bold);
 }
 
-QString NameSearchQuery() { return QStringLiteral("select * from 物品编码 where 名称 like ?"); }
+QString NameSearchQuery() {
+  return QStringLiteral("select * from 物品编码 where 名称 like ? order by rowid");
+}

@@ -28,10 +28,10 @@ ItemPickerWindow::ItemPickerWindow(QWidget* parent) : QDialog(parent) {
   按钮退出 = Place<QPushButton>(this, QStringLiteral("按钮退出"), 384, 288, 80, 32, QStringLiteral("退出窗口"));
 
   SetupItemListGrid(this, 高级表格查询编码列表);
-  // Enter in the search box searches.
-  按钮查询->setDefault(true);
 
   connect(按钮查询, &QPushButton::clicked, this, &ItemPickerWindow::Search);
+  // Enter searches from the search box only; no button of the picker takes it.
+  connect(编辑框物品查名, &QLineEdit::returnPressed, this, &ItemPickerWindow::Search);
   connect(按钮新增, &QPushButton::clicked, this, &ItemPickerWindow::AddItem);
   connect(按钮确定, &QPushButton::clicked, this, &ItemPickerWindow::Confirm);
   connect(按钮退出, &QPushButton::clicked, this, &QDialog::reject);

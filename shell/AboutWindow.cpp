@@ -30,7 +30,6 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
   外形框2->setStyleSheet(QStringLiteral("color: #a0a0a0;"));
   按钮欢迎 = Place<QPushButton>(this, QStringLiteral("按钮欢迎"), 88, 261, 80, 32, QStringLiteral("谢谢使用"));
   按钮1 = Place<QPushButton>(this, QStringLiteral("按钮1"), 320, 261, 80, 32, QStringLiteral("确定"));
-  按钮1->setDefault(true);
 
   store::LoadBanner(this);
 

@@ -1,5 +1,8 @@
 #include "shell/Navigation.h"
 
+#include <QApplication>
+#include <QFileInfo>
+
 #include "movements/SalesWindow.h"
 #include "movements/StockInWindow.h"
 #include "movements/StockOutWindow.h"
@@ -11,6 +14,8 @@
 #include "reference/ItemCatalogueWindow.h"
 #include "shell/AboutWindow.h"
 #include "shell/CombinedViewWindow.h"
+#include "shell/GuideWindow.h"
+#include "store/Paths.h"
 #include "ui/Program.h"
 #include "users/UserAdminWindow.h"
 
@@ -40,8 +45,15 @@ void OpenStockOutQuery(QWidget* parent) { Open<StockOutQueryWindow>(parent); }
 void OpenCurrentStock(QWidget* parent) { Open<CurrentStockWindow>(parent); }
 void OpenSalesQuery(QWidget* parent) { Open<SalesQueryWindow>(parent); }
 
-// The shell resolves the bare name against the current folder.
-void OpenHelp() { ui::ShellOpen(QStringLiteral("readme.txt")); }
+// The guide beside the program, wherever the program was started from; the
+// program shows it itself when the desktop cannot.
+void OpenHelp() {
+  const QString guide = store::GuidePath();
+  if (!QFileInfo::exists(guide)) return;
+  if (ui::ShellOpen(guide)) return;
+  GuideWindow window(QApplication::activeWindow(), guide);
+  ui::RunModal(window);
+}
 
 void Quit() { ui::EndProgram(); }
 

@@ -10,6 +10,8 @@
 namespace store {
 
 namespace {
+// The lists come in the order their rows were entered: without an explicit
+// order the engine may walk an index instead.
 void AppendColumn(QComboBox* combo, const QString& query) {
   记录集1.Open(query);
   QStringList items;
@@ -28,11 +30,11 @@ void FillComboFromList(QComboBox* combo, const QString& table) {
   static const QStringList kLists = {QStringLiteral("供货单位"), QStringLiteral("物品类别"),
                                      QStringLiteral("所属单位"), QStringLiteral("计量单位")};
   if (!kLists.contains(table)) return;
-  AppendColumn(combo, QStringLiteral("select 内容 from ") + table);
+  AppendColumn(combo, QStringLiteral("select 内容 from ") + table + QStringLiteral(" order by rowid"));
 }
 
 void FillComboWithPersonnel(QComboBox* combo) {
-  AppendColumn(combo, QStringLiteral("select 姓名 from 常用人员"));
+  AppendColumn(combo, QStringLiteral("select 姓名 from 常用人员 order by rowid"));
 }
 
 void SelectFirstItem(QComboBox* combo) {

@@ -20,5 +20,6 @@ void SetProgramDirectory(const QString& directory) { Override() = directory; }
 
 QString BookPath() { return ProgramDirectory() + QStringLiteral("/data/wupinku.mdb"); }
 QString BannerPath() { return ProgramDirectory() + QStringLiteral("/images/gybt.jpg"); }
+QString GuidePath() { return ProgramDirectory() + QStringLiteral("/readme.txt"); }
 
 }  // namespace store

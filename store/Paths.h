@@ -7,8 +7,9 @@ namespace store {
 QString ProgramDirectory();
 void SetProgramDirectory(const QString& directory);
 
-// data/wupinku.mdb and images/gybt.jpg under the program directory.
+// data/wupinku.mdb, images/gybt.jpg and readme.txt under the program directory.
 QString BookPath();
 QString BannerPath();
+QString GuidePath();
 
 }  // namespace store

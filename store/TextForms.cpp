@@ -1,6 +1,7 @@
 #include "store/TextForms.h"
 
 #include <QCryptographicHash>
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <climits>
 #include <charconv>
@@ -38,6 +39,12 @@ QString RemoveSpaces(const QString& text) {
 QByteArray GbkBytes(const QString& text) {
   QStringEncoder encoder("GBK");
   return encoder.encode(text);
+}
+
+bool FitsGbk(const QString& text) {
+  QStringDecoder decoder("GBK");
+  const QString back = decoder.decode(GbkBytes(text));
+  return !decoder.hasError() && back == text;
 }
 
 int CompareText(const QString& a, const QString& b) {

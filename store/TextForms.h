@@ -13,6 +13,8 @@ QString RemoveSpaces(const QString& text);
 
 // GBK bytes of a text, as the digests and the code length rule see it.
 QByteArray GbkBytes(const QString& text);
+// Every character of the text has a GBK form (others would turn into "?").
+bool FitsGbk(const QString& text);
 // Byte-wise comparison of the GBK forms: <0, 0, >0.
 int CompareText(const QString& a, const QString& b);
 

@@ -282,6 +282,7 @@ class BasicInfoTest : public QObject {
     ClickListRow(window.超级列表框人员, 1);
     Type(&window, QStringLiteral("编辑框姓名"), QStringLiteral("王六"));
     Click(&window, QStringLiteral("按钮人改"));
+    messages.Answer(true);
     Click(&window, QStringLiteral("按钮人删"));
     QCOMPARE(messages.Texts(), QStringList({"更新失败，请检查！", "你真的要删除吗，请确认！", "删除失败，请检查！"}));
     QCOMPARE(Column(kPersonnel), QStringList({"张三|办公室", "王五|后勤部"}));
@@ -393,6 +394,7 @@ class BasicInfoTest : public QObject {
     messages.Answer(false);
     Click(&window, QStringLiteral("按钮他删"));
     QCOMPARE(Column(contents), before + QStringList{"新名"});
+    messages.Answer(true);
     Click(&window, QStringLiteral("按钮他删"));
     QCOMPARE(messages.Texts(), QStringList({"你真的要删除吗，请确认！", "你真的要删除吗，请确认！", "成功删除！"}));
     QCOMPARE(Column(contents), before);
@@ -413,6 +415,7 @@ class BasicInfoTest : public QObject {
     ClickListRow(window.超级列表框其他, 0);
     Type(&window, QStringLiteral("编辑框项目"), QStringLiteral("文具类"));
     Click(&window, QStringLiteral("按钮他改"));
+    messages.Answer(true);
     Click(&window, QStringLiteral("按钮他删"));
     QCOMPARE(messages.Texts(), QStringList({"增加失败，请检查！", "更新失败，请检查！", "你真的要删除吗，请确认！",
                                             "删除失败，请检查！"}));

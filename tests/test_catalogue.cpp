@@ -519,6 +519,8 @@ class CatalogueTest : public QObject {
     const int cursor = grid->CursorRow();
     const QStringList before = RowTexts(grid, std::max(cursor, 1));
     if (remove) {
+      // The question comes only where the delete goes ahead.
+      if (message == QStringLiteral("指定记录成功删除")) messages.Answer(true);
       Click(&w, QStringLiteral("按钮删除"));
     } else {
       Click(&w, QStringLiteral("按钮修改"));
@@ -564,6 +566,7 @@ class CatalogueTest : public QObject {
     QCOMPARE(messages.All().at(0).title, QString());
     QCOMPARE(Column(kItems), kSeeded);
     QCOMPARE(w.高级表格编码清单->RowCount(), 5);
+    messages.Answer(true);
     Click(&w, QStringLiteral("按钮删除"));
     QCOMPARE(messages.LastText(), QStringLiteral("指定记录成功删除"));
     QCOMPARE(GridColumn(w.高级表格编码清单, 1), QStringList({"0101", "0201", "0202"}));
@@ -581,6 +584,7 @@ class CatalogueTest : public QObject {
     Show(w);
     Click(&w, QStringLiteral("按钮全显"));
     DoubleClickRow(w.高级表格编码清单, 1);
+    messages.Answer(true);
     Click(&w, QStringLiteral("按钮删除"));
     QCOMPARE(messages.Texts(), QStringList({"确认要删除这一条数据么？", "记录未能删除，请检查..."}));
     QCOMPARE(w.高级表格编码清单->RowCount(), 5);

@@ -79,6 +79,44 @@ class CurrentStockTest : public QObject {
     QVERIFY(!window.图片框1->pixmap().isNull());
   }
 
+  // Showing the window and the tree taking the focus list nothing: the grid
+  // waits for the user.
+  void focusAloneListsNothing() {
+    Book book;
+    AddStockBook(book);
+    CurrentStockWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.树型框库存类别->setFocus();
+    QCoreApplication::processEvents();
+    QCOMPARE(window.高级表格物品清单->RowCount(), 1);
+  }
+
+  // Back to the list after a code query: a click on the category already
+  // chosen lists it again.
+  void clickOnTheChosenCategoryListsAgain_data() {
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<QStringList>("codes");
+    QTest::newRow("all") << "全部分类" << QStringList{"0101", "0102", "0201"};
+    QTest::newRow("one category") << "文具" << QStringList{"0101", "0102"};
+  }
+  void clickOnTheChosenCategoryListsAgain() {
+    QFETCH(QString, category);
+    QFETCH(QStringList, codes);
+    Book book;
+    AddStockBook(book);
+    CurrentStockWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    SelectCategory(window, category);
+    QCOMPARE(SortedCodes(window.高级表格物品清单), codes);
+    testing_support::Type(&window, QStringLiteral("编辑框1"), QStringLiteral("0201"));
+    Click(&window, QStringLiteral("按钮3"));
+    QCOMPARE(SortedCodes(window.高级表格物品清单), QStringList{"0201"});
+    SelectCategory(window, category);
+    QCOMPARE(SortedCodes(window.高级表格物品清单), codes);
+  }
+
   void categoryLists_data() {
     QTest::addColumn<QString>("category");
     QTest::addColumn<QStringList>("codes");

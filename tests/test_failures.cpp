@@ -154,6 +154,7 @@ class FailuresTest : public QObject {
     AddPurchase(in.window, QStringLiteral("0103"), QStringLiteral("2"));
     AddPurchase(in.window, QStringLiteral("0201"), QStringLiteral("3"));
     Messages messages;
+    messages.Answer(true);
     Click(&in.window, QStringLiteral("按钮保存"));
     QCOMPARE(messages.Texts().mid(1), QStringList({kLedgerFailed}));
     QVERIFY(!store::数据库连接1.InTransaction());
@@ -207,6 +208,7 @@ class FailuresTest : public QObject {
       OtherProgram other(book.Path());
       QVERIFY(other.Run("begin immediate"));
       Messages messages;
+      messages.Answer(true);
       Click(&in.window, QStringLiteral("按钮保存"));
       QCOMPARE(messages.Texts().size(), 2);
       QCOMPARE(messages.LastText(), store::SaveStoppedMessage(Fault::Busy));
@@ -216,6 +218,7 @@ class FailuresTest : public QObject {
     QCOMPARE(book.Count(QStringLiteral("入库记录")), 0);
     QCOMPARE(in.window.高级表格购进流水->RowCount(), 21);
     Messages messages;
+    messages.Answer(true);
     Click(&in.window, QStringLiteral("按钮保存"));
     QCOMPARE(messages.Texts().size(), 1);
     QCOMPARE(book.Count(QStringLiteral("入库记录")), 20);
@@ -232,6 +235,7 @@ class FailuresTest : public QObject {
     AddPurchase(in.window, QStringLiteral("0102"), QStringLiteral("1"));
     AddPurchase(in.window, QStringLiteral("0103"), QStringLiteral("2"));
     Messages messages;
+    messages.Answer(true);
     Click(&in.window, QStringLiteral("按钮保存"));
     QCOMPARE(messages.Texts().mid(1), QStringList({QStringLiteral("对不起，保存失败了，请检查")}));
     QCOMPARE(book.Count(QStringLiteral("入库记录")), 1);

@@ -92,6 +92,7 @@ class IssueSlipTest : public QObject {
     {
       testing_support::Messages messages;
       messages.Answer(false);  // not confirmed: nothing stored, nothing to print
+      messages.Answer(true);
       Click(&w, QStringLiteral("按钮保存"));
       QVERIFY(!w.按钮打印领用单->isEnabled());
       Click(&w, QStringLiteral("按钮保存"));
@@ -122,6 +123,7 @@ class IssueSlipTest : public QObject {
     // A save whose every row is refused leaves nothing to print.
     book.Refuse(QStringLiteral("出库记录"), QStringLiteral("insert"));
     testing_support::Messages messages;
+    messages.Answer(true);
     Click(&w, QStringLiteral("按钮保存"));
     QCOMPARE(w.高级表格领用流水->RowCount(), 2);
     QVERIFY(!w.按钮打印领用单->isEnabled());

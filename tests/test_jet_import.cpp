@@ -421,6 +421,7 @@ class JetImportTest : public QObject {
     store::SetProgramDirectory(program.dir.path());
     const QByteArray before = Checksum(program.Book());
     Messages messages;
+    messages.Answer(true);
     EndCatcher ends;
     ui::SetModalHook([](QDialog& dialog) {
       dialog.reject();
@@ -441,6 +442,7 @@ class JetImportTest : public QObject {
     store::SetProgramDirectory(program.dir.path());
     const QByteArray before = Checksum(program.Book());
     Messages messages;
+    messages.Answer(true);
     EndCatcher ends;
     QStringList seen;
     QStringList users;

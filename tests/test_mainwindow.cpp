@@ -1,14 +1,18 @@
 // The main window: start-up order, the menus with their hidden entries, the
 // toolbar and its drop-down, the windows each entry opens, the ways out,
 // the credit labels and the start picture's layout after resizes.
+#include <QDir>
 #include <QFile>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
 #include "shell/CombinedViewWindow.h"
+#include "shell/GuideWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellControls.h"
 #include "store/Database.h"
@@ -285,15 +289,69 @@ class MainWindowTest : public QObject {
     QVERIFY(messages.All().isEmpty());
   }
 
-  void helpHandsReadmeToTheShell() {
+  // The guide beside the program goes to the desktop, wherever the program
+  // was started from; when the desktop cannot open it, the program shows it.
+  void helpOpensTheGuideBesideTheProgram_data() {
+    QTest::addColumn<bool>("desktopOpens");
+    QTest::newRow("desktop opens it") << true;
+    QTest::newRow("desktop cannot") << false;
+  }
+  void helpOpensTheGuideBesideTheProgram() {
+    QFETCH(bool, desktopOpens);
     Book book;
     SignIn signIn;
     MainWindow window;
-    OpenRecorder opens;
+    const QString guide = book.Directory() + QStringLiteral("/readme.txt");
+    const QString text = QStringLiteral("Tessaryn 使用说明\n一、简介\n");
+    QFile file(guide);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+    file.close();
+    QTemporaryDir elsewhere;
+    const QString startedIn = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
+    Messages messages;
+    OpenRecorder opens(desktopOpens);
+    QStringList opened;
+    QString shown;
+    bool readOnly = false;
+    ui::SetModalHook([&](QDialog& dialog) {
+      opened << QString::fromLatin1(dialog.metaObject()->className());
+      if (auto* text = dialog.findChild<QPlainTextEdit*>(QStringLiteral("编辑框说明"))) {
+        shown = text->toPlainText();
+        readOnly = text->isReadOnly();
+      }
+      dialog.done(QDialog::Rejected);
+    });
+    window.菜单项使用说明->trigger();
+    ui::SetModalHook(nullptr);
+    QDir::setCurrent(startedIn);
+    QCOMPARE(opens.Targets(), QStringList({guide}));
+    QVERIFY(messages.All().isEmpty());
+    if (desktopOpens) {
+      QVERIFY(opened.isEmpty());
+    } else {
+      QCOMPARE(opened, QStringList({"GuideWindow"}));
+      QCOMPARE(shown, text);
+      QVERIFY(readOnly);
+      GuideWindow delivered(nullptr, qEnvironmentVariable("TESSARYN_ASSETS") + QStringLiteral("/readme.txt"));
+      delivered.show();
+      QVERIFY(delivered.编辑框说明->toPlainText().startsWith(QStringLiteral("Tessaryn 使用说明")));
+      Snapshot(&delivered, QStringLiteral("guide"));
+    }
+  }
+
+  void helpWithoutAGuideGoesOn() {
+    Book book;
+    SignIn signIn;
+    MainWindow window;
+    Messages messages;
+    OpenRecorder opens(false);
     WindowRecorder windows;
     window.菜单项使用说明->trigger();
-    QCOMPARE(opens.Targets(), QStringList({"readme.txt"}));
+    QVERIFY(opens.Targets().isEmpty());
     QVERIFY(windows.opened.isEmpty());
+    QVERIFY(messages.All().isEmpty());
   }
 
   void everyWayOutEndsTheProgram() {

@@ -1,8 +1,8 @@
 // The sales window: its controls, the checks of "新增" and "修改", the
 // remembered row, and the batch save with the unit book value as each
 // sale's price, the stock tested inside each row and a message per row.
+#include <QApplication>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTest>
@@ -235,6 +235,30 @@ class SalesTest : public QObject {
              QStringList({"2015年2月1日14时", "0102", "文具", "复印纸", "A4", "包", "4", "-3", "后勤'保障部"}));
   }
 
+  // A code typed after "新增" brings its own item into the row, never the
+  // item of the row before.
+  void typedCodeBringsItsOwnItem() {
+    Book book;
+    FillBook(book);
+    Stock(book, QStringLiteral("0102"), 5, 10);
+    Opened<SalesWindow> o;
+    SalesWindow& w = o.window;
+    Messages messages;
+    AddRow(w, QStringLiteral("0102"), QStringLiteral("2"), QStringLiteral("30"));
+    QCOMPARE(w.编辑框名称->text(), QString());
+    QCOMPARE(w.高级表格库存->RowCount(), 1);
+    AddRow(w, QStringLiteral("0103"), QStringLiteral("0"), QStringLiteral("0"), true);
+    QVERIFY(messages.All().isEmpty());
+    QCOMPARE(RowTexts(w.高级表格销售流水, 2).mid(1, 5), QStringList({"0103", "文具", "签字笔", "0.5mm", "支"}));
+    // A code of no item empties the boxes and the stock grid.
+    Pick(&w, QStringLiteral("0102"));
+    QCOMPARE(w.高级表格库存->RowCount(), 2);
+    Type(&w, QStringLiteral("编辑框编码_销售"), QStringLiteral("0999"));
+    QCOMPARE(QStringList({w.编辑框类别->text(), w.编辑框名称->text(), w.编辑框型号->text(), w.编辑框单位->text()}),
+             QStringList({"", "", "", ""}));
+    QCOMPARE(w.高级表格库存->RowCount(), 1);
+  }
+
   void changeMakesTheChecksOfAdd_data() {
     QTest::addColumn<QString>("quantity");
     QTest::addColumn<QString>("amount");
@@ -292,6 +316,7 @@ class SalesTest : public QObject {
     QCOMPARE(messages.Texts(), QStringList({kOtherCode}));
     messages.Clear();
     w.高级表格销售流水->SetCursorRow(2);
+    messages.Answer(true);
     Click(&w, QStringLiteral("按钮删除"));
     QCOMPARE(messages.Texts(), QStringList({QStringLiteral("确定要删除么？")}));
     QCOMPARE(w.高级表格销售流水->RowCount(), 2);
@@ -308,6 +333,7 @@ class SalesTest : public QObject {
     w.日期框出库->setDateTime(QDateTime(QDate(2015, 2, 1), QTime(14, 30, 12)));
     AddRow(w, QStringLiteral("0102"), QStringLiteral("1"), QStringLiteral("5"));
     Messages messages;
+    messages.Answer(true);
     Click(&w, QStringLiteral("按钮保存"));
     QCOMPARE(messages.Texts(), QStringList({kQuestion, kSaved}));
     QVERIFY(messages.All()[0].question);
@@ -347,6 +373,7 @@ class SalesTest : public QObject {
     AddRow(w, QStringLiteral("0201"), QStringLiteral("0"), QStringLiteral("0"));
     AddRow(w, QStringLiteral("0102"), QStringLiteral("0"), QStringLiteral("0"));
     Messages messages;
+    messages.Answer(true);
     Click(&w, QStringLiteral("按钮保存"));
     QCOMPARE(messages.Texts(), QStringList({kQuestion, kSaved, kSaved, kSaved, kSaved}));
     QCOMPARE(Prices(), QList<double>({2.5, 0, 0, 0}));
@@ -391,11 +418,13 @@ class SalesTest : public QObject {
     AddRow(w, QStringLiteral("0102"), QStringLiteral("5"), QStringLiteral("20"));
     AddRow(w, QStringLiteral("0102"), QStringLiteral("5"), QStringLiteral("20"));
     Messages messages;
+    messages.Answer(true);
     Click(&w, QStringLiteral("按钮保存"));
     QCOMPARE(Ledger(book, QStringLiteral("0102")), QStringLiteral("3/6"));
     QCOMPARE(book.Count(QStringLiteral("销售记录")), 1);
     // A second press stores nothing twice: only the refused row is left.
     messages.Clear();
+    messages.Answer(true);
     Click(&w, QStringLiteral("按钮保存"));
     QCOMPARE(messages.Texts(), QStringList({kQuestion, Refused(QStringLiteral("0102"))}));
     QCOMPARE(Ledger(book, QStringLiteral("0102")), QStringLiteral("3/6"));
@@ -415,6 +444,7 @@ class SalesTest : public QObject {
     AddRow(w, QStringLiteral("0103"), QStringLiteral("1"), QStringLiteral("3"));
     AddRow(w, QStringLiteral("0201"), QStringLiteral("1"), QStringLiteral("3"));
     Messages messages;
+    messages.Answer(true);
     Click(&w, QStringLiteral("按钮保存"));
     QCOMPARE(messages.Texts(), QStringList({kQuestion, kSaved, QStringLiteral("对不起，保存失败了，请检查"), kSaved}));
     QCOMPARE(messages.All()[2].title, QStringLiteral("温馨提示"));
@@ -457,6 +487,7 @@ class SalesTest : public QObject {
     Stock(book, QStringLiteral("0102"), 0, 0);
     Opened<SalesWindow> o;
     Messages messages;
+    messages.Answer(true);
     Click(&o.window, QStringLiteral("按钮保存"));
     QCOMPARE(messages.Texts(), QStringList({kQuestion}));
     QCOMPARE(book.Count(QStringLiteral("销售记录")), 0);
@@ -481,6 +512,7 @@ class SalesTest : public QObject {
   }
 
   void looksRight() {
+    ui::ApplyLook(*qApp);  // the program's style and font, as a user sees it
     Book book;
     FillBook(book);
     Stock(book, QStringLiteral("0102"), 12, 30);
@@ -494,7 +526,11 @@ class SalesTest : public QObject {
     Pick(&w, QStringLiteral("0102"));
     Type(&w, QStringLiteral("编辑框数量"), QStringLiteral("5"));
     Type(&w, QStringLiteral("编辑框金额"), QStringLiteral("20"));
-    QVERIFY(QFileInfo::exists(testing_support::Snapshot(&w, QStringLiteral("sales"))));
+    testing_support::Snapshot(&w, QStringLiteral("sales"));
+    QCOMPARE(testing_support::CutOffTexts(&w), QStringList());
+    // Rows alternate white and green, the batch grid's as every grid's.
+    for (int row = 1; row <= 3; ++row)
+      QCOMPARE(testing_support::RowColour(w.高级表格销售流水, row), row % 2 ? QColor(Qt::white) : ui::kGridAlternate);
   }
 };
 

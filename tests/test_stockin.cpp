@@ -1,7 +1,7 @@
 // The stock-in window: its controls, the checks of "新增" and "修改", the
 // remembered row, and the batch save into 入库记录 and the ledger.
+#include <QApplication>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTest>
@@ -398,6 +398,7 @@ class StockInTest : public QObject {
     QCOMPARE(SelectedInRow, 3);
     // A click (not a double-click) on another row of the same item: row 3 goes.
     w.高级表格购进流水->SetCursorRow(1);
+    messages.Answer(true);
     Click(&w, QStringLiteral("按钮删除"));
     QCOMPARE(messages.Texts(), QStringList({"确定要删除么？", "确定要删除么？"}));
     QVERIFY(messages.All().last().question);
@@ -428,6 +429,7 @@ class StockInTest : public QObject {
     const QStringList refused = RowTexts(w.高级表格购进流水, 2);
     testing_support::DoubleClickRow(w.高级表格购进流水, 1);
     Messages messages;
+    messages.Answer(true);
     Click(&w, QStringLiteral("按钮保存"));
     QCOMPARE(messages.All().size(), 2);
     QVERIFY(messages.All()[0].question);
@@ -462,6 +464,7 @@ class StockInTest : public QObject {
     w.日期框入库->setDateTime(QDateTime(QDate(2015, 2, 2), QTime(0, 0)));
     AddRow(w, QStringLiteral("0102"), QStringLiteral("4"), QStringLiteral("2"));
     Messages messages;
+    messages.Answer(true);
     Click(&w, QStringLiteral("按钮保存"));
     QCOMPARE(messages.All().size(), 1);  // the question alone: no success message
     QCOMPARE(w.高级表格购进流水->RowCount(), 1);
@@ -519,6 +522,7 @@ class StockInTest : public QObject {
     book.Exec(QStringLiteral("drop trigger ") +
               book.Value(QStringLiteral("select name from sqlite_master where type='trigger'")));
     Messages messages;
+    messages.Answer(true);
     Click(&w, QStringLiteral("按钮保存"));
     QCOMPARE(messages.All().size(), 1);
     QCOMPARE(w.高级表格购进流水->RowCount(), 1);
@@ -551,6 +555,7 @@ class StockInTest : public QObject {
   }
 
   void looksRight() {
+    ui::ApplyLook(*qApp);  // the program's style and font, as a user sees it
     Book book;
     FillBook(book);
     book.Exec(QStringLiteral("insert into 库存记录(物品编码,数量,金额) values ('0102',12,30)"));
@@ -562,7 +567,11 @@ class StockInTest : public QObject {
     Pick(&w, QStringLiteral("0102"));
     Type(&w, QStringLiteral("编辑框价格"), QStringLiteral("2.5"));
     Type(&w, QStringLiteral("编辑框数量"), QStringLiteral("6"));
-    QVERIFY(QFileInfo::exists(testing_support::Snapshot(&w, QStringLiteral("stockin"))));
+    testing_support::Snapshot(&w, QStringLiteral("stockin"));
+    QCOMPARE(testing_support::CutOffTexts(&w), QStringList());
+    // Rows alternate white and green, the batch grid's as every grid's.
+    for (int row = 1; row <= 3; ++row)
+      QCOMPARE(testing_support::RowColour(w.高级表格购进流水, row), row % 2 ? QColor(Qt::white) : ui::kGridAlternate);
   }
 };
 

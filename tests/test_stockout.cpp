@@ -1,8 +1,8 @@
 // The stock-out window: its controls, the checks of "新增" and "修改" with
 // the stock test, the remembered row, and the batch save that lowers the
 // ledger, tests the stock again inside each row and purges empty rows.
+#include <QApplication>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTest>
@@ -197,11 +197,64 @@ class StockOutTest : public QObject {
              QStringList({"2015年2月1日14时30分", "0102", "文具", "复印纸", "A4", "包", "3", "后勤'保障部", "李四"}));
     QVERIFY(w.编辑框编码_出库->text().isEmpty());
     QVERIFY(w.编辑框数量->text().isEmpty());
-    QCOMPARE(w.编辑框名称->text(), QStringLiteral("复印纸"));
+    // The emptied code box names no item, so the item boxes are empty too.
+    QCOMPARE(w.编辑框名称->text(), QString());
     QCOMPARE(w.组合框领取人->currentText(), QStringLiteral("李四"));
-    // A code typed by hand keeps whatever the item boxes held.
+    // A code typed by hand brings its own item, never the one before it.
     AddRow(w, QStringLiteral("0201"), QStringLiteral("0"), true);
-    QCOMPARE(RowTexts(w.高级表格领用流水, 2).mid(1, 6), QStringList({"0201", "文具", "复印纸", "A4", "包", "0"}));
+    QCOMPARE(RowTexts(w.高级表格领用流水, 2).mid(1, 6),
+             QStringList({"0201", "清洁用品", "洗手液", "500ml", "瓶", "0"}));
+  }
+
+  // The item boxes and the stock grid describe the code in the code box,
+  // however it got there.
+  void itemBoxesFollowTheCode_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QStringList>("item");   // category, name, model, unit
+    QTest::addColumn<QStringList>("stock");  // the stock grid's row, empty: none
+    QTest::newRow("item with stock") << "0102" << QStringList{"文具", "复印纸", "A4", "包"}
+                                     << QStringList{"1", "0102", "文具", "复印纸", "A4", "包", "5", "10"};
+    QTest::newRow("item without stock") << "0103" << QStringList{"文具", "签字笔", "0.5mm", "支"} << QStringList{};
+    QTest::newRow("typed with blanks") << " 01 02" << QStringList{"文具", "复印纸", "A4", "包"}
+                                       << QStringList{"1", "0102", "文具", "复印纸", "A4", "包", "5", "10"};
+    QTest::newRow("no such item") << "0999" << QStringList{"", "", "", ""} << QStringList{};
+    QTest::newRow("part of a code") << "01" << QStringList{"", "", "", ""} << QStringList{};
+    QTest::newRow("emptied") << "" << QStringList{"", "", "", ""} << QStringList{};
+  }
+  void itemBoxesFollowTheCode() {
+    QFETCH(QString, code);
+    QFETCH(QStringList, item);
+    QFETCH(QStringList, stock);
+    Book book;
+    FillBook(book);
+    Stock(book, QStringLiteral("0102"), 5, 10);
+    Stock(book, QStringLiteral("0201"), 4, 10);
+    Opened<StockOutWindow> o;
+    StockOutWindow& w = o.window;
+    Pick(&w, QStringLiteral("0201"));  // another item first
+    QCOMPARE(w.编辑框名称->text(), QStringLiteral("洗手液"));
+    QTest::keyClick(w.编辑框编码_出库, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w.编辑框编码_出库, Qt::Key_Delete);
+    QTest::keyClicks(w.编辑框编码_出库, code);
+    QCOMPARE(w.编辑框编码_出库->text(), code);
+    QCOMPARE(QStringList({w.编辑框类别->text(), w.编辑框名称->text(), w.编辑框型号->text(), w.编辑框单位->text()}),
+             item);
+    QCOMPARE(w.高级表格库存->RowCount(), stock.isEmpty() ? 1 : 2);
+    if (!stock.isEmpty()) QCOMPARE(RowTexts(w.高级表格库存, 1), stock);
+  }
+
+  void loadedRowBringsItsItem() {
+    Book book;
+    FillBook(book);
+    Stock(book, QStringLiteral("0102"), 5, 10);
+    Stock(book, QStringLiteral("0201"), 4, 10);
+    Opened<StockOutWindow> o;
+    StockOutWindow& w = o.window;
+    AddRow(w, QStringLiteral("0102"), QStringLiteral("1"));
+    Pick(&w, QStringLiteral("0201"));
+    testing_support::DoubleClickRow(w.高级表格领用流水, 1);
+    QCOMPARE(w.编辑框名称->text(), QStringLiteral("复印纸"));
+    QCOMPARE(RowTexts(w.高级表格库存, 1), QStringList({"1", "0102", "文具", "复印纸", "A4", "包", "5", "10"}));
   }
 
   void doubleClickLoadsAndChangeWrites() {
@@ -303,6 +356,7 @@ class StockOutTest : public QObject {
     messages.Clear();
     // Another row of the same item under the cursor: the remembered row goes.
     w.高级表格领用流水->SetCursorRow(1);
+    messages.Answer(true);
     Click(&w, QStringLiteral("按钮删除"));
     QCOMPARE(messages.Texts(), QStringList({QStringLiteral("确定要删除么？")}));
     QCOMPARE(w.高级表格领用流水->RowCount(), 3);
@@ -325,6 +379,7 @@ class StockOutTest : public QObject {
     w.组合框领用部门->setCurrentIndex(1);
     AddRow(w, QStringLiteral("0102"), QStringLiteral("5"));
     Messages messages;
+    messages.Answer(true);
     Click(&w, QStringLiteral("按钮保存"));
     QCOMPARE(messages.All().size(), 1);
     QCOMPARE(messages.All()[0].text, kQuestion);
@@ -374,6 +429,7 @@ class StockOutTest : public QObject {
     QCOMPARE(RowTexts(w.高级表格领用流水, 1), second);
     // Saving again refuses the same row again and stores nothing.
     Messages again;
+    again.Answer(true);
     Click(&w, QStringLiteral("按钮保存"));
     QCOMPARE(again.Texts(), QStringList({kQuestion, Refused(QStringLiteral("0102"))}));
     QCOMPARE(again.LastTitle(), QString());
@@ -390,6 +446,7 @@ class StockOutTest : public QObject {
     AddRow(w, QStringLiteral("01 02"), QStringLiteral("2"), true);
     AddRow(w, QStringLiteral("01 02"), QStringLiteral("2"), true);
     Messages messages;
+    messages.Answer(true);
     Click(&w, QStringLiteral("按钮保存"));
     QCOMPARE(messages.Texts(), QStringList({kQuestion, Refused(QStringLiteral("01 02"))}));
     QCOMPARE(Ledger(book, QStringLiteral("0102")), QStringLiteral("1/2"));
@@ -457,6 +514,7 @@ class StockOutTest : public QObject {
     Stock(book, QStringLiteral("0103"), 2, 4);
     Opened<StockOutWindow> o;
     Messages messages;
+    messages.Answer(true);
     Click(&o.window, QStringLiteral("按钮保存"));
     QCOMPARE(messages.Texts(), QStringList({kQuestion}));
     QCOMPARE(book.Count(QStringLiteral("出库记录")), 0);
@@ -483,6 +541,7 @@ class StockOutTest : public QObject {
   }
 
   void looksRight() {
+    ui::ApplyLook(*qApp);  // the program's style and font, as a user sees it
     Book book;
     FillBook(book);
     Stock(book, QStringLiteral("0102"), 12, 30);
@@ -495,7 +554,11 @@ class StockOutTest : public QObject {
     AddRow(w, QStringLiteral("0102"), QStringLiteral("4"));
     Pick(&w, QStringLiteral("0102"));
     Type(&w, QStringLiteral("编辑框数量"), QStringLiteral("5"));
-    QVERIFY(QFileInfo::exists(testing_support::Snapshot(&w, QStringLiteral("stockout"))));
+    testing_support::Snapshot(&w, QStringLiteral("stockout"));
+    QCOMPARE(testing_support::CutOffTexts(&w), QStringList());
+    // Rows alternate white and green, the batch grid's as every grid's.
+    for (int row = 1; row <= 3; ++row)
+      QCOMPARE(testing_support::RowColour(w.高级表格领用流水, row), row % 2 ? QColor(Qt::white) : ui::kGridAlternate);
   }
 };
 

@@ -1,11 +1,14 @@
 // User administration: the list, adding with space removal and the digest,
 // duplicates, deleting with the last-user and last-administrator rules, and
 // who may open the window at all.
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTest>
 
 #include "tests/support/Fixture.h"
+#include "ui/Look.h"
 #include "ui/Program.h"
 #include "users/LoginWindow.h"
 #include "users/Session.h"
@@ -86,6 +89,45 @@ class UserAdminTest : public QObject {
     window.编辑框姓名->setText(QStringLiteral("王五"));
     window.编辑框密码->setText(QStringLiteral("secret"));
     Snapshot(&window, QStringLiteral("useradmin"));
+  }
+
+  // The narrow columns keep their widths once shown, so the list fits
+  // without a scroll bar.
+  void columnsFitWhenShown() {
+    ui::ApplyLook(*qApp);
+    Book book;
+    UserAdminWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QList<int> widths;
+    for (int c = 0; c < window.超级列表框显示->columnCount(); ++c) widths << window.超级列表框显示->columnWidth(c);
+    QCOMPARE(widths, QList<int>({30, 70, 70, 30, 70}));
+    QVERIFY(!window.超级列表框显示->horizontalScrollBar()->isVisible());
+  }
+
+  // A character without a GBK form would be digested as "?": such a name or
+  // password is refused and nothing is stored.
+  void addRefusesCharactersOutsideGbk_data() {
+    QTest::addColumn<QString>("typedName");
+    QTest::addColumn<QString>("typedPassword");
+    QTest::newRow("emoji password") << QStringLiteral("王五") << QStringLiteral("\U0001F600\U0001F601\U0001F602");
+    QTest::newRow("emoji in the name") << QStringLiteral("王\U0001F600") << QStringLiteral("abc");
+    QTest::newRow("Thai letter in the password") << QStringLiteral("王五") << QStringLiteral("ab\u0E01");
+  }
+  void addRefusesCharactersOutsideGbk() {
+    QFETCH(QString, typedName);
+    QFETCH(QString, typedPassword);
+    Book book;
+    Messages messages;
+    UserAdminWindow window;
+    window.编辑框姓名->setText(typedName);
+    window.编辑框密码->setText(typedPassword);
+    Click(&window, QStringLiteral("按钮添加"));
+    QCOMPARE(messages.Texts(), QStringList({"对不起，用户名或密码中有无法使用的字符（如表情符号），请重新输入"}));
+    QCOMPARE(messages.LastTitle(), kTitle);
+    QCOMPARE(book.Count(QStringLiteral("用户表")), 1);
+    QCOMPARE(window.编辑框姓名->text(), typedName);
+    QCOMPARE(window.编辑框密码->text(), typedPassword);
   }
 
   void listIsInGbkOrder() {
@@ -232,6 +274,7 @@ class UserAdminTest : public QObject {
     UserAdminWindow window;
     window.show();
     SelectUser(window, QStringLiteral("张三"));
+    messages.Answer(true);
     Click(&window, QStringLiteral("按钮删除"));
     QCOMPARE(messages.Texts(), QStringList({kSure, "成功删除该用户！"}));
     QVERIFY(messages.All().first().question);
@@ -284,6 +327,7 @@ class UserAdminTest : public QObject {
     // An operator can still go.
     messages.Clear();
     SelectUser(window, QStringLiteral("李四"));
+    messages.Answer(true);
     Click(&window, QStringLiteral("按钮删除"));
     QCOMPARE(messages.Texts(), QStringList({kSure, "成功删除该用户！"}));
     QCOMPARE(book.Count(QStringLiteral("用户表")), 2);
@@ -297,6 +341,7 @@ class UserAdminTest : public QObject {
     UserAdminWindow window;
     window.show();
     SelectUser(window, QStringLiteral("admin"));
+    messages.Answer(true);
     Click(&window, QStringLiteral("按钮删除"));
     QCOMPARE(messages.Texts(), QStringList({kSure, "成功删除该用户！"}));
     QCOMPARE(book.Value(QStringLiteral("select count(*) from 用户表 where 权限=?"), {kSuper}), QStringLiteral("1"));
@@ -329,6 +374,7 @@ class UserAdminTest : public QObject {
     UserAdminWindow window;
     window.show();
     SelectUser(window, QStringLiteral("张三"));
+    messages.Answer(true);
     Click(&window, QStringLiteral("按钮删除"));
     QCOMPARE(messages.Texts(), QStringList({kSure, "删除失败，请检查！"}));
     QCOMPARE(messages.LastTitle(), kTitle);

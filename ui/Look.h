@@ -1,8 +1,10 @@
 #pragma once
 // Colours, fonts and the placing of controls at their designed positions.
 #include <QColor>
+#include <QPushButton>
 #include <QString>
 #include <QWidget>
+#include <type_traits>
 #include <utility>
 
 class QApplication;
@@ -21,12 +23,14 @@ void ApplyLook(QApplication& app);
 void FrameTitles(QWidget* window);
 
 // A control of kind T named (objectName) as the window's code names it,
-// placed at x, y with width w and height h inside parent.
+// placed at x, y with width w and height h inside parent. Buttons never
+// take Enter: in a dialog the toolkit would press one for any text box.
 template <class T, class... Args>
 T* Place(QWidget* parent, const QString& name, int x, int y, int w, int h, Args&&... args) {
   auto* control = new T(std::forward<Args>(args)..., parent);
   control->setObjectName(name);
   control->setGeometry(x, y, w, h);
+  if constexpr (std::is_base_of_v<QPushButton, T>) control->setAutoDefault(false);
   return control;
 }
 

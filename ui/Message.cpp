@@ -17,7 +17,9 @@ bool Show(const Message& message) {
   QMessageBox box(QApplication::activeModalWidget() ? QApplication::activeModalWidget()
                                                      : QApplication::activeWindow());
   box.setIcon(QMessageBox::NoIcon);
-  box.setWindowTitle(message.title);
+  // An empty title would make the window system show the program's name;
+  // a blank one shows nothing.
+  box.setWindowTitle(message.title.isEmpty() ? QStringLiteral(" ") : message.title);
   box.setText(message.text);
   if (message.question) {
     QPushButton* yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);

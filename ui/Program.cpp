@@ -3,6 +3,8 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 #include <cstdio>
@@ -20,14 +22,38 @@ std::function<void()>& Cleanup() {
   static std::function<void()> cleanup;
   return cleanup;
 }
-std::function<void(const QString&)>& OpenHandler() {
-  static std::function<void(const QString&)> handler;
+std::function<bool(const QString&)>& OpenHandler() {
+  static std::function<bool(const QString&)> handler;
   return handler;
 }
 std::function<void(QDialog&)>& Hook() {
   static std::function<void(QDialog&)> hook;
   return hook;
 }
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+// The toolkit would only report that xdg-open started. xdg-open itself ends
+// at once with a failure code when no program on the machine takes the
+// file; one still running after a moment has handed the file over (in a
+// bare session it runs the viewer itself) and is left to finish alone.
+bool OpenFile(const QString& opener, const QString& path) {
+  auto* process = new QProcess;
+  process->setStandardOutputFile(QProcess::nullDevice());
+  process->setStandardErrorFile(QProcess::nullDevice());
+  process->start(opener, {path});
+  if (!process->waitForStarted(3000)) {
+    delete process;
+    return false;
+  }
+  if (process->waitForFinished(2000)) {
+    const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    delete process;
+    return opened;
+  }
+  QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+  return true;
+}
+#endif
 }  // namespace
 
 void EndProgram(int exitCode) {
@@ -46,24 +72,37 @@ void SetEndProgramHandler(std::function<void(int)> handler) { EndHandler() = std
 
 void SetEndProgramCleanup(std::function<void()> cleanup) { Cleanup() = std::move(cleanup); }
 
-void ShellOpen(const QString& target) {
-  if (OpenHandler()) {
-    OpenHandler()(target);
-    return;
-  }
+bool ShellOpen(const QString& target) {
+  if (OpenHandler()) return OpenHandler()(target);
   const QUrl url(target);
-  if (!url.scheme().isEmpty() && url.scheme().size() > 1) QDesktopServices::openUrl(url);
-  else QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::current().absoluteFilePath(target)));
+  const bool address = !url.scheme().isEmpty() && url.scheme().size() > 1;
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+  // The toolkit hands files and addresses to xdg-open; without it nothing
+  // would happen and nothing would say so.
+  const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+  if (opener.isEmpty()) return false;
+  if (!address) return OpenFile(opener, QDir::current().absoluteFilePath(target));
+#endif
+  if (address) return QDesktopServices::openUrl(url);
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::current().absoluteFilePath(target)));
 }
 
-void SetShellOpenHandler(std::function<void(const QString&)> handler) {
+void SetShellOpenHandler(std::function<bool(const QString&)> handler) {
   OpenHandler() = std::move(handler);
 }
 
 void RunModal(QDialog& window) {
   if (Hook()) {
     auto hook = Hook();
-    QTimer::singleShot(0, &window, [hook, &window] { hook(window); });
+    QTimer::singleShot(0, &window, [hook, &window] {
+      hook(window);
+      // A hook whose check failed returned early; nothing else would close
+      // the window and the caller would wait for ever.
+      if (window.isVisible()) {
+        qWarning("modal hook left \"%s\" open; closing it", qPrintable(window.windowTitle()));
+        window.done(QDialog::Rejected);
+      }
+    });
   }
   window.exec();
 }

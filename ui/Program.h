@@ -17,9 +17,11 @@ void SetEndProgramHandler(std::function<void(int exitCode)> handler);
 void SetEndProgramCleanup(std::function<void()> cleanup);
 
 // Hands a web address or a file name (resolved against the current
-// directory) to the desktop's "open" action; the result is not used.
-void ShellOpen(const QString& target);
-void SetShellOpenHandler(std::function<void(const QString&)> handler);
+// directory) to the desktop's "open" action. False when the desktop could
+// not take it, also when there is no desktop opener on the machine.
+bool ShellOpen(const QString& target);
+// A test's stand-in for the desktop; it answers whether it opened.
+void SetShellOpenHandler(std::function<bool(const QString&)> handler);
 
 // Shows the window modally and returns when it is closed. While a hook is
 // set, it runs once the window is up, to drive and close it.

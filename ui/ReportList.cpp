@@ -16,6 +16,9 @@ ReportList::ReportList(QWidget* parent) : QTreeWidget(parent) {
   colours.setColor(QPalette::AlternateBase, kGridAlternate);
   setPalette(colours);
   header()->setStretchLastSection(false);
+  // Narrow columns keep the width they are given; the style's minimum would
+  // widen them past the list and bring up a scroll bar.
+  header()->setMinimumSectionSize(0);
   connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
     const int row = SelectedRow();
     if (row >= 0) emit RowSelected(row);

@@ -36,7 +36,6 @@ LoginWindow::LoginWindow(QWidget* parent) : QDialog(parent) {
                                     QIcon(QStringLiteral(":/btn_clear.png")), QStringLiteral("清除"));
   超级按钮退出 = Place<QPushButton>(this, QStringLiteral("超级按钮退出"), 245, 186, 70, 20,
                                     QIcon(QStringLiteral(":/btn_exit.png")), QStringLiteral("退出"));
-  超级按钮登录->setDefault(true);
 
   connect(超级按钮登录, &QPushButton::clicked, this, &LoginWindow::SignIn);
   connect(超级按钮清除, &QPushButton::clicked, 编辑框密码, &QLineEdit::clear);
@@ -49,7 +48,8 @@ LoginWindow::LoginWindow(QWidget* parent) : QDialog(parent) {
 }
 
 void LoginWindow::LoadUserNames() {
-  store::记录集1.Open(QStringLiteral("select * from 用户表"));
+  // Names in the order the users were added.
+  store::记录集1.Open(QStringLiteral("select * from 用户表 order by rowid"));
   for (store::记录集1.MoveFirst(); !store::记录集1.Eof(); store::记录集1.MoveNext())
     组合框登录名->addItem(store::记录集1.Text(QStringLiteral("姓名")));
   store::记录集1.Close();

@@ -102,6 +102,11 @@ void UserAdminWindow::AddUser() {
     ui::ShowMessage(QStringLiteral("对不起，增加的用户及密码不能为空"), kTitle);
     return;
   }
+  // A character without a GBK form would be digested and stored as "?".
+  if (!store::FitsGbk(name) || !store::FitsGbk(password)) {
+    ui::ShowMessage(QStringLiteral("对不起，用户名或密码中有无法使用的字符（如表情符号），请重新输入"), kTitle);
+    return;
+  }
   if (UserNameTaken(name)) return;
   const bool saved = store::数据库连接1.Execute(
       QStringLiteral("insert into 用户表(姓名,单位,密码,权限) values (?,?,?,?)"),

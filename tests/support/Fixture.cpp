@@ -2,8 +2,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include "store/Paths.h"
 #include "store/Schema.h"
@@ -59,7 +65,11 @@ Messages::Messages() {
   ui::SetMessageHandler([this](const ui::Message& message) {
     shown_.append(message);
     if (!message.question) return true;
-    if (answers_.empty()) return true;
+    if (answers_.empty()) {
+      unexpected_ << message.text;
+      QTest::qFail(qPrintable(QStringLiteral("unexpected question: ") + message.text), __FILE__, __LINE__);
+      return false;
+    }
     const bool answer = answers_.front();
     answers_.pop_front();
     return answer;
@@ -81,9 +91,12 @@ EndCatcher::EndCatcher() : codes_(std::make_shared<QList<int>>()) {
 
 EndCatcher::~EndCatcher() { ui::SetEndProgramHandler(nullptr); }
 
-OpenRecorder::OpenRecorder() : targets_(std::make_shared<QStringList>()) {
+OpenRecorder::OpenRecorder(bool opens) : targets_(std::make_shared<QStringList>()) {
   auto targets = targets_;
-  ui::SetShellOpenHandler([targets](const QString& target) { targets->append(target); });
+  ui::SetShellOpenHandler([targets, opens](const QString& target) {
+    targets->append(target);
+    return opens;
+  });
 }
 
 OpenRecorder::~OpenRecorder() { ui::SetShellOpenHandler(nullptr); }
@@ -123,6 +136,62 @@ QString Snapshot(QWidget* widget, const QString& name) {
   const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
   widget->grab().save(path);
   return path;
+}
+
+namespace {
+
+// Widest line of a text in the widget's font.
+int TextWidth(const QWidget* widget, const QString& text) {
+  int widest = 0;
+  for (const QString& line : text.split(QLatin1Char('\n')))
+    widest = std::max(widest, widget->fontMetrics().horizontalAdvance(line));
+  return widest;
+}
+
+}  // namespace
+
+QStringList CutOffTexts(QWidget* window) {
+  QStringList cut;
+  const auto check = [&cut](const QWidget* widget, const QString& text, int room) {
+    if (!text.isEmpty() && widget->isVisibleTo(widget->window()) && TextWidth(widget, text) > room)
+      cut << widget->objectName() + QStringLiteral(": ") + text;
+  };
+  for (const QLabel* label : window->findChildren<QLabel*>()) {
+    if (label->wordWrap() || !label->pixmap().isNull()) continue;
+    check(label, label->text(), label->contentsRect().width() - 2 * std::max(0, label->margin()));
+  }
+  for (const QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+    // A push button's frame takes a few pixels each side; a check or radio
+    // button's mark takes about a line's height.
+    const int mark = qobject_cast<const QPushButton*>(button) ? 4 : button->fontMetrics().height() + 4;
+    check(button, button->text().remove(QLatin1Char('&')), button->width() - mark);
+  }
+  for (const QGroupBox* box : window->findChildren<QGroupBox*>()) check(box, box->title(), box->width() - 16);
+  for (const QLineEdit* edit : window->findChildren<QLineEdit*>()) {
+    if (edit->echoMode() != QLineEdit::Normal) continue;
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    const QRect room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    check(edit, edit->text(), room.width() - 4);
+  }
+  for (ui::Grid* grid : window->findChildren<ui::Grid*>()) {
+    if (grid->FixedRows() == 0) continue;
+    for (int column = 0; column < grid->ColumnCount(); ++column) {
+      if (grid->ColumnWidthPx(column) == 0) continue;
+      const QString text = grid->Text(0, column);
+      if (TextWidth(grid->horizontalHeader(), text) > grid->ColumnWidthPx(column) - 4)
+        cut << grid->objectName() + QStringLiteral(" header: ") + text;
+    }
+  }
+  return cut;
+}
+
+QColor RowColour(ui::Grid* grid, int row) {
+  const QModelIndex index = grid->model()->index(row - grid->FixedRows(), 0);
+  const QRect cell = grid->visualRect(index);
+  if (!cell.isValid()) return {};
+  const QImage image = grid->viewport()->grab().toImage();
+  return image.pixelColor(cell.left() + 2, cell.top() + 2);
 }
 
 }  // namespace testing_support

@@ -3,6 +3,7 @@
 // of the message boxes with answers given ahead of time, and small helpers
 // to find, click and double-click controls by name.
 #include <QAbstractButton>
+#include <QColor>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,13 +37,17 @@ class Book {
   QTemporaryDir dir_;
 };
 
-// Records every message box; answers questions from a queue (Yes when empty).
+// Records every message box; answers questions from a queue. A question
+// with no answer queued was not expected: it fails the running test and is
+// answered No.
 class Messages {
  public:
   Messages();
   ~Messages();
   void Answer(bool yes) { answers_.push_back(yes); }
   const QList<ui::Message>& All() const { return shown_; }
+  // The questions that found no answer queued.
+  const QStringList& Unexpected() const { return unexpected_; }
   QStringList Texts() const;
   QString LastText() const { return shown_.isEmpty() ? QString() : shown_.last().text; }
   QString LastTitle() const { return shown_.isEmpty() ? QString() : shown_.last().title; }
@@ -51,6 +56,7 @@ class Messages {
  private:
   QList<ui::Message> shown_;
   std::deque<bool> answers_;
+  QStringList unexpected_;
 };
 
 // Counts requests to end the program instead of ending it.
@@ -66,10 +72,11 @@ class EndCatcher {
   std::shared_ptr<QList<int>> codes_;
 };
 
-// Records what would be handed to the desktop's "open".
+// Records what would be handed to the desktop's "open", and answers as a
+// desktop that can open it or one that cannot.
 class OpenRecorder {
  public:
-  OpenRecorder();
+  explicit OpenRecorder(bool opens = true);
   ~OpenRecorder();
   const QStringList& Targets() const { return *targets_; }
 
@@ -91,5 +98,12 @@ void DoubleClickRow(ui::Grid* grid, int row);
 QStringList RowTexts(const ui::Grid* grid, int row);
 // Renders a widget to a PNG under the build's screenshot folder.
 QString Snapshot(QWidget* widget, const QString& name);
+// What the eye checks on a window: the labels, buttons, group titles, edit
+// boxes and grid headers whose text does not fit in the control, each as
+// "objectName: text".
+QStringList CutOffTexts(QWidget* window);
+// The colour a data row of the grid is painted in, read from the screen
+// image in the top left corner of its first cell, clear of the text.
+QColor RowColour(ui::Grid* grid, int row);
 
 }  // namespace testing_support
