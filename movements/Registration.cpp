@@ -115,10 +115,5 @@ void DeleteRememberedRow(ui::Grid* batch, int& remembered, const QString& code,
   remembered = 0;
 }
 
-QVariant MovementDate(const QString& text) {
-  const QDateTime when = store::DateFromText(text);
-  if (!when.isValid()) return {};
-  return store::DbDateTime(when);
-}
 
 }  // namespace registration

@@ -78,8 +78,5 @@ bool ReadyToChange(const ui::Grid* batch, int remembered, const QString& code,
 void DeleteRememberedRow(ui::Grid* batch, int& remembered, const QString& code,
                          const QString& otherCodeMessage);
 
-// A batch row's date text as the date-time column holds it; null when the
-// text is no date, which the movement insert refuses.
-QVariant MovementDate(const QString& text);
 
 }  // namespace registration

@@ -138,16 +138,17 @@ void SalesWindow::DeleteRow() {
   registration::DeleteRememberedRow(高级表格销售流水, SelectedSalesRow, 编辑框编码_销售->text(), kOtherCode);
 }
 
-// Runs inside the row's transaction, so the price is the unit book value
-// the rows stored before this one left.
-bool SalesWindow::InsertSale(int row) {
+// The unit price is left to the booking, which reads it inside the row's
+// transaction.
+store::Sale SalesWindow::SaleOf(int row) const {
   const ui::Grid* grid = 高级表格销售流水;
-  const double price = store::RoundTo(UnitBookValue(grid->Text(row, 1)), 2);
-  const QVariant date = registration::MovementDate(grid->Text(row, 0));
-  if (date.isNull()) return false;
-  return store::数据库连接1.Execute(
-      QStringLiteral("insert into 销售记录(销售日期,物品编码,数量,物品价格,销售金额,销售部门) values (?,?,?,?,?,?)"),
-      {date, grid->Text(row, 1), grid->Text(row, 6), price, grid->Text(row, 7), grid->Text(row, 8)});
+  store::Sale sale;
+  sale.date = store::DateFromText(grid->Text(row, 0));
+  sale.code = grid->Text(row, 1);
+  sale.quantity = store::IntegerValue(grid->Text(row, 6));
+  sale.amount = store::NumberValue(grid->Text(row, 7));
+  sale.department = grid->Text(row, 8);
+  return sale;
 }
 
 void SalesWindow::StoreBatch() {
@@ -156,12 +157,7 @@ void SalesWindow::StoreBatch() {
   save.stock = 高级表格库存;
   save.rememberedRow = &SelectedSalesRow;
   save.question = QStringLiteral("即将添加销售记录，批量导入需要一些时间，请检查后确认保存后继续...？");
-  save.quantityColumn = 6;
-  save.testStock = true;
-  save.insertMovement = [this](int row) { return InsertSale(row); };
-  save.changeLedger = [this](int row) {
-    return ApplyStockDecrement(高级表格销售流水->Text(row, 1), 高级表格销售流水->Text(row, 6));
-  };
+  save.book = [this](int row, const booking::WhileOpen& whileOpen) { return booking::Book(SaleOf(row), whileOpen); };
   save.afterCommit = [](int) { ui::ShowMessage(QStringLiteral("保存成功，库存数据已经更新")); };
   save.purgeAfter = true;
   SaveBatch(save);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "store/Movements.h"
 #include "ui/DateBox.h"
 #include "ui/EditBox.h"
 #include "ui/Grid.h"
@@ -61,5 +62,5 @@ class SalesWindow : public QDialog {
   void ChangeRow();
   void DeleteRow();
   void StoreBatch();
-  bool InsertSale(int row);
+  store::Sale SaleOf(int row) const;
 };

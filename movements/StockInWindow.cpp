@@ -173,14 +173,10 @@ void StockInWindow::DeleteRow() {
   registration::DeleteRememberedRow(高级表格购进流水, SelectedInRow, 编辑框编码_入库->text(), kOtherCode);
 }
 
-bool StockInWindow::InsertPurchase(int row) {
+store::StockIn StockInWindow::PurchaseOf(int row) const {
   const ui::Grid* grid = 高级表格购进流水;
-  const QVariant date = registration::MovementDate(grid->Text(row, 0));
-  if (date.isNull()) return false;
-  return store::数据库连接1.Execute(
-      QStringLiteral("insert into 入库记录(入库日期,购进单位,物品编码,价格,数量,验收人员) values (?,?,?,?,?,?)"),
-      {date, grid->Text(row, 10), grid->Text(row, 1), grid->Text(row, 6), grid->Text(row, 7),
-       grid->Text(row, 9)});
+  return {store::DateFromText(grid->Text(row, 0)), grid->Text(row, 10),       grid->Text(row, 1),
+          store::NumberValue(grid->Text(row, 6)),  store::IntegerValue(grid->Text(row, 7)), grid->Text(row, 9)};
 }
 
 void StockInWindow::StoreBatch() {
@@ -189,11 +185,6 @@ void StockInWindow::StoreBatch() {
   save.stock = 高级表格库存;
   save.rememberedRow = &SelectedInRow;
   save.question = registration::kSaveQuestion;
-  save.quantityColumn = 7;
-  save.insertMovement = [this](int row) { return InsertPurchase(row); };
-  save.changeLedger = [this](int row) {
-    const ui::Grid* grid = 高级表格购进流水;
-    return ApplyStockIncrement(grid->Text(row, 1), grid->Text(row, 6), grid->Text(row, 7));
-  };
+  save.book = [this](int row, const booking::WhileOpen& whileOpen) { return booking::Book(PurchaseOf(row), whileOpen); };
   SaveBatch(save);
 }

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "store/Movements.h"
 #include "ui/DateBox.h"
 #include "ui/EditBox.h"
 #include "ui/Grid.h"
@@ -63,5 +64,5 @@ class StockInWindow : public QDialog {
   void ChangeRow();
   void DeleteRow();
   void StoreBatch();
-  bool InsertPurchase(int row);
+  store::StockIn PurchaseOf(int row) const;
 };

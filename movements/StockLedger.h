@@ -1,12 +1,13 @@
 #pragma once
-// The stock ledger (库存记录): the stock grid of the registration windows,
-// the ledger reads, the two ledger statements and the row-by-row save the
-// three registration windows share.
+// The stock ledger as the registration windows see it: the stock grid, the
+// ledger reads and statements under their text-taking names, and the
+// row-by-row save that turns batch rows into bookings and their outcomes
+// into the windows' messages.
 #include <QString>
 #include <QStringList>
 #include <functional>
 
-#include "store/Database.h"
+#include "movements/Booking.h"
 
 namespace ui {
 class Grid;
@@ -33,8 +34,8 @@ bool StockCovers(const QString& code, const QString& quantityText);
 // 金额 ÷ 数量 of the item, 0 when it has no ledger row or none on hand.
 double UnitBookValue(const QString& code);
 
-// One batch row's transaction: begun on construction, rolled back on
-// destruction unless committed, so a row that fails anywhere leaves no trace.
+// A transaction of the connection: begun on construction, rolled back on
+// destruction unless committed.
 class RowTransaction {
  public:
   RowTransaction();
@@ -42,23 +43,15 @@ class RowTransaction {
   RowTransaction(const RowTransaction&) = delete;
   RowTransaction& operator=(const RowTransaction&) = delete;
 
-  // False when the transaction could not begin (the book is busy, say).
   bool Begun() const { return begun_; }
   // True only when the row is in the book for good; a refused commit is
-  // rolled back and Failure() says why.
+  // rolled back.
   bool Commit();
   void Rollback();
-
-  struct CommitFailure {
-    store::Fault fault = store::Fault::None;
-    QString engineText;
-  };
-  const CommitFailure& Failure() const { return failure_; }
 
  private:
   bool open_;
   bool begun_;
-  CommitFailure failure_;
 };
 
 // What one registration window adds to the row-by-row save.
@@ -67,17 +60,16 @@ struct BatchSave {
   ui::Grid* stock = nullptr;
   int* rememberedRow = nullptr;  // forgotten when rows leave the grid
   QString question;
-  int quantityColumn = 0;        // the code is column 1 in every batch grid
-  bool testStock = false;        // stock-out and sales, inside the transaction
-  std::function<bool(int row)> insertMovement;
-  std::function<bool(int row)> changeLedger;
+  // Turns grid row `row` into its booking and books it; the code is
+  // column 1 in every batch grid.
+  std::function<booking::Outcome(int row, const booking::WhileOpen& whileOpen)> book;
   std::function<void(int row)> afterCommit;  // may be empty
   // May be empty: each stored row's texts, before the row leaves the grid.
   std::function<void(const QStringList& texts)> rowStored;
   bool purgeAfter = false;
 };
 
-// Asks the question, then stores row by row, each in its own transaction.
+// Asks the question, then books row by row, each in its own transaction.
 // Stored rows leave the batch grid; failed and refused rows stay in it. A
 // row that meets a busy, read-only or full book stops the save there with
 // one message; it and the rows after it stay in the grid.

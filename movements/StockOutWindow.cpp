@@ -145,13 +145,10 @@ void StockOutWindow::DeleteRow() {
   registration::DeleteRememberedRow(高级表格领用流水, SelectedOutRow, 编辑框编码_出库->text(), kOtherCode);
 }
 
-bool StockOutWindow::InsertIssue(int row) {
+store::StockOut StockOutWindow::IssueOf(int row) const {
   const ui::Grid* grid = 高级表格领用流水;
-  const QVariant date = registration::MovementDate(grid->Text(row, 0));
-  if (date.isNull()) return false;
-  return store::数据库连接1.Execute(
-      QStringLiteral("insert into 出库记录(出库日期,物品编码,数量,领用部门,领用人员) values (?,?,?,?,?)"),
-      {date, grid->Text(row, 1), grid->Text(row, 6), grid->Text(row, 7), grid->Text(row, 8)});
+  return {store::DateFromText(grid->Text(row, 0)), grid->Text(row, 1), store::IntegerValue(grid->Text(row, 6)),
+          grid->Text(row, 7), grid->Text(row, 8)};
 }
 
 void StockOutWindow::StoreBatch() {
@@ -160,12 +157,7 @@ void StockOutWindow::StoreBatch() {
   save.stock = 高级表格库存;
   save.rememberedRow = &SelectedOutRow;
   save.question = registration::kSaveQuestion;
-  save.quantityColumn = 6;
-  save.testStock = true;
-  save.insertMovement = [this](int row) { return InsertIssue(row); };
-  save.changeLedger = [this](int row) {
-    return ApplyStockDecrement(高级表格领用流水->Text(row, 1), 高级表格领用流水->Text(row, 6));
-  };
+  save.book = [this](int row, const booking::WhileOpen& whileOpen) { return booking::Book(IssueOf(row), whileOpen); };
   save.purgeAfter = true;
   QList<QStringList> stored;
   save.rowStored = [&stored](const QStringList& texts) { stored << texts; };

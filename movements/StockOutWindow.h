@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "store/Movements.h"
 #include "ui/DateBox.h"
 #include "ui/EditBox.h"
 #include "ui/Grid.h"
@@ -61,7 +62,7 @@ class StockOutWindow : public QDialog {
   void ChangeRow();
   void DeleteRow();
   void StoreBatch();
-  bool InsertIssue(int row);
+  store::StockOut IssueOf(int row) const;
 
   QList<QStringList> lastStored_;  // the rows the last save stored, for the slip
 };

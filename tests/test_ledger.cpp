@@ -5,6 +5,7 @@
 
 #include "movements/StockLedger.h"
 #include "store/Database.h"
+#include "store/TextForms.h"
 #include "tests/support/Fixture.h"
 #include "ui/Grid.h"
 #include "ui/Message.h"
@@ -62,15 +63,12 @@ struct IssueBatch {
     save.stock = &stock;
     save.rememberedRow = &remembered;
     save.question = QStringLiteral("保存吗？");
-    save.quantityColumn = 2;
-    save.testStock = true;
-    save.insertMovement = [this](int row) {
-      return store::数据库连接1.Execute(
-          QStringLiteral("insert into 出库记录(出库日期,物品编码,数量,领用部门,领用人员) values (?,?,?,?,?)"),
-          {QStringLiteral("2015-02-01 00:00:00"), batch.Text(row, 1), batch.Text(row, 2),
-           QStringLiteral("办公室"), QStringLiteral("张三")});
+    save.book = [this](int row, const booking::WhileOpen& whileOpen) {
+      const store::StockOut issue{QDateTime(QDate(2015, 2, 1), QTime(0, 0)), batch.Text(row, 1),
+                                  store::IntegerValue(batch.Text(row, 2)), QStringLiteral("办公室"),
+                                  QStringLiteral("张三")};
+      return booking::Book(issue, whileOpen);
     };
-    save.changeLedger = [this](int row) { return ApplyStockDecrement(batch.Text(row, 1), batch.Text(row, 2)); };
     save.purgeAfter = true;
     return save;
   }

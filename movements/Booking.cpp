@@ -1,0 +1,138 @@
+#include "movements/Booking.h"
+
+#include <cmath>
+
+#include "store/Database.h"
+#include "store/TextForms.h"
+
+namespace booking {
+
+namespace {
+
+using store::数据库连接1;
+
+// One row's transaction; rolled back unless committed.
+class Row {
+ public:
+  Row() : open_(数据库连接1.BeginTrans()), begun_(open_) {}
+  ~Row() { Rollback(); }
+  Row(const Row&) = delete;
+  Row& operator=(const Row&) = delete;
+  bool Begun() const { return begun_; }
+  bool Commit() {
+    if (!open_ || !数据库连接1.CommitTrans()) return false;
+    open_ = false;
+    return true;
+  }
+  void Rollback() {
+    if (open_) 数据库连接1.RollbackTrans();
+    open_ = false;
+  }
+
+ private:
+  bool open_;
+  bool begun_;
+};
+
+// The outcome of the last engine call, as the kind given or, when the book
+// cannot be written at all, as unavailable.
+Outcome Failed(Result kind) {
+  Outcome outcome{kind, 数据库连接1.LastFault(), 数据库连接1.LastError()};
+  if (store::IsEnvironmental(outcome.fault)) outcome.result = Result::Unavailable;
+  return outcome;
+}
+
+// A refusal shown before the roll-back; the transaction is still open then.
+Outcome Refused(Result kind, const WhileOpen& whileOpen) {
+  const Outcome outcome = Failed(kind);
+  if (outcome.result != Result::Unavailable && whileOpen) whileOpen(outcome);
+  return outcome;
+}
+
+Outcome Finish(Row& row) {
+  if (row.Commit()) return {};
+  Outcome outcome = Failed(Result::LedgerFailed);
+  row.Rollback();
+  return outcome;
+}
+
+Outcome LedgerFailure(Row& row, Outcome outcome) {
+  row.Rollback();
+  return outcome;
+}
+
+// The stock test, inside the row's transaction.
+bool Covers(const QString& code, qint64 quantity, bool* covers) {
+  std::optional<store::LedgerRow> ledger;
+  if (!store::ReadLedgerRow(store::RemoveSpaces(code), &ledger)) return false;
+  *covers = (ledger ? ledger->quantity : 0) >= quantity;
+  return true;
+}
+
+Outcome Outgoing(Row& row, const QString& code, qint64 quantity, const WhileOpen& whileOpen) {
+  bool covers = false;
+  if (!Covers(code, quantity, &covers)) return Refused(Result::StockShort, whileOpen);
+  if (!covers) {
+    const Outcome shortOutcome{Result::StockShort, store::Fault::None, {}};
+    if (whileOpen) whileOpen(shortOutcome);
+    return shortOutcome;
+  }
+  if (!store::LowerLedgerRow(store::RemoveSpaces(code), quantity))
+    return LedgerFailure(row, Failed(Result::LedgerFailed));
+  return Finish(row);
+}
+
+}  // namespace
+
+double PurchaseAmount(qint64 quantity, double price) {
+  const double product = double(quantity) * price;
+  return std::isfinite(product) ? store::NumberValue(store::RealText(product)) : product;
+}
+
+double UnitValue(const std::optional<store::LedgerRow>& row) {
+  if (!row || row->quantity == 0) return 0;
+  const double unit = row->value / double(row->quantity);
+  return std::isfinite(unit) ? unit : 0;
+}
+
+Outcome Book(const store::StockIn& in, const WhileOpen& whileOpen) {
+  Row row;
+  if (!row.Begun()) return Failed(Result::Unavailable);
+  if (!store::InsertStockIn(in)) return Refused(Result::MovementRefused, whileOpen);
+  const QString bare = store::RemoveSpaces(in.code);
+  const double amount = PurchaseAmount(in.quantity, in.price);
+  if (!std::isfinite(amount)) return LedgerFailure(row, {Result::LedgerFailed, store::Fault::Refused, {}});
+  std::optional<store::LedgerRow> ledger;
+  if (!store::ReadLedgerRow(bare, &ledger)) return LedgerFailure(row, Failed(Result::LedgerFailed));
+  // The first purchase makes the row under the code as it stands.
+  if (!ledger) {
+    if (!store::InsertLedgerRow(in.code, in.quantity, amount)) return LedgerFailure(row, Failed(Result::LedgerFailed));
+    return Finish(row);
+  }
+  bool finite = true;
+  if (!store::RaiseLedgerRow(bare, in.quantity, amount) || !store::LedgerValuesFinite(bare, &finite))
+    return LedgerFailure(row, Failed(Result::LedgerFailed));
+  // An overflow to infinity must not reach the book.
+  if (!finite) return LedgerFailure(row, {Result::LedgerFailed, store::Fault::Refused, {}});
+  return Finish(row);
+}
+
+Outcome Book(const store::StockOut& out, const WhileOpen& whileOpen) {
+  Row row;
+  if (!row.Begun()) return Failed(Result::Unavailable);
+  if (!store::InsertStockOut(out)) return Refused(Result::MovementRefused, whileOpen);
+  return Outgoing(row, out.code, out.quantity, whileOpen);
+}
+
+Outcome Book(store::Sale sale, const WhileOpen& whileOpen) {
+  Row row;
+  if (!row.Begun()) return Failed(Result::Unavailable);
+  // The unit book value the rows stored before this one left.
+  std::optional<store::LedgerRow> ledger;
+  if (!store::ReadLedgerRow(store::RemoveSpaces(sale.code), &ledger)) return Refused(Result::MovementRefused, whileOpen);
+  sale.unitPrice = store::RoundTo(UnitValue(ledger), 2);
+  if (!store::InsertSale(sale)) return Refused(Result::MovementRefused, whileOpen);
+  return Outgoing(row, sale.code, sale.quantity, whileOpen);
+}
+
+}  // namespace booking

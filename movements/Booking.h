@@ -1,0 +1,44 @@
+#pragma once
+// Booking a stock-in, a stock-out or a sale: the movement row and its
+// ledger change in one transaction, returning what happened. No window, no
+// message, no text parsing: the caller hands typed values and decides what
+// the user reads.
+#include <QString>
+#include <functional>
+
+#include "store/Engine.h"
+#include "store/Movements.h"
+
+namespace booking {
+
+enum class Result {
+  Stored,
+  MovementRefused,  // the book refused the movement row
+  StockShort,       // not enough on hand (stock-outs and sales)
+  LedgerFailed,     // the ledger change or the commit was refused
+  Unavailable,      // the book cannot be written just now (busy, full, ...)
+};
+
+struct Outcome {
+  Result result = Result::Stored;
+  store::Fault fault = store::Fault::None;
+  QString engineText;  // for the log
+};
+
+// Told of a refusal while the row's transaction is still open, for the
+// refusals whose message comes before the roll-back.
+using WhileOpen = std::function<void(const Outcome&)>;
+
+Outcome Book(const store::StockIn& in, const WhileOpen& whileOpen = {});
+Outcome Book(const store::StockOut& out, const WhileOpen& whileOpen = {});
+// The sale's unit price is read here, inside its transaction.
+Outcome Book(store::Sale sale, const WhileOpen& whileOpen = {});
+
+// The ledger arithmetic, in one place.
+// A purchase adds quantity × price, kept to the 13 significant digits the
+// amount is written with.
+double PurchaseAmount(qint64 quantity, double price);
+// Value ÷ quantity; 0 with nothing on hand or without a ledger row.
+double UnitValue(const std::optional<store::LedgerRow>& row);
+
+}  // namespace booking

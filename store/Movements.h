@@ -1,0 +1,67 @@
+#pragma once
+// The movement tables and the stock ledger as named statements: what a
+// booking stores, read and written with typed values. No rule lives here;
+// the booking layer decides what to store.
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace store {
+
+struct StockIn {
+  QDateTime date;
+  QString supplier;
+  QString code;
+  double price = 0;
+  qint64 quantity = 0;
+  QString receiver;
+};
+
+struct StockOut {
+  QDateTime date;
+  QString code;
+  qint64 quantity = 0;
+  QString department;
+  QString person;
+};
+
+struct Sale {
+  QDateTime date;
+  QString code;
+  qint64 quantity = 0;
+  double unitPrice = 0;  // the unit book value when sold, to 2 decimals
+  double amount = 0;
+  QString department;
+};
+
+bool InsertStockIn(const StockIn& row);
+bool InsertStockOut(const StockOut& row);
+bool InsertSale(const Sale& row);
+
+struct LedgerRow {
+  qint64 quantity = 0;
+  double value = 0;
+};
+
+// The ledger row of a code (the last one read where there are several);
+// false when the read itself failed, so "no row" is never a guess.
+bool ReadLedgerRow(const QString& code, std::optional<LedgerRow>* row);
+bool InsertLedgerRow(const QString& code, qint64 quantity, double value);
+bool RaiseLedgerRow(const QString& code, qint64 quantity, double amount);
+// Lowers quantity and value at the unit book value the row had before the
+// statement; with nothing on hand the value part is 0. No row: no change.
+bool LowerLedgerRow(const QString& code, qint64 quantity);
+// Every value of the code's ledger rows is a finite number.
+bool LedgerValuesFinite(const QString& code, bool* finite);
+bool DeleteEmptyLedgerRows();
+
+// A ledger row joined with its catalogue entry, as the stock grids show it.
+struct ItemStock {
+  QString code, category, name, model, unit;
+  qint64 quantity = 0;
+  double value = 0;
+};
+QList<ItemStock> ItemStockOf(const QString& code);
+
+}  // namespace store

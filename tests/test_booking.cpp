@@ -1,0 +1,186 @@
+// The booking layer on its own: typed bookings, the ledger arithmetic and
+// the outcomes, with no window and no message box anywhere.
+#include <QTest>
+#include <cmath>
+
+#include "movements/Booking.h"
+#include "store/Database.h"
+#include "store/Movements.h"
+#include "tests/support/Fixture.h"
+
+using booking::Result;
+using testing_support::Book;
+
+namespace {
+
+const QDateTime kDay(QDate(2015, 2, 1), QTime(14, 30, 12));
+
+// A booking of one kind, written as a short step of a table.
+struct Step {
+  char kind;  // 'i' stock-in, 'o' stock-out, 's' sale
+  qint64 quantity;
+  double price;  // stock-in price or sale amount
+  Result expected;
+};
+
+booking::Outcome Run(const Step& step, int* whileOpenCalls) {
+  const auto note = [whileOpenCalls](const booking::Outcome&) {
+    ++*whileOpenCalls;
+    QVERIFY(store::数据库连接1.InTransaction());  // told before the roll-back
+  };
+  switch (step.kind) {
+    case 'i':
+      return booking::Book(store::StockIn{kDay, QStringLiteral("文汇商行"), QStringLiteral("0102"), step.price,
+                                          step.quantity, QStringLiteral("张三")},
+                           note);
+    case 'o':
+      return booking::Book(store::StockOut{kDay, QStringLiteral("0102"), step.quantity, QStringLiteral("办公室"),
+                                           QStringLiteral("张三")},
+                           note);
+    default: {
+      store::Sale sale;
+      sale.date = kDay;
+      sale.code = QStringLiteral("0102");
+      sale.quantity = step.quantity;
+      sale.amount = step.price;
+      sale.department = QStringLiteral("办公室");
+      return booking::Book(sale, note);
+    }
+  }
+}
+
+std::optional<store::LedgerRow> Ledger() {
+  std::optional<store::LedgerRow> row;
+  if (!store::ReadLedgerRow(QStringLiteral("0102"), &row)) qWarning("ledger read failed");
+  return row;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(QList<Step>)
+
+class BookingTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void arithmetic_data() {
+    QTest::addColumn<QList<Step>>("steps");
+    QTest::addColumn<bool>("rowLeft");
+    QTest::addColumn<qint64>("quantity");
+    QTest::addColumn<double>("value");
+    QTest::newRow("first purchase makes the row") << QList<Step>{{'i', 4, 2.5, Result::Stored}} << true
+                                                  << qint64(4) << 10.0;
+    QTest::newRow("moving average") << QList<Step>{{'i', 4, 2.5, Result::Stored}, {'i', 2, 4, Result::Stored}}
+                                    << true << qint64(6) << 18.0;
+    QTest::newRow("issue at the unit value")
+        << QList<Step>{{'i', 4, 2.5, Result::Stored}, {'i', 2, 4, Result::Stored}, {'o', 3, 0, Result::Stored}}
+        << true << qint64(3) << 9.0;
+    QTest::newRow("whole stock out leaves zero")
+        << QList<Step>{{'i', 6, 3, Result::Stored}, {'o', 3, 0, Result::Stored}, {'s', 3, 40, Result::Stored}}
+        << true << qint64(0) << 0.0;
+    QTest::newRow("short stock refused") << QList<Step>{{'i', 2, 3, Result::Stored}, {'o', 3, 0, Result::StockShort}}
+                                         << true << qint64(2) << 6.0;
+    QTest::newRow("no ledger row, nothing to issue") << QList<Step>{{'s', 1, 5, Result::StockShort}} << false
+                                                     << qint64(0) << 0.0;
+    QTest::newRow("zero issued without stock") << QList<Step>{{'o', 0, 0, Result::Stored}} << false << qint64(0)
+                                               << 0.0;
+    QTest::newRow("fractions kept") << QList<Step>{{'i', 3, 10.0 / 3, Result::Stored}, {'o', 1, 0, Result::Stored}}
+                                    << true << qint64(2) << 20.0 / 3;
+    QTest::newRow("overflow refused")
+        << QList<Step>{{'i', 1, 1e308, Result::Stored}, {'i', 1, 1e308, Result::LedgerFailed}} << true << qint64(1)
+        << 1e308;
+  }
+  void arithmetic() {
+    QFETCH(QList<Step>, steps);
+    QFETCH(bool, rowLeft);
+    QFETCH(qint64, quantity);
+    QFETCH(double, value);
+    Book book;
+    int whileOpen = 0;
+    for (const Step& step : steps) {
+      const booking::Outcome outcome = Run(step, &whileOpen);
+      QCOMPARE(int(outcome.result), int(step.expected));
+      QVERIFY(!store::数据库连接1.InTransaction());
+    }
+    const std::optional<store::LedgerRow> row = Ledger();
+    QCOMPARE(row.has_value(), rowLeft);
+    if (row) {
+      QCOMPARE(row->quantity, quantity);
+      QVERIFY2(qAbs(row->value - value) <= 1e-9 * qMax(1.0, qAbs(value)), qPrintable(QString::number(row->value)));
+    }
+    qint64 stored = 0;
+    for (const Step& step : steps) stored += step.expected == Result::Stored ? 1 : 0;
+    const qint64 rows = book.Count(QStringLiteral("入库记录")) + book.Count(QStringLiteral("出库记录")) +
+                        book.Count(QStringLiteral("销售记录"));
+    QCOMPARE(rows, stored);
+  }
+
+  // A sale stores the unit book value it left stock at, to 2 decimals.
+  void saleStoresItsUnitValue() {
+    Book book;
+    int whileOpen = 0;
+    QCOMPARE(int(Run({'i', 3, 10.0 / 3, Result::Stored}, &whileOpen).result), int(Result::Stored));
+    QCOMPARE(int(Run({'s', 1, 9, Result::Stored}, &whileOpen).result), int(Result::Stored));
+    QCOMPARE(book.Value(QStringLiteral("select 物品价格 from 销售记录")), QStringLiteral("3.33"));
+    QCOMPARE(book.Value(QStringLiteral("select typeof(销售金额) from 销售记录")), QStringLiteral("real"));
+    QCOMPARE(book.Value(QStringLiteral("select typeof(数量) from 销售记录")), QStringLiteral("integer"));
+  }
+
+  // Refusals: the book's own rules give the kind of refusal, with the
+  // engine's words kept; nothing of the row stays.
+  void refusals() {
+    Book book;
+    int whileOpen = 0;
+    book.Refuse(QStringLiteral("出库记录"), QStringLiteral("insert"));
+    book.Refuse(QStringLiteral("库存记录"), QStringLiteral("update"), QStringLiteral("new.数量 > 100"));
+    QCOMPARE(int(Run({'i', 10, 1, Result::Stored}, &whileOpen).result), int(Result::Stored));
+    const booking::Outcome refusedInsert = Run({'o', 1, 0, Result::MovementRefused}, &whileOpen);
+    QCOMPARE(int(refusedInsert.result), int(Result::MovementRefused));
+    QCOMPARE(refusedInsert.fault, store::Fault::Refused);
+    QVERIFY(refusedInsert.engineText.contains(QStringLiteral("refused")));
+    QCOMPARE(whileOpen, 1);
+    const booking::Outcome refusedLedger = Run({'i', 200, 1, Result::LedgerFailed}, &whileOpen);
+    QCOMPARE(int(refusedLedger.result), int(Result::LedgerFailed));
+    QCOMPARE(whileOpen, 1);  // a ledger failure is told after the roll-back
+    QCOMPARE(book.Count(QStringLiteral("入库记录")), 1);
+    QCOMPARE(Ledger()->quantity, 10);
+  }
+
+  // The engine refuses the commit itself: a failed row, rolled back.
+  void refusedCommit() {
+    Book book;
+    book.Exec(QStringLiteral("pragma foreign_keys=on"));
+    book.Exec(QStringLiteral("create table 守卫父 (键 text primary key)"));
+    book.Exec(QStringLiteral("create table 守卫子 (键 text references 守卫父(键) deferrable initially deferred)"));
+    book.Exec(QStringLiteral("create trigger 提交时拒绝 after insert on 入库记录 "
+                             "begin insert into 守卫子 values ('无'); end"));
+    int whileOpen = 0;
+    const booking::Outcome outcome = Run({'i', 1, 1, Result::LedgerFailed}, &whileOpen);
+    QCOMPARE(int(outcome.result), int(Result::LedgerFailed));
+    QVERIFY(!store::数据库连接1.InTransaction());
+    QCOMPARE(book.Count(QStringLiteral("入库记录")), 0);
+    QVERIFY(!Ledger().has_value());
+  }
+
+  void closedBookIsUnavailable() {
+    Book book;
+    store::数据库连接1.Close();
+    int whileOpen = 0;
+    const booking::Outcome outcome = Run({'i', 1, 1, Result::Unavailable}, &whileOpen);
+    QCOMPARE(int(outcome.result), int(Result::Unavailable));
+    QCOMPARE(outcome.fault, store::Fault::Closed);
+    QCOMPARE(whileOpen, 0);
+  }
+
+  void purchaseAmountKeepsThirteenDigits() {
+    QCOMPARE(booking::PurchaseAmount(3, 0.1), 0.3);  // not 0.30000000000000004
+    QCOMPARE(booking::PurchaseAmount(-2, -3), 6.0);
+    QVERIFY(std::isinf(booking::PurchaseAmount(10, 1e308)));
+    QCOMPARE(booking::UnitValue(std::nullopt), 0.0);
+    QCOMPARE(booking::UnitValue(store::LedgerRow{0, 5}), 0.0);
+    QCOMPARE(booking::UnitValue(store::LedgerRow{4, 10}), 2.5);
+  }
+};
+
+QTEST_GUILESS_MAIN(BookingTest)
+#include "test_booking.moc"
