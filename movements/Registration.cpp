@@ -2,7 +2,7 @@
 
 #include "movements/StockLedger.h"
 #include "reference/ItemPickerWindow.h"
-#include "store/Database.h"
+#include "store/Reference.h"
 #include "store/TextForms.h"
 #include "ui/DateBox.h"
 #include "ui/EditBox.h"
@@ -22,18 +22,13 @@ namespace {
 
 // The catalogue fields of the code; false when no item has it.
 bool LoadItem(const ItemBoxes& boxes) {
-  bool found = false;
-  store::记录集1.Open(QStringLiteral("select * from 物品编码 where 编码=?"),
-                      {store::RemoveSpaces(boxes.code->text())});
-  for (store::记录集1.MoveFirst(); !store::记录集1.Eof(); store::记录集1.MoveNext()) {
-    found = true;
-    boxes.name->setText(store::记录集1.Text(QStringLiteral("名称")));
-    boxes.model->setText(store::记录集1.Text(QStringLiteral("规格型号")));
-    boxes.unit->setText(store::记录集1.Text(QStringLiteral("计量单位")));
-    boxes.category->setText(store::记录集1.Text(QStringLiteral("类别")));
-  }
-  store::记录集1.Close();
-  return found;
+  const std::optional<store::Item> item = store::FindItem(store::RemoveSpaces(boxes.code->text()));
+  if (!item) return false;
+  boxes.name->setText(item->name);
+  boxes.model->setText(item->model);
+  boxes.unit->setText(item->unit);
+  boxes.category->setText(item->category);
+  return true;
 }
 
 }  // namespace

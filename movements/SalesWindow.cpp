@@ -4,7 +4,7 @@
 #include "movements/Registration.h"
 #include "movements/StockLedger.h"
 #include "store/Database.h"
-#include "store/Lookups.h"
+#include "reference/Lookups.h"
 #include "store/TextForms.h"
 #include "ui/Look.h"
 #include "ui/Message.h"
@@ -57,7 +57,7 @@ SalesWindow::SalesWindow(QWidget* parent) : QDialog(parent) {
   高级表格库存 = Place<ui::Grid>(分组框1, QStringLiteral("高级表格库存"), 8, 20, 681, 81);
 
   ui::FrameTitles(this);
-  store::LoadBanner(this);
+  reference::LoadBanner(this);
   SetupStockGrid(高级表格库存);
   registration::SetupBatchGrid(
       高级表格销售流水,
@@ -65,8 +65,8 @@ SalesWindow::SalesWindow(QWidget* parent) : QDialog(parent) {
        QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("销售数量"),
        QStringLiteral("销售金额"), QStringLiteral("销售部门")},
       {80, 70, 70, 70, 70, 60, 60, 80, 80});
-  store::FillComboFromList(组合框领用部门, QStringLiteral("所属单位"));
-  store::SelectFirstItem(组合框领用部门);
+  reference::FillComboFromList(组合框领用部门, QStringLiteral("所属单位"));
+  reference::SelectFirstItem(组合框领用部门);
 
   connect(按钮查询, &QPushButton::clicked, this, &SalesWindow::PickItem);
   connect(按钮添加, &QPushButton::clicked, this, &SalesWindow::AddRow);
@@ -118,7 +118,7 @@ void SalesWindow::RowDoubleClicked() {
   编辑框单位->setText(grid->Text(row, 5));
   编辑框数量->setText(grid->Text(row, 6));
   编辑框金额->setText(grid->Text(row, 7));
-  store::SelectComboItemByText(组合框领用部门, grid->Text(row, 8));
+  reference::SelectComboItemByText(组合框领用部门, grid->Text(row, 8));
 }
 
 void SalesWindow::ChangeRow() {

@@ -4,7 +4,7 @@
 #include "movements/Registration.h"
 #include "movements/StockLedger.h"
 #include "store/Database.h"
-#include "store/Lookups.h"
+#include "reference/Lookups.h"
 #include "store/TextForms.h"
 #include "ui/Look.h"
 #include "ui/Message.h"
@@ -66,7 +66,7 @@ StockInWindow::StockInWindow(QWidget* parent) : QDialog(parent) {
   }
 
   ui::FrameTitles(this);
-  store::LoadBanner(this);
+  reference::LoadBanner(this);
   SetupStockGrid(高级表格库存);
   registration::SetupBatchGrid(
       高级表格购进流水,
@@ -75,10 +75,10 @@ StockInWindow::StockInWindow(QWidget* parent) : QDialog(parent) {
        QStringLiteral("购进数量"), QStringLiteral("购进金额"), QStringLiteral("验收人员"),
        QStringLiteral("进货单位")},
       {60, 80, 60, 80, 60, 60, 60, 60, 60, 60, 60});
-  store::FillComboFromList(组合框供货单位, QStringLiteral("供货单位"));
-  store::SelectFirstItem(组合框供货单位);
-  store::FillComboWithPersonnel(组合框验收人员);
-  store::SelectFirstItem(组合框验收人员);
+  reference::FillComboFromList(组合框供货单位, QStringLiteral("供货单位"));
+  reference::SelectFirstItem(组合框供货单位);
+  reference::FillComboWithPersonnel(组合框验收人员);
+  reference::SelectFirstItem(组合框验收人员);
 
   connect(按钮查询, &QPushButton::clicked, this, &StockInWindow::PickItem);
   connect(按钮添加, &QPushButton::clicked, this, &StockInWindow::AddRow);
@@ -150,8 +150,8 @@ void StockInWindow::RowDoubleClicked() {
   编辑框单位->setText(grid->Text(row, 5));
   编辑框价格->setText(grid->Text(row, 6));
   编辑框数量->setText(grid->Text(row, 7));
-  store::SelectComboItemByText(组合框验收人员, grid->Text(row, 9));
-  store::SelectComboItemByText(组合框供货单位, grid->Text(row, 10));
+  reference::SelectComboItemByText(组合框验收人员, grid->Text(row, 9));
+  reference::SelectComboItemByText(组合框供货单位, grid->Text(row, 10));
 }
 
 void StockInWindow::ChangeRow() {

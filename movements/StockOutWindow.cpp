@@ -5,7 +5,7 @@
 #include "movements/Registration.h"
 #include "movements/StockLedger.h"
 #include "store/Database.h"
-#include "store/Lookups.h"
+#include "reference/Lookups.h"
 #include "store/TextForms.h"
 #include "ui/Look.h"
 
@@ -63,7 +63,7 @@ StockOutWindow::StockOutWindow(QWidget* parent) : QDialog(parent) {
   for (ui::EditBox* box : {编辑框类别, 编辑框名称, 编辑框型号, 编辑框单位}) box->SetBackground(ui::kLockedGrey);
 
   ui::FrameTitles(this);
-  store::LoadBanner(this);
+  reference::LoadBanner(this);
   SetupStockGrid(高级表格库存);
   registration::SetupBatchGrid(
       高级表格领用流水,
@@ -71,10 +71,10 @@ StockOutWindow::StockOutWindow(QWidget* parent) : QDialog(parent) {
        QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("领用数量"),
        QStringLiteral("领用部门"), QStringLiteral("领用人员")},
       {60, 60, 60, 60, 60, 60, 60, 60, 60});
-  store::FillComboFromList(组合框领用部门, QStringLiteral("所属单位"));
-  store::SelectFirstItem(组合框领用部门);
-  store::FillComboWithPersonnel(组合框领取人);
-  store::SelectFirstItem(组合框领取人);
+  reference::FillComboFromList(组合框领用部门, QStringLiteral("所属单位"));
+  reference::SelectFirstItem(组合框领用部门);
+  reference::FillComboWithPersonnel(组合框领取人);
+  reference::SelectFirstItem(组合框领取人);
 
   connect(按钮查询, &QPushButton::clicked, this, &StockOutWindow::PickItem);
   connect(按钮添加, &QPushButton::clicked, this, &StockOutWindow::AddRow);
@@ -124,8 +124,8 @@ void StockOutWindow::RowDoubleClicked() {
   编辑框型号->setText(grid->Text(row, 4));
   编辑框单位->setText(grid->Text(row, 5));
   编辑框数量->setText(grid->Text(row, 6));
-  store::SelectComboItemByText(组合框领用部门, grid->Text(row, 7));
-  store::SelectComboItemByText(组合框领取人, grid->Text(row, 8));
+  reference::SelectComboItemByText(组合框领用部门, grid->Text(row, 7));
+  reference::SelectComboItemByText(组合框领取人, grid->Text(row, 8));
 }
 
 void StockOutWindow::ChangeRow() {

@@ -6,7 +6,7 @@
 #include "queries/QueryParts.h"
 #include "reference/ItemList.h"
 #include "store/Database.h"
-#include "store/Lookups.h"
+#include "reference/Lookups.h"
 #include "store/TextForms.h"
 #include "ui/Look.h"
 
@@ -51,7 +51,7 @@ CurrentStockWindow::CurrentStockWindow(QWidget* parent) : QDialog(parent) {
   按钮1 = Place<QPushButton>(this, QStringLiteral("按钮1"), 664, 464, 80, 32, QStringLiteral("退出"));
 
   ui::FrameTitles(this);
-  store::LoadBanner(this);
+  reference::LoadBanner(this);
   queries::ApplyLayout(高级表格物品清单, StockLayout());
   FillCategoryTree(this, 树型框库存类别);
 

@@ -7,7 +7,7 @@
 #include "queries/QueryMenus.h"
 #include "queries/QueryParts.h"
 #include "store/Database.h"
-#include "store/Lookups.h"
+#include "reference/Lookups.h"
 #include "store/TextForms.h"
 #include "ui/Look.h"
 
@@ -103,10 +103,10 @@ SalesQueryWindow::SalesQueryWindow(QWidget* parent) : QDialog(parent) {
   connect(高级表格销售->horizontalScrollBar(), &QScrollBar::valueChanged, 高级表格1->horizontalScrollBar(),
           &QScrollBar::setValue);
 
-  store::LoadBanner(this);
+  reference::LoadBanner(this);
   ShowLayout(DetailLayout());
-  store::FillComboFromList(组合框单位, QStringLiteral("所属单位"));
-  store::SelectFirstItem(组合框单位);
+  reference::FillComboFromList(组合框单位, QStringLiteral("所属单位"));
+  reference::SelectFirstItem(组合框单位);
 
   connect(单选框明细, &QRadioButton::clicked, this, [this] { ShowLayout(DetailLayout()); });
   connect(单选框汇总, &QRadioButton::clicked, this, [this] { ShowLayout(SummaryLayout()); });

@@ -3,7 +3,7 @@
 #include "queries/QueryMenus.h"
 #include "queries/QueryParts.h"
 #include "store/Database.h"
-#include "store/Lookups.h"
+#include "reference/Lookups.h"
 #include "store/TextForms.h"
 #include "ui/Look.h"
 
@@ -89,12 +89,12 @@ StockInQueryWindow::StockInQueryWindow(QWidget* parent) : QDialog(parent) {
   按钮查询 = Place<QPushButton>(this, QStringLiteral("按钮查询"), 696, 449, 70, 26, QStringLiteral("查询"));
   按钮退出 = Place<QPushButton>(this, QStringLiteral("按钮退出"), 696, 488, 70, 26, QStringLiteral("退出"));
 
-  store::LoadBanner(this);
+  reference::LoadBanner(this);
   queries::ApplyLayout(高级表格入库, DetailLayout());
-  store::FillComboFromList(组合框单位, QStringLiteral("供货单位"));
-  store::SelectFirstItem(组合框单位);
-  store::FillComboWithPersonnel(组合框人员);
-  store::SelectFirstItem(组合框人员);
+  reference::FillComboFromList(组合框单位, QStringLiteral("供货单位"));
+  reference::SelectFirstItem(组合框单位);
+  reference::FillComboWithPersonnel(组合框人员);
+  reference::SelectFirstItem(组合框人员);
 
   connect(单选框明细, &QRadioButton::clicked, this, &StockInQueryWindow::ShowDetailLayout);
   connect(单选框汇总, &QRadioButton::clicked, this, &StockInQueryWindow::ShowSummaryLayout);

@@ -3,7 +3,7 @@
 #include "queries/QueryMenus.h"
 #include "queries/QueryParts.h"
 #include "store/Database.h"
-#include "store/Lookups.h"
+#include "reference/Lookups.h"
 #include "store/TextForms.h"
 #include "ui/Look.h"
 
@@ -76,12 +76,12 @@ StockOutQueryWindow::StockOutQueryWindow(QWidget* parent) : QDialog(parent) {
   按钮查询 = Place<QPushButton>(this, QStringLiteral("按钮查询"), 632, 440, 70, 26, QStringLiteral("查询"));
   按钮退出 = Place<QPushButton>(this, QStringLiteral("按钮退出"), 632, 480, 70, 26, QStringLiteral("退出"));
 
-  store::LoadBanner(this);
+  reference::LoadBanner(this);
   queries::ApplyLayout(高级表格出库, DetailLayout());
-  store::FillComboFromList(组合框单位, QStringLiteral("所属单位"));
-  store::SelectFirstItem(组合框单位);
-  store::FillComboWithPersonnel(组合框人员);
-  store::SelectFirstItem(组合框人员);
+  reference::FillComboFromList(组合框单位, QStringLiteral("所属单位"));
+  reference::SelectFirstItem(组合框单位);
+  reference::FillComboWithPersonnel(组合框人员);
+  reference::SelectFirstItem(组合框人员);
 
   connect(单选框明细, &QRadioButton::clicked, this, &StockOutQueryWindow::ShowDetailLayout);
   connect(单选框汇总, &QRadioButton::clicked, this, &StockOutQueryWindow::ShowSummaryLayout);

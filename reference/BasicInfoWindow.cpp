@@ -3,15 +3,13 @@
 #include <QTabBar>
 
 #include "reference/Selections.h"
-#include "store/Database.h"
-#include "store/Lookups.h"
+#include "store/Reference.h"
+#include "reference/Lookups.h"
 #include "store/TextForms.h"
 #include "ui/Look.h"
 #include "ui/Message.h"
 
 using store::RemoveSpaces;
-using store::数据库连接1;
-using store::记录集1;
 
 namespace {
 
@@ -75,10 +73,10 @@ BasicInfoWindow::BasicInfoWindow(QWidget* parent) : QDialog(parent) {
   // Enter in a text box must not add, change or delete anything.
   for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
 
-  store::LoadBanner(this);
+  reference::LoadBanner(this);
   RefreshPersonnelList();
-  store::FillComboFromList(组合框部门, QStringLiteral("所属单位"));
-  store::SelectFirstItem(组合框部门);
+  reference::FillComboFromList(组合框部门, QStringLiteral("所属单位"));
+  reference::SelectFirstItem(组合框部门);
   RefreshLookupList();
 
   connect(超级列表框人员, &ui::ReportList::RowSelected, this, &BasicInfoWindow::PersonSelected);
@@ -102,34 +100,28 @@ QString BasicInfoWindow::LookupTable() const {
 void BasicInfoWindow::RefreshPersonnelList() {
   超级列表框人员->ClearRows();
   // Rows in the order they were entered.
-  记录集1.Open(QStringLiteral("select 姓名,所属单位 from 常用人员 order by rowid"));
   int n = 0;
-  for (记录集1.MoveFirst(); !记录集1.Eof(); 记录集1.MoveNext())
-    超级列表框人员->AppendRow({QString::number(++n), 记录集1.Text(QStringLiteral("姓名")),
-                               记录集1.Text(QStringLiteral("所属单位"))});
-  记录集1.Close();
+  for (const store::Person& person : store::Personnel())
+    超级列表框人员->AppendRow({QString::number(++n), person.name, person.department});
 }
 
 void BasicInfoWindow::RefreshLookupList() {
   超级列表框其他->ClearRows();
   const QString table = LookupTable();
   if (table.isEmpty()) return;
-  记录集1.Open(QStringLiteral("select 内容 from ") + table + QStringLiteral(" order by rowid"));
   int n = 0;
-  for (记录集1.MoveFirst(); !记录集1.Eof(); 记录集1.MoveNext())
-    超级列表框其他->AppendRow({QString::number(++n), 记录集1.Text(QStringLiteral("内容"))});
-  记录集1.Close();
+  for (const QString& entry : store::ListEntries(table)) 超级列表框其他->AppendRow({QString::number(++n), entry});
 }
 
 void BasicInfoWindow::RefillDepartments() {
   组合框部门->clear();
-  store::FillComboFromList(组合框部门, QStringLiteral("所属单位"));
-  store::SelectFirstItem(组合框部门);
+  reference::FillComboFromList(组合框部门, QStringLiteral("所属单位"));
+  reference::SelectFirstItem(组合框部门);
 }
 
 void BasicInfoWindow::PersonSelected(int row) {
   编辑框姓名->setText(超级列表框人员->Text(row, 1));
-  store::SelectComboItemByText(组合框部门, 超级列表框人员->Text(row, 2));
+  reference::SelectComboItemByText(组合框部门, 超级列表框人员->Text(row, 2));
   SelectedPersonName = 编辑框姓名->text();
   SelectedPersonDept = 组合框部门->currentText();
 }
@@ -140,15 +132,11 @@ void BasicInfoWindow::AddPerson() {
     ui::ShowMessage(QStringLiteral("请输入新增人员姓名！"), kTip);
     return;
   }
-  记录集1.Open(QStringLiteral("select * from 常用人员 where 姓名=?"), {name});
-  const bool exists = 记录集1.RecordCount() > 0;
-  记录集1.Close();
-  if (exists) {
+  if (store::PersonExists(name)) {
     ui::ShowMessage(QStringLiteral("人名已经存在，请重新输入！"), kTip);
     return;
   }
-  if (数据库连接1.Execute(QStringLiteral("insert into 常用人员(姓名,所属单位) values (?,?)"),
-                          {编辑框姓名->text(), 组合框部门->currentText()})) {
+  if (store::InsertPerson({编辑框姓名->text(), 组合框部门->currentText()})) {
     ui::ShowMessage(QStringLiteral("成功增加！"), kTip);
     RefreshPersonnelList();
   } else {
@@ -168,8 +156,7 @@ void BasicInfoWindow::ChangePerson() {
     ui::ShowMessage(QStringLiteral("内容没有改变，修改什么？"), kTip);
     return;
   }
-  if (数据库连接1.Execute(QStringLiteral("update 常用人员 set 姓名=?,所属单位=?  where 姓名=?"),
-                          {编辑框姓名->text(), 组合框部门->currentText(), SelectedPersonName})) {
+  if (store::UpdatePerson(SelectedPersonName, {编辑框姓名->text(), 组合框部门->currentText()})) {
     ui::ShowMessage(QStringLiteral("成功更新！"), kTip);
     RefreshPersonnelList();
   } else {
@@ -183,7 +170,7 @@ void BasicInfoWindow::DeletePerson() {
     return;
   }
   if (!ui::Ask(QStringLiteral("你真的要删除吗，请确认！"), kTip)) return;
-  if (数据库连接1.Execute(QStringLiteral("delete from 常用人员 where 姓名=?"), {SelectedPersonName})) {
+  if (store::DeletePerson(SelectedPersonName)) {
     RefreshPersonnelList();
     ui::ShowMessage(QStringLiteral("成功删除！"), kTip);
   } else {
@@ -204,15 +191,11 @@ void BasicInfoWindow::AddEntry() {
   }
   const QString table = LookupTable();
   if (table.isEmpty()) return;
-  记录集1.Open(QStringLiteral("select * from ") + table + QStringLiteral(" where 内容=?"), {entry});
-  const bool exists = 记录集1.RecordCount() > 0;
-  记录集1.Close();
-  if (exists) {
+  if (store::ListEntryExists(table, entry)) {
     ui::ShowMessage(QStringLiteral("数据已经存在，请重新输入！"), kTip);
     return;
   }
-  if (数据库连接1.Execute(QStringLiteral("insert into ") + table + QStringLiteral("(内容) values (?)"),
-                          {编辑框项目->text()})) {
+  if (store::InsertListEntry(table, 编辑框项目->text())) {
     ui::ShowMessage(QStringLiteral("成功增加！"), kTip);
     RefreshLookupList();
     RefillDepartments();
@@ -232,8 +215,7 @@ void BasicInfoWindow::ChangeEntry() {
   }
   const QString table = LookupTable();
   if (table.isEmpty()) return;
-  if (数据库连接1.Execute(QStringLiteral("update ") + table + QStringLiteral(" set 内容=? where 内容=?"),
-                          {编辑框项目->text(), SelectedListEntry})) {
+  if (store::UpdateListEntry(table, SelectedListEntry, 编辑框项目->text())) {
     ui::ShowMessage(QStringLiteral("成功更新！"), kTip);
     RefreshLookupList();
   } else {
@@ -249,8 +231,7 @@ void BasicInfoWindow::DeleteEntry() {
   if (!ui::Ask(QStringLiteral("你真的要删除吗，请确认！"), kTip)) return;
   const QString table = LookupTable();
   if (table.isEmpty()) return;
-  if (数据库连接1.Execute(QStringLiteral("delete from ") + table + QStringLiteral(" where 内容=?"),
-                          {SelectedListEntry})) {
+  if (store::DeleteListEntry(table, SelectedListEntry)) {
     ui::ShowMessage(QStringLiteral("成功删除！"), kTip);
     RefreshLookupList();
   } else {

@@ -5,15 +5,13 @@
 #include "reference/ReferenceMenus.h"
 #include "reference/ItemList.h"
 #include "reference/Selections.h"
-#include "store/Database.h"
-#include "store/Lookups.h"
+#include "store/Reference.h"
+#include "reference/Lookups.h"
 #include "store/TextForms.h"
 #include "ui/Look.h"
 #include "ui/Message.h"
 
 using store::RemoveSpaces;
-using store::数据库连接1;
-using store::记录集1;
 
 namespace {
 
@@ -79,11 +77,11 @@ ItemCatalogueWindow::ItemCatalogueWindow(QWidget* parent) : QDialog(parent) {
   for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
 
   SetupItemListGrid(this, 高级表格编码清单);
-  store::LoadBanner(this);
-  store::FillComboFromList(组合框类别, QStringLiteral("物品类别"));
-  store::SelectFirstItem(组合框类别);
-  store::FillComboFromList(组合框单位, QStringLiteral("计量单位"));
-  store::SelectFirstItem(组合框单位);
+  reference::LoadBanner(this);
+  reference::FillComboFromList(组合框类别, QStringLiteral("物品类别"));
+  reference::SelectFirstItem(组合框类别);
+  reference::FillComboFromList(组合框单位, QStringLiteral("计量单位"));
+  reference::SelectFirstItem(组合框单位);
   FillCategoryTree(this, 树型框1);
   LockFields();
 
@@ -153,10 +151,7 @@ bool ItemCatalogueWindow::CodeAndNameAcceptable(bool testDuplicate) {
     return false;
   }
   if (testDuplicate) {
-    记录集1.Open(QStringLiteral("select * from 物品编码 where 编码=?"), {code});
-    const bool exists = 记录集1.RecordCount() > 0;
-    记录集1.Close();
-    if (exists) {
+    if (store::ItemExists(code)) {
       ui::ShowMessage(QStringLiteral("对不起，编号重复，请重新输入！"), QStringLiteral("温馨提示"));
       ui::ShowMessage(QStringLiteral("对不起，编码已经存在，请重新设定！"));
       return false;
@@ -178,17 +173,17 @@ int ItemCatalogueWindow::RowOfSelectedItem() const {
 void ItemCatalogueWindow::ListCategory(QTreeWidgetItem* item) {
   const QString text = item->text(0);
   if (text == kAllCategories) ListAll();
-  else FillItemListGrid(高级表格编码清单, QStringLiteral("select * from 物品编码 where 类别=? order by rowid"), {text});
+  else FillItemListGrid(高级表格编码清单, store::ItemsWhere::Category, text);
 }
 
 void ItemCatalogueWindow::ListAll() {
   // Items in the order they were entered.
-  FillItemListGrid(高级表格编码清单, QStringLiteral("select * from 物品编码 order by rowid"));
+  FillItemListGrid(高级表格编码清单, store::ItemsWhere::All);
 }
 
 void ItemCatalogueWindow::Search() {
   const QString text = RemoveSpaces(编辑框查找名->text());
-  FillItemListGrid(高级表格编码清单, NameSearchQuery(), {QLatin1Char('%') + text + QLatin1Char('%')});
+  FillItemListGrid(高级表格编码清单, store::ItemsWhere::NameContains, text);
 }
 
 void ItemCatalogueWindow::GridDoubleClicked() {
@@ -198,8 +193,8 @@ void ItemCatalogueWindow::GridDoubleClicked() {
   编辑框编码->setText(grid->Text(row, 1));
   编辑框名称->setText(grid->Text(row, 2));
   编辑框型号->setText(grid->Text(row, 3));
-  store::SelectComboItemByText(组合框单位, grid->Text(row, 4));
-  store::SelectComboItemByText(组合框类别, grid->Text(row, 5));
+  reference::SelectComboItemByText(组合框单位, grid->Text(row, 4));
+  reference::SelectComboItemByText(组合框类别, grid->Text(row, 5));
   SelectedItemCode = 编辑框编码->text();
 }
 
@@ -217,9 +212,7 @@ void ItemCatalogueWindow::AddPressed() {
   const QString name = 编辑框名称->text();
   const QString model = 编辑框型号->text();
   const QString unit = 组合框单位->currentText();
-  if (!数据库连接1.Execute(
-          QStringLiteral("insert into 物品编码(编码,类别,名称,规格型号,计量单位) values (?,?,?,?,?)"),
-          {code, category, name, model, unit})) {
+  if (!store::InsertItem({code, category, name, model, unit})) {
     ui::ShowMessage(QStringLiteral("保存失败！"));
     return;
   }
@@ -251,9 +244,7 @@ void ItemCatalogueWindow::ChangePressed() {
   const QString name = 编辑框名称->text();
   const QString model = 编辑框型号->text();
   const QString unit = 组合框单位->currentText();
-  if (!数据库连接1.Execute(
-          QStringLiteral("update 物品编码 set 编码=?,类别=?,名称=?,规格型号=?,计量单位=? where 编码=?"),
-          {code, category, name, model, unit, SelectedItemCode})) {
+  if (!store::UpdateItem(SelectedItemCode, {code, category, name, model, unit})) {
     ui::ShowMessage(QStringLiteral("修改保存失败！"));
     return;
   }
@@ -276,7 +267,7 @@ void ItemCatalogueWindow::DeletePressed() {
     return;
   }
   if (!ui::Ask(QStringLiteral("确认要删除这一条数据么？"))) return;
-  if (数据库连接1.Execute(QStringLiteral("delete from 物品编码 where 编码=?"), {SelectedItemCode})) {
+  if (store::DeleteItem(SelectedItemCode)) {
     高级表格编码清单->RemoveRow(row);
     ui::ShowMessage(QStringLiteral("指定记录成功删除"));
   } else {

@@ -41,7 +41,7 @@ ItemPickerWindow::ItemPickerWindow(QWidget* parent) : QDialog(parent) {
 
 void ItemPickerWindow::Search() {
   const QString text = store::RemoveSpaces(编辑框物品查名->text());
-  FillItemListGrid(高级表格查询编码列表, NameSearchQuery(), {QLatin1Char('%') + text + QLatin1Char('%')});
+  FillItemListGrid(高级表格查询编码列表, store::ItemsWhere::NameContains, text);
 }
 
 void ItemPickerWindow::GridDoubleClicked(int) {

@@ -1,7 +1,7 @@
 #include "shell/AboutWindow.h"
 
 #include "shell/ShellControls.h"
-#include "store/Lookups.h"
+#include "reference/Lookups.h"
 #include "ui/Look.h"
 
 AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
@@ -31,7 +31,7 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
   按钮欢迎 = Place<QPushButton>(this, QStringLiteral("按钮欢迎"), 88, 261, 80, 32, QStringLiteral("谢谢使用"));
   按钮1 = Place<QPushButton>(this, QStringLiteral("按钮1"), 320, 261, 80, 32, QStringLiteral("确定"));
 
-  store::LoadBanner(this);
+  reference::LoadBanner(this);
 
   // "谢谢使用" is only a greeting: it stays unconnected.
   connect(按钮1, &QPushButton::clicked, this, &QDialog::accept);

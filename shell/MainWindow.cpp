@@ -12,6 +12,7 @@
 #include "shell/ShellControls.h"
 #include "store/Database.h"
 #include "store/Paths.h"
+#include "ui/Look.h"
 #include "ui/Message.h"
 #include "ui/Program.h"
 #include "users/LoginWindow.h"
@@ -32,7 +33,7 @@ QIcon ToolbarImage(int index) {
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
-  EnsureArtwork();
+  ui::EnsureArtwork();
   setObjectName(QStringLiteral("MainWindow"));
   setWindowTitle(QStringLiteral("Tessaryn"));
   resize(809, 494);
@@ -61,6 +62,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   // The main window is not on screen yet, so centre the login on the screen instead.
   if (QScreen* where = screen()) login.move(where->availableGeometry().center() - login.rect().center());
   ui::RunModal(login);
+  if (login.result() == QDialog::Accepted) {
+    SetStatusPanel(1, login.SignedInDepartment());
+    SetStatusPanel(3, login.SignedInName());
+  }
 }
 
 void MainWindow::BuildMenus() {

@@ -10,12 +10,6 @@ QString MakerAddress() { return QStringLiteral(TESSARYN_MAKER_URL); }
 
 QString CreditText() { return QStringLiteral("技术支持：Tessaryn 开发组  ") + MakerAddress(); }
 
-void EnsureArtwork() {
-  // The artwork lives in a static library, whose resource table is only
-  // linked in when something names it.
-  Q_INIT_RESOURCE(assets);
-}
-
 CreditLabel::CreditLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
   setCursor(Qt::PointingHandCursor);
   setToolTip(MakerAddress());

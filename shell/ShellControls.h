@@ -9,9 +9,6 @@
 QString MakerAddress();
 QString CreditText();
 
-// Makes the compiled-in artwork reachable; harmless to call more than once.
-void EnsureArtwork();
-
 // A label that hands the maker's web address to the desktop when the left
 // button is pressed on it: once per click, nothing on release.
 class CreditLabel : public QLabel {

@@ -10,7 +10,7 @@
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   ui::ApplyLook(app);
-  EnsureArtwork();
+  ui::EnsureArtwork();
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
   ui::SetEndProgramCleanup([] { store::数据库连接1.Close(); });
   MainWindow window;

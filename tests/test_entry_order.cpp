@@ -9,7 +9,7 @@
 #include "reference/BasicInfoWindow.h"
 #include "reference/ItemCatalogueWindow.h"
 #include "reference/ItemPickerWindow.h"
-#include "store/Lookups.h"
+#include "reference/Lookups.h"
 #include "tests/support/Fixture.h"
 #include "ui/ReportList.h"
 #include "users/LoginWindow.h"
@@ -73,7 +73,7 @@ class EntryOrderTest : public QObject {
     for (const QString& entry : kEntered)
       book.Exec(QStringLiteral("insert into ") + table + QStringLiteral("(内容) values (?)"), {entry});
     QComboBox combo;
-    store::FillComboFromList(&combo, table);
+    reference::FillComboFromList(&combo, table);
     QCOMPARE(Last(Items(combo), 2), kEntered);
   }
 
@@ -82,7 +82,7 @@ class EntryOrderTest : public QObject {
     Book book;
     EnterPeople(book);
     QComboBox combo;
-    store::FillComboWithPersonnel(&combo);
+    reference::FillComboWithPersonnel(&combo);
     QCOMPARE(Items(combo), kPeople);
   }
 

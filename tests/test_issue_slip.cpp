@@ -11,7 +11,7 @@
 #include "movements/IssueSlip.h"
 #include "movements/StockOutWindow.h"
 #include "queries/StockOutQueryWindow.h"
-#include "store/Lookups.h"
+#include "reference/Lookups.h"
 #include "tests/registration_helpers.h"
 #include "tests/support/PdfText.h"
 #include "ui/GridMenu.h"
@@ -84,8 +84,8 @@ class IssueSlipTest : public QObject {
       QVERIFY(!w.按钮打印领用单->geometry().intersects(other->geometry()));
     QVERIFY(!w.按钮打印领用单->isEnabled());
 
-    store::SelectComboItemByText(w.组合框领用部门, QStringLiteral("后勤'保障部"));
-    store::SelectComboItemByText(w.组合框领取人, QStringLiteral("李四"));
+    reference::SelectComboItemByText(w.组合框领用部门, QStringLiteral("后勤'保障部"));
+    reference::SelectComboItemByText(w.组合框领取人, QStringLiteral("李四"));
     w.日期框出库->setDateTime(QDateTime(QDate(2025, 3, 8), QTime(9, 15)));
     AddRow(w, QStringLiteral("0102"), QStringLiteral("4"));
     AddRow(w, QStringLiteral("0201"), QStringLiteral("1"));

@@ -8,13 +8,14 @@
 #include <sqlite3.h>
 
 #include "store/Database.h"
-#include "store/Lookups.h"
+#include "reference/Lookups.h"
 #include "store/Paths.h"
 #include "store/Schema.h"
 #include "store/TextForms.h"
 #include "tests/support/Fixture.h"
 
 using namespace store;
+using namespace reference;
 using testing_support::Book;
 
 class StoreTest : public QObject {

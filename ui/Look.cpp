@@ -5,6 +5,10 @@
 #include <QGroupBox>
 #include <QStyleFactory>
 
+// The artwork lives in a static library, whose resource table is only
+// linked in when something names it; the naming cannot stand in a namespace.
+static void InitAssets() { Q_INIT_RESOURCE(assets); }
+
 namespace ui {
 
 void ApplyLook(QApplication& app) {
@@ -23,5 +27,7 @@ void FrameTitles(QWidget* window) {
         " padding: 0 2px; background-color: palette(window); }"));
   }
 }
+
+void EnsureArtwork() { InitAssets(); }
 
 }  // namespace ui

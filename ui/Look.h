@@ -11,6 +11,9 @@ class QApplication;
 
 namespace ui {
 
+// Makes the compiled-in artwork reachable; harmless to call more than once.
+void EnsureArtwork();
+
 inline const QColor kGridAlternate(231, 239, 231);
 inline const QColor kLockedGrey(236, 236, 236);
 

@@ -2,10 +2,8 @@
 
 #include <QCloseEvent>
 
-#include "shell/MainWindow.h"
-#include "shell/ShellControls.h"
-#include "store/Database.h"
-#include "store/Lookups.h"
+#include "store/Reference.h"
+#include "reference/Lookups.h"
 #include "store/TextForms.h"
 #include "ui/Look.h"
 #include "ui/Message.h"
@@ -18,7 +16,7 @@ const QString kTitle = QStringLiteral("温馨提示");
 
 LoginWindow::LoginWindow(QWidget* parent) : QDialog(parent) {
   using ui::Place;
-  EnsureArtwork();
+  ui::EnsureArtwork();
   setWindowTitle(QString());
   setFixedSize(357, 250);
   图片框1 = Place<QLabel>(this, QStringLiteral("图片框1"), 0, 0, 352, 64);
@@ -42,41 +40,28 @@ LoginWindow::LoginWindow(QWidget* parent) : QDialog(parent) {
   connect(超级按钮退出, &QPushButton::clicked, this, [] { ui::EndProgram(); });
 
   LoadUserNames();
-  store::LoadBanner(this);
-  store::SelectFirstItem(组合框登录名);
+  reference::LoadBanner(this);
+  reference::SelectFirstItem(组合框登录名);
   编辑框密码->setFocus();
 }
 
 void LoginWindow::LoadUserNames() {
   // Names in the order the users were added.
-  store::记录集1.Open(QStringLiteral("select * from 用户表 order by rowid"));
-  for (store::记录集1.MoveFirst(); !store::记录集1.Eof(); store::记录集1.MoveNext())
-    组合框登录名->addItem(store::记录集1.Text(QStringLiteral("姓名")));
-  store::记录集1.Close();
+  组合框登录名->addItems(store::UserNames());
 }
 
 void LoginWindow::SignIn() {
   const QString name = 组合框登录名->currentText();
-  QString department;
-  QString stored;
-  QString role;
-  store::记录集1.Open(QStringLiteral("select * from 用户表 where 姓名=?"), {name});
-  for (store::记录集1.MoveFirst(); !store::记录集1.Eof(); store::记录集1.MoveNext()) {
-    CurrentUserName = store::记录集1.Text(QStringLiteral("姓名"));
-    department = store::记录集1.Text(QStringLiteral("单位"));
-    stored = store::记录集1.Text(QStringLiteral("密码"));
-    role = store::记录集1.Text(QStringLiteral("权限"));
-  }
-  store::记录集1.Close();
+  std::optional<store::User> user;
+  store::FindUser(name, &user);
+  if (user) CurrentUserName = user->name;
+  const QString stored = user ? user->digest : QString();
 
   // An unknown name leaves the stored digest empty, which no digest equals.
   const QString typed = store::PasswordDigest(编辑框密码->text());
   if (!stored.isEmpty() && typed == stored) {
-    CurrentUserRole = role;
-    if (auto* main = qobject_cast<MainWindow*>(parentWidget())) {
-      main->SetStatusPanel(1, department);
-      main->SetStatusPanel(3, CurrentUserName);
-    }
+    CurrentUserRole = user->role;
+    department_ = user->department;
     signedIn_ = true;
     accept();
     return;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "ui/EditBox.h"
+#include "users/Session.h"
 
 // Sign-in: choose a user, type the password. Only a right password or the
 // end of the program closes it.
@@ -28,6 +29,11 @@ class LoginWindow : public QDialog {
   // Escape lands here: refused like the title bar's close.
   void reject() override;
 
+  // After a successful sign-in: who signed in and their department, for
+  // the main window's status bar.
+  QString SignedInName() const { return CurrentUserName; }
+  QString SignedInDepartment() const { return department_; }
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 
@@ -36,4 +42,5 @@ class LoginWindow : public QDialog {
   void SignIn();
 
   bool signedIn_ = false;
+  QString department_;
 };

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "store/Database.h"
-#include "store/Lookups.h"
+#include "store/Reference.h"
+#include "reference/Lookups.h"
 #include "store/TextForms.h"
 #include "ui/Look.h"
 #include "ui/Message.h"
@@ -45,9 +45,9 @@ UserAdminWindow::UserAdminWindow(QWidget* parent) : QDialog(parent) {
   connect(按钮删除, &QPushButton::clicked, this, &UserAdminWindow::DeleteUser);
   connect(按钮退出, &QPushButton::clicked, this, &QDialog::reject);
 
-  store::LoadBanner(this);
-  store::FillComboFromList(组合框部门, QStringLiteral("所属单位"));
-  store::SelectFirstItem(组合框部门);
+  reference::LoadBanner(this);
+  reference::FillComboFromList(组合框部门, QStringLiteral("所属单位"));
+  reference::SelectFirstItem(组合框部门);
   组合框权限->setCurrentIndex(0);
   RefreshUserList();
 }
@@ -62,27 +62,18 @@ void UserAdminWindow::OpenFor(QWidget* parent) {
 }
 
 void UserAdminWindow::RefreshUserList() {
-  struct User {
-    QString name, department, role;
-  };
-  std::vector<User> users;
   超级列表框显示->ClearRows();
-  store::记录集1.Open(QStringLiteral("select * from 用户表 order by 姓名"));
-  for (store::记录集1.MoveFirst(); !store::记录集1.Eof(); store::记录集1.MoveNext())
-    users.push_back({store::记录集1.Text(QStringLiteral("姓名")), store::记录集1.Text(QStringLiteral("单位")),
-                     store::记录集1.Text(QStringLiteral("权限"))});
-  store::记录集1.Close();
-  // SQLite orders by UTF-8 bytes; the list is ordered as the GBK texts compare.
+  QList<store::User> users = store::UsersByName();
+  // The engine orders by its own bytes; the list is ordered as the GBK texts compare.
   std::stable_sort(users.begin(), users.end(),
-                   [](const User& a, const User& b) { return store::CompareText(a.name, b.name) < 0; });
+                   [](const store::User& a, const store::User& b) { return store::CompareText(a.name, b.name) < 0; });
   int number = 0;
-  for (const User& user : users)
+  for (const store::User& user : users)
     超级列表框显示->AppendRow({QString::number(++number), user.name, user.department, QStringLiteral("***"), user.role});
 }
 
 bool UserAdminWindow::UserNameTaken(const QString& name) {
-  store::记录集1.Open(QStringLiteral("select * from 用户表 where 姓名=?"), {name});
-  if (store::记录集1.RecordCount() > 0) {
+  if (store::UserExists(name)) {
     ui::ShowMessage(QStringLiteral("操作员名字重复，请重新输入！"), kTitle);
     return true;
   }
@@ -91,8 +82,8 @@ bool UserAdminWindow::UserNameTaken(const QString& name) {
 
 void UserAdminWindow::RowSelected(int row) {
   编辑框姓名->setText(超级列表框显示->Text(row, 1));
-  store::SelectComboItemByText(组合框部门, 超级列表框显示->Text(row, 2));
-  store::SelectComboItemByText(组合框权限, 超级列表框显示->Text(row, 4));
+  reference::SelectComboItemByText(组合框部门, 超级列表框显示->Text(row, 2));
+  reference::SelectComboItemByText(组合框权限, 超级列表框显示->Text(row, 4));
 }
 
 void UserAdminWindow::AddUser() {
@@ -108,8 +99,7 @@ void UserAdminWindow::AddUser() {
     return;
   }
   if (UserNameTaken(name)) return;
-  const bool saved = store::数据库连接1.Execute(
-      QStringLiteral("insert into 用户表(姓名,单位,密码,权限) values (?,?,?,?)"),
+  const bool saved = store::InsertUser(
       {name, 组合框部门->currentText(), store::PasswordDigest(password), 组合框权限->currentText()});
   if (!saved) {
     ui::ShowMessage(QStringLiteral("不小心失败了,嘻嘻"), kTitle);
@@ -125,36 +115,26 @@ void UserAdminWindow::DeleteUser() {
   const int row = 超级列表框显示->SelectedRow();
   const QString name = row >= 0 ? 超级列表框显示->Text(row, 1) : QString();
 
-  store::记录集1.Open(QStringLiteral("select 姓名 from 用户表"));
-  if (store::记录集1.RecordCount() <= 1) {
+  if (store::UserCount() <= 1) {
     ui::ShowMessage(QStringLiteral("对不起，用户只剩一个了，不能删除该用户"), kTitle);
     return;
   }
   if (row < 0) {
     ui::ShowMessage(QStringLiteral("请在列表中选择要删除的用户："), kTitle);
-    store::记录集1.Close();
     return;
   }
   // Someone must keep the right to manage users.
-  store::记录集1.Open(QStringLiteral("select 姓名 from 用户表 where 权限=?"), {kSuperAdministratorRole});
-  bool isAdministrator = false;
-  for (store::记录集1.MoveFirst(); !store::记录集1.Eof(); store::记录集1.MoveNext())
-    if (store::记录集1.Text(0) == name) isAdministrator = true;
-  if (isAdministrator && store::记录集1.RecordCount() <= 1) {
+  const QStringList administrators = store::AdministratorNames();
+  if (administrators.contains(name) && administrators.size() <= 1) {
     ui::ShowMessage(QStringLiteral("对不起，超级管理员只剩一个了，不能删除该用户"), kTitle);
-    store::记录集1.Close();
     return;
   }
-  if (!ui::Ask(QStringLiteral("真的要删除这个用户吗？"), QStringLiteral("请确认！"))) {
-    store::记录集1.Close();
-    return;
-  }
-  if (store::数据库连接1.Execute(QStringLiteral("delete from 用户表 where 姓名=?"), {name})) {
+  if (!ui::Ask(QStringLiteral("真的要删除这个用户吗？"), QStringLiteral("请确认！"))) return;
+  if (store::DeleteUser(name)) {
     ui::ShowMessage(QStringLiteral("成功删除该用户！"), kTitle);
     编辑框姓名->clear();
     RefreshUserList();
   } else {
     ui::ShowMessage(QStringLiteral("删除失败，请检查！"), kTitle);
   }
-  store::记录集1.Close();
 }

@@ -6,7 +6,7 @@
 class QComboBox;
 class QWidget;
 
-namespace store {
+namespace reference {
 
 // Appends every 内容 of one of the four list tables, in the order the rows
 // come; neither empties the box nor changes its selection. Any other table
@@ -22,4 +22,4 @@ void SelectComboItemByText(QComboBox* combo, const QString& text);
 // unreadable file leaves the box empty, silently.
 void LoadBanner(QWidget* window);
 
-}  // namespace store
+}  // namespace reference
