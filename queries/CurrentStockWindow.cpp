@@ -5,7 +5,7 @@
 #include "queries/QueryMenus.h"
 #include "queries/QueryParts.h"
 #include "reference/ItemList.h"
-#include "store/Database.h"
+#include "store/Queries.h"
 #include "reference/Lookups.h"
 #include "store/TextForms.h"
 #include "ui/Look.h"
@@ -22,7 +22,7 @@ const queries::GridLayout& StockLayout() {
 }
 
 // Fields: 编码, 类别, 名称, 规格型号, 计量单位, 数量, 金额.
-void StockRow(ui::Grid* grid, int row, const store::ResultSet& record, const QList<int>& field, int number) {
+void StockRow(ui::Grid* grid, int row, const store::Record& record, const QList<int>& field, int number) {
   const qint64 quantity = record.Integer(field[5]);
   const double amount = record.Real(field[6]);
   grid->SetText(row, 0, QString::number(number));
@@ -88,27 +88,17 @@ void CurrentStockWindow::CategorySelected(QTreeWidgetItem* item) {
   if (!item) return;
   const QString category = item->text(0);
   // Items in the order they were entered in the catalogue.
-  if (category == kAllCategories) {
-    FillStockList(QStringLiteral("select a.编码,a.名称,a.规格型号,a.计量单位,a.类别,b.数量,b.金额 "
-                                 "from 物品编码 a,库存记录 b where  a.编码=b.物品编码 order by a.rowid"),
-                  {});
-  } else {
-    FillStockList(QStringLiteral("select a.编码,a.名称,a.规格型号,a.计量单位,a.类别,b.数量,b.金额 "
-                                 "from 物品编码 a,库存记录 b where 类别=? and a.编码=b.物品编码 order by a.rowid"),
-                  {category});
-  }
+  if (category == kAllCategories) FillStockList(store::StockWhere::All, {});
+  else FillStockList(store::StockWhere::Category, category);
 }
 
-void CurrentStockWindow::FindCode() {
-  FillStockList(QStringLiteral("select a.编码,a.类别,a.名称,a.规格型号,a.计量单位,b.数量,b.金额 "
-                               "from 物品编码 a,库存记录 b where  b.物品编码=? and a.编码 = b.物品编码 "),
-                {store::RemoveSpaces(编辑框1->text())});
-}
+void CurrentStockWindow::FindCode() { FillStockList(store::StockWhere::Code, store::RemoveSpaces(编辑框1->text())); }
 
-void CurrentStockWindow::FillStockList(const QString& sql, const QVariantList& values) {
+void CurrentStockWindow::FillStockList(store::StockWhere where, const QString& value) {
   高级表格物品清单->SetRowCount(1);
   queries::FillRows(
-      高级表格物品清单, sql, values,
+      高级表格物品清单,
+      [where, &value](const store::RecordVisitor& visit) { return store::CurrentStock(where, value, visit); },
       {QStringLiteral("编码"), QStringLiteral("类别"), QStringLiteral("名称"), QStringLiteral("规格型号"),
        QStringLiteral("计量单位"), QStringLiteral("数量"), QStringLiteral("金额")},
       StockRow);

@@ -6,6 +6,7 @@
 #include <QTreeWidget>
 #include <QVariantList>
 
+#include "store/Queries.h"
 #include "ui/EditBox.h"
 #include "ui/Grid.h"
 
@@ -32,7 +33,7 @@ class CurrentStockWindow : public QDialog {
  private:
   void CategorySelected(QTreeWidgetItem* item);
   void FindCode();
-  void FillStockList(const QString& sql, const QVariantList& values);
+  void FillStockList(store::StockWhere where, const QString& value);
 
   bool listedOnPress_ = false;
 };

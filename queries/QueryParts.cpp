@@ -4,44 +4,29 @@
 #include <cmath>
 
 #include "reference/ItemPickerWindow.h"
-#include "store/Database.h"
+#include "store/Record.h"
 #include "store/TextForms.h"
 #include "ui/Grid.h"
 #include "ui/Program.h"
 
 namespace queries {
 
-void QueryFilter::Equals(bool ticked, const QString& column, const QString& value) {
-  if (!ticked) return;
-  text_ += QStringLiteral(" and ") + column + QStringLiteral("=?");
-  values_ << value;
-}
-
-void QueryFilter::DayRange(bool ticked, const QString& column, const QDate& start, const QDate& end) {
-  if (!ticked) return;
-  text_ += QStringLiteral(" and ") + column + QStringLiteral(" between ? and ?");
-  values_ << store::DayStart(start) << store::DayEnd(end);
-}
-
 void ApplyLayout(ui::Grid* grid, const GridLayout& layout) {
   grid->SetLayout(layout.headers, layout.widths);
 }
 
-void FillRows(ui::Grid* grid, const QString& sql, const QVariantList& values, const QStringList& fieldNames,
-              const RowWriter& writeRow) {
-  auto& record = store::记录集1;
-  record.Open(sql, values);
+void FillRows(ui::Grid* grid, const Listing& listing, const QStringList& fieldNames, const RowWriter& writeRow) {
   QList<int> field;
-  field.reserve(fieldNames.size());
-  for (const QString& name : fieldNames) field << record.FieldIndex(name);
   ui::Grid::Bulk bulk(grid);
   int number = 0;
-  for (record.MoveFirst(); !record.Eof(); record.MoveNext())
+  listing([&](const store::Record& record) {
+    if (number == 0)
+      for (const QString& name : fieldNames) field << record.FieldIndex(name);
     writeRow(grid, grid->AppendRow(), record, field, ++number);
-  record.Close();
+  });
 }
 
-void CopyText(ui::Grid* grid, int row, int column, const store::ResultSet& record, int field) {
+void CopyText(ui::Grid* grid, int row, int column, const store::Record& record, int field) {
   grid->SetTextUtf8(row, column, record.Utf8(field));
 }
 
@@ -55,7 +40,7 @@ void WriteInteger(ui::Grid* grid, int row, int column, qint64 value) {
   grid->SetTextUtf8(row, column, store::IntegerChars(value, buffer));
 }
 
-void WriteDateOnly(ui::Grid* grid, int row, int column, const store::ResultSet& record, int field) {
+void WriteDateOnly(ui::Grid* grid, int row, int column, const store::Record& record, int field) {
   // Listings come oldest first, so most rows share their day with the row
   // before: convert once per day. The key is the day part of the stored form,
   // or the whole text when it is in some other form. The day part alone makes
@@ -74,7 +59,7 @@ void WriteDateOnly(ui::Grid* grid, int row, int column, const store::ResultSet& 
   grid->SetTextUtf8(row, column, lastText);
 }
 
-void WriteSummaryHead(ui::Grid* grid, int row, const store::ResultSet& record, int number) {
+void WriteSummaryHead(ui::Grid* grid, int row, const store::Record& record, int number) {
   grid->SetText(row, 0, QString::number(number));
   for (int position = 0; position < 5; ++position) CopyText(grid, row, position + 1, record, position);
 }

@@ -13,31 +13,14 @@ class QLineEdit;
 class QWidget;
 
 namespace store {
-class ResultSet;
+class Record;
+using RecordVisitor = std::function<void(const Record&)>;
 }
 namespace ui {
 class Grid;
 }
 
 namespace queries {
-
-// The conditions that follow "where 1=1 ", each present only when its box is
-// ticked, in the order they are added. Values are bound, never joined in.
-class QueryFilter {
- public:
-  // " and <column>=?" with the value exactly as given.
-  void Equals(bool ticked, const QString& column, const QString& value);
-  // " and <column> between ? and ?", from the first second of start to the
-  // last second of end.
-  void DayRange(bool ticked, const QString& column, const QDate& start, const QDate& end);
-
-  const QString& Text() const { return text_; }
-  const QVariantList& Values() const { return values_; }
-
- private:
-  QString text_;
-  QVariantList values_;
-};
 
 struct GridLayout {
   QStringList headers;
@@ -50,27 +33,28 @@ void ApplyLayout(ui::Grid* grid, const GridLayout& layout);
 // Writes the cells of grid row `row` from the current record. field holds
 // the indexes of the named fields, looked up once per query; number counts
 // rows from 1.
-using RowWriter = std::function<void(ui::Grid* grid, int row, const store::ResultSet& record,
+using RowWriter = std::function<void(ui::Grid* grid, int row, const store::Record& record,
                                      const QList<int>& field, int number)>;
+// A store listing, handing its rows to the visitor.
+using Listing = std::function<bool(const store::RecordVisitor& visit)>;
 
-// Runs the statement on the shared result set, appends one row per record
-// in the order they come, and closes it. A failed query appends nothing.
-void FillRows(ui::Grid* grid, const QString& sql, const QVariantList& values, const QStringList& fieldNames,
-              const RowWriter& writeRow);
+// Appends one grid row per record of the listing, in the order they come,
+// straight into the grid: the listing is held once, in the grid.
+void FillRows(ui::Grid* grid, const Listing& listing, const QStringList& fieldNames, const RowWriter& writeRow);
 
 // A field's text copied into a cell as it stands.
-void CopyText(ui::Grid* grid, int row, int column, const store::ResultSet& record, int field);
+void CopyText(ui::Grid* grid, int row, int column, const store::Record& record, int field);
 
 // Real text and integer text written straight into a cell.
 void WriteReal(ui::Grid* grid, int row, int column, double value);
 void WriteInteger(ui::Grid* grid, int row, int column, qint64 value);
 
 // The date part of a date-time field, as the detail grids show it.
-void WriteDateOnly(ui::Grid* grid, int row, int column, const store::ResultSet& record, int field);
+void WriteDateOnly(ui::Grid* grid, int row, int column, const store::Record& record, int field);
 
 // A summary row's start: the running number and the five catalogue texts
 // the summary statements put at positions 0 to 4.
-void WriteSummaryHead(ui::Grid* grid, int row, const store::ResultSet& record, int number);
+void WriteSummaryHead(ui::Grid* grid, int row, const store::Record& record, int number);
 
 // total / quantity rounded to 2 decimals as real text; empty when the
 // quantity is 0, so a row never shows inf or nan.

@@ -6,7 +6,7 @@
 
 #include "queries/QueryMenus.h"
 #include "queries/QueryParts.h"
-#include "store/Database.h"
+#include "store/Queries.h"
 #include "reference/Lookups.h"
 #include "store/TextForms.h"
 #include "ui/Look.h"
@@ -37,7 +37,7 @@ const GridLayout& SummaryLayout() {
 }
 
 // Fields: 销售日期, 编码, 类别, 名称, 规格型号, 计量单位, 数量, 销售金额, 销售部门.
-void DetailRow(ui::Grid* grid, int row, const store::ResultSet& record, const QList<int>& field, int) {
+void DetailRow(ui::Grid* grid, int row, const store::Record& record, const QList<int>& field, int) {
   queries::WriteDateOnly(grid, row, 0, record, field[0]);
   for (int column = 1; column <= 5; ++column) queries::CopyText(grid, row, column, record, field[column]);
   queries::WriteInteger(grid, row, 6, record.Integer(field[6]));
@@ -45,7 +45,7 @@ void DetailRow(ui::Grid* grid, int row, const store::ResultSet& record, const QL
   queries::CopyText(grid, row, 8, record, field[8]);
 }
 
-void SummaryRow(ui::Grid* grid, int row, const store::ResultSet& record, const QList<int>&, int number) {
+void SummaryRow(ui::Grid* grid, int row, const store::Record& record, const QList<int>&, int number) {
   const double quantity = record.Real(5);
   const double cost = record.Real(6);
   const double amount = record.Real(7);
@@ -135,25 +135,20 @@ void SalesQueryWindow::EmptyTotals() {
 void SalesQueryWindow::RunQuery() {
   高级表格销售->SetRowCount(1);
   EmptyTotals();
-  queries::QueryFilter filter;
-  filter.Equals(选择框编码->isChecked(), QStringLiteral("销售记录.物品编码"), 编辑框编码->text());
-  filter.Equals(选择框单位->isChecked(), QStringLiteral("销售记录.销售部门"), 组合框单位->currentText());
-  filter.DayRange(选择框时间->isChecked(), QStringLiteral("销售记录.销售日期"), 日期框始->date(),
-                  日期框终->date());
+  store::MovementFilter filter;
+  if (选择框编码->isChecked()) filter.code = 编辑框编码->text();
+  if (选择框单位->isChecked()) filter.partner = 组合框单位->currentText();
+  if (选择框时间->isChecked()) filter.days = std::make_pair(日期框始->date(), 日期框终->date());
   if (单选框明细->isChecked())
-    RunDetail(filter.Text(), filter.Values());
+    RunDetail(filter);
   else
-    RunSummary(filter.Text(), filter.Values());
+    RunSummary(filter);
 }
 
-void SalesQueryWindow::RunDetail(const QString& filter, const QVariantList& values) {
+void SalesQueryWindow::RunDetail(const store::MovementFilter& filter) {
   queries::FillRows(
       高级表格销售,
-      QStringLiteral("select 销售记录.销售日期,物品编码.编码,物品编码.类别,物品编码.名称,物品编码.规格型号,"
-                     "物品编码.计量单位,销售记录.数量,销售记录.销售金额,销售记录.销售部门 "
-                     "from 销售记录,物品编码 where 1=1 ") +
-          filter + QStringLiteral(" and 物品编码.编码=销售记录.物品编码 order by 销售记录.销售日期"),
-      values,
+      [&filter](const store::RecordVisitor& visit) { return store::MovementDetail(store::Movement::Sale, filter, visit); },
       {QStringLiteral("销售日期"), QStringLiteral("编码"), QStringLiteral("类别"), QStringLiteral("名称"),
        QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("数量"),
        QStringLiteral("销售金额"), QStringLiteral("销售部门")},
@@ -168,16 +163,11 @@ void SalesQueryWindow::RunDetail(const QString& filter, const QVariantList& valu
   queries::WriteReal(高级表格1, 0, 7, queries::ColumnTotal(高级表格销售, 7));
 }
 
-void SalesQueryWindow::RunSummary(const QString& filter, const QVariantList& values) {
+void SalesQueryWindow::RunSummary(const store::MovementFilter& filter) {
   queries::FillRows(
       高级表格销售,
-      QStringLiteral("select 物品编码.编码,物品编码.类别,物品编码.名称,物品编码.规格型号,物品编码.计量单位,"
-                     "sum(销售记录.数量),sum(销售记录.数量*销售记录.物品价格),sum(销售记录.销售金额) "
-                     "from 销售记录,物品编码 where 1=1 ") +
-          filter +
-          QStringLiteral(" and 物品编码.编码=销售记录.物品编码 group by 物品编码.编码,物品编码.类别,"
-                         "物品编码.名称,物品编码.规格型号,物品编码.计量单位"),
-      values, {}, SummaryRow);
+      [&filter](const store::RecordVisitor& visit) { return store::MovementSummary(store::Movement::Sale, filter, visit); },
+      {}, SummaryRow);
 
   // The totals add up the figures as shown, rounding included.
   高级表格1->SetText(0, 0, kTotalsLabel);

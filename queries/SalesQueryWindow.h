@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QVariantList>
 
+#include "store/Queries.h"
 #include "ui/DateBox.h"
 #include "ui/EditBox.h"
 #include "ui/Grid.h"
@@ -48,6 +49,6 @@ class SalesQueryWindow : public QDialog {
   void ShowLayout(const queries::GridLayout& layout);
   void EmptyTotals();
   void RunQuery();
-  void RunDetail(const QString& filter, const QVariantList& values);
-  void RunSummary(const QString& filter, const QVariantList& values);
+  void RunDetail(const store::MovementFilter& filter);
+  void RunSummary(const store::MovementFilter& filter);
 };

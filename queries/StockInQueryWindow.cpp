@@ -2,7 +2,7 @@
 
 #include "queries/QueryMenus.h"
 #include "queries/QueryParts.h"
-#include "store/Database.h"
+#include "store/Queries.h"
 #include "reference/Lookups.h"
 #include "store/TextForms.h"
 #include "ui/Look.h"
@@ -31,7 +31,7 @@ const GridLayout& SummaryLayout() {
 }
 
 // Fields: 入库日期, 编码, 类别, 名称, 规格型号, 计量单位, 价格, 数量, 购进单位, 验收人员.
-void DetailRow(ui::Grid* grid, int row, const store::ResultSet& record, const QList<int>& field, int) {
+void DetailRow(ui::Grid* grid, int row, const store::Record& record, const QList<int>& field, int) {
   const double price = record.Real(field[6]);
   const qint64 quantity = record.Integer(field[7]);
   queries::WriteDateOnly(grid, row, 0, record, field[0]);
@@ -43,7 +43,7 @@ void DetailRow(ui::Grid* grid, int row, const store::ResultSet& record, const QL
   queries::CopyText(grid, row, 10, record, field[8]);
 }
 
-void SummaryRow(ui::Grid* grid, int row, const store::ResultSet& record, const QList<int>&, int number) {
+void SummaryRow(ui::Grid* grid, int row, const store::Record& record, const QList<int>&, int number) {
   const double quantity = record.Real(5);
   const double amount = record.Real(6);
   queries::WriteSummaryHead(grid, row, record, number);
@@ -113,35 +113,23 @@ void StockInQueryWindow::ShowSummaryLayout() {
 }
 
 void StockInQueryWindow::RunQuery() {
-  queries::QueryFilter filter;
-  filter.Equals(选择框编码->isChecked(), QStringLiteral("入库记录.物品编码"), 编辑框编码->text());
-  filter.Equals(选择框单位->isChecked(), QStringLiteral("入库记录.购进单位"), 组合框单位->currentText());
-  filter.Equals(选择框人员->isChecked(), QStringLiteral("入库记录.验收人员"), 组合框人员->currentText());
-  filter.DayRange(选择框时间->isChecked(), QStringLiteral("入库记录.入库日期"), 日期框始->date(),
-                  日期框终->date());
+  store::MovementFilter filter;
+  if (选择框编码->isChecked()) filter.code = 编辑框编码->text();
+  if (选择框单位->isChecked()) filter.partner = 组合框单位->currentText();
+  if (选择框人员->isChecked()) filter.person = 组合框人员->currentText();
+  if (选择框时间->isChecked()) filter.days = std::make_pair(日期框始->date(), 日期框终->date());
   高级表格入库->SetRowCount(1);
-
+  const auto listing = [&filter, this](const store::RecordVisitor& visit) {
+    return 单选框明细->isChecked() ? store::MovementDetail(store::Movement::StockIn, filter, visit)
+                                   : store::MovementSummary(store::Movement::StockIn, filter, visit);
+  };
   if (单选框明细->isChecked()) {
-    queries::FillRows(
-        高级表格入库,
-        QStringLiteral("select 入库记录.入库日期,物品编码.编码,物品编码.类别,物品编码.名称,物品编码.规格型号,"
-                       "物品编码.计量单位,入库记录.价格,入库记录.数量,入库记录.购进单位,入库记录.验收人员 "
-                       "from 入库记录,物品编码 where 1=1 ") +
-            filter.Text() + QStringLiteral(" and 物品编码.编码=入库记录.物品编码 order by 入库记录.入库日期"),
-        filter.Values(),
-        {QStringLiteral("入库日期"), QStringLiteral("编码"), QStringLiteral("类别"), QStringLiteral("名称"),
-         QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("价格"),
-         QStringLiteral("数量"), QStringLiteral("购进单位"), QStringLiteral("验收人员")},
-        DetailRow);
+    queries::FillRows(高级表格入库, listing,
+                      {QStringLiteral("入库日期"), QStringLiteral("编码"), QStringLiteral("类别"), QStringLiteral("名称"),
+                       QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("价格"),
+                       QStringLiteral("数量"), QStringLiteral("购进单位"), QStringLiteral("验收人员")},
+                      DetailRow);
   } else {
-    queries::FillRows(
-        高级表格入库,
-        QStringLiteral("select 物品编码.编码,物品编码.类别,物品编码.名称,物品编码.规格型号,物品编码.计量单位,"
-                       "sum(入库记录.数量),sum(入库记录.价格*入库记录.数量) as 金额 "
-                       "from 入库记录,物品编码 where 1=1 ") +
-            filter.Text() +
-            QStringLiteral(" and 物品编码.编码=入库记录.物品编码  group by 物品编码.编码,物品编码.类别,"
-                           "物品编码.名称,物品编码.规格型号,物品编码.计量单位"),
-        filter.Values(), {}, SummaryRow);
+    queries::FillRows(高级表格入库, listing, {}, SummaryRow);
   }
 }

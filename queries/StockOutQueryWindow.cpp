@@ -2,7 +2,7 @@
 
 #include "queries/QueryMenus.h"
 #include "queries/QueryParts.h"
-#include "store/Database.h"
+#include "store/Queries.h"
 #include "reference/Lookups.h"
 #include "store/TextForms.h"
 #include "ui/Look.h"
@@ -30,13 +30,13 @@ const GridLayout& SummaryLayout() {
 }
 
 // Fields: 出库日期, then the eight shown as they stand.
-void DetailRow(ui::Grid* grid, int row, const store::ResultSet& record, const QList<int>& field, int) {
+void DetailRow(ui::Grid* grid, int row, const store::Record& record, const QList<int>& field, int) {
   queries::WriteDateOnly(grid, row, 0, record, field[0]);
   for (int column = 1; column < field.size(); ++column)
     queries::CopyText(grid, row, column, record, field[column]);
 }
 
-void SummaryRow(ui::Grid* grid, int row, const store::ResultSet& record, const QList<int>&, int number) {
+void SummaryRow(ui::Grid* grid, int row, const store::Record& record, const QList<int>&, int number) {
   queries::WriteSummaryHead(grid, row, record, number);
   queries::WriteReal(grid, row, 6, store::RoundTo(record.Real(5), 0));
 }
@@ -101,33 +101,22 @@ void StockOutQueryWindow::ShowSummaryLayout() {
 
 void StockOutQueryWindow::RunQuery() {
   高级表格出库->SetRowCount(1);
-  queries::QueryFilter filter;
-  filter.Equals(选择框编码->isChecked(), QStringLiteral("出库记录.物品编码"), 编辑框编码->text());
-  filter.Equals(选择框单位->isChecked(), QStringLiteral("出库记录.领用部门"), 组合框单位->currentText());
-  filter.Equals(选择框人员->isChecked(), QStringLiteral("出库记录.领用人员"), 组合框人员->currentText());
-  filter.DayRange(选择框时间->isChecked(), QStringLiteral("出库记录.出库日期"), 日期框始->date(),
-                  日期框终->date());
-
+  store::MovementFilter filter;
+  if (选择框编码->isChecked()) filter.code = 编辑框编码->text();
+  if (选择框单位->isChecked()) filter.partner = 组合框单位->currentText();
+  if (选择框人员->isChecked()) filter.person = 组合框人员->currentText();
+  if (选择框时间->isChecked()) filter.days = std::make_pair(日期框始->date(), 日期框终->date());
+  const auto listing = [&filter, this](const store::RecordVisitor& visit) {
+    return 单选框明细->isChecked() ? store::MovementDetail(store::Movement::StockOut, filter, visit)
+                                   : store::MovementSummary(store::Movement::StockOut, filter, visit);
+  };
   if (单选框明细->isChecked()) {
-    queries::FillRows(
-        高级表格出库,
-        QStringLiteral("select 出库记录.出库日期,物品编码.编码,物品编码.类别,物品编码.名称,物品编码.规格型号,"
-                       "物品编码.计量单位,出库记录.数量,出库记录.领用部门,出库记录.领用人员 "
-                       "from 出库记录,物品编码 where 1=1 ") +
-            filter.Text() + QStringLiteral(" and 物品编码.编码=出库记录.物品编码 order by 出库记录.出库日期"),
-        filter.Values(),
-        {QStringLiteral("出库日期"), QStringLiteral("编码"), QStringLiteral("类别"), QStringLiteral("名称"),
-         QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("数量"),
-         QStringLiteral("领用部门"), QStringLiteral("领用人员")},
-        DetailRow);
+    queries::FillRows(高级表格出库, listing,
+                      {QStringLiteral("出库日期"), QStringLiteral("编码"), QStringLiteral("类别"), QStringLiteral("名称"),
+                       QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("数量"),
+                       QStringLiteral("领用部门"), QStringLiteral("领用人员")},
+                      DetailRow);
   } else {
-    queries::FillRows(
-        高级表格出库,
-        QStringLiteral("select 物品编码.编码,物品编码.类别,物品编码.名称,物品编码.规格型号,物品编码.计量单位,"
-                       "sum(出库记录.数量) from 出库记录,物品编码 where 1=1 ") +
-            filter.Text() +
-            QStringLiteral(" and 物品编码.编码=出库记录.物品编码 group by 物品编码.编码,物品编码.类别,"
-                           "物品编码.名称,物品编码.规格型号,物品编码.计量单位"),
-        filter.Values(), {}, SummaryRow);
+    queries::FillRows(高级表格出库, listing, {}, SummaryRow);
   }
 }
