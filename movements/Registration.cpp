@@ -20,20 +20,30 @@ void SetupBatchGrid(ui::Grid* grid, const QStringList& headers, const QList<int>
 
 namespace {
 
-// The catalogue fields of the code; false when no item has it.
-bool LoadItem(const ItemBoxes& boxes) {
-  bool found = false;
-  store::记录集1.Open(QStringLiteral("select * from 物品编码 where 编码=?"),
-                      {store::RemoveSpaces(boxes.code->text())});
-  for (store::记录集1.MoveFirst(); !store::记录集1.Eof(); store::记录集1.MoveNext()) {
-    found = true;
-    boxes.name->setText(store::记录集1.Text(QStringLiteral("名称")));
-    boxes.model->setText(store::记录集1.Text(QStringLiteral("规格型号")));
-    boxes.unit->setText(store::记录集1.Text(QStringLiteral("计量单位")));
-    boxes.category->setText(store::记录集1.Text(QStringLiteral("类别")));
-  }
+struct ItemFields {
+  QString name, model, unit, category;
+};
+
+// The catalogue fields of the code; none when no item has it.
+std::optional<ItemFields> ReadItem(const QString& code) {
+  std::optional<ItemFields> item;
+  store::记录集1.Open(QStringLiteral("select * from 物品编码 where 编码=?"), {store::RemoveSpaces(code)});
+  for (store::记录集1.MoveFirst(); !store::记录集1.Eof(); store::记录集1.MoveNext())
+    item = ItemFields{store::记录集1.Text(QStringLiteral("名称")), store::记录集1.Text(QStringLiteral("规格型号")),
+                      store::记录集1.Text(QStringLiteral("计量单位")), store::记录集1.Text(QStringLiteral("类别"))};
   store::记录集1.Close();
-  return found;
+  return item;
+}
+
+// The catalogue fields of the code box's code; false when no item has it.
+bool LoadItem(const ItemBoxes& boxes) {
+  const std::optional<ItemFields> item = ReadItem(boxes.code->text());
+  if (!item) return false;
+  boxes.name->setText(item->name);
+  boxes.model->setText(item->model);
+  boxes.unit->setText(item->unit);
+  boxes.category->setText(item->category);
+  return true;
 }
 
 }  // namespace
@@ -46,6 +56,15 @@ void PickItem(QWidget* window, const ItemBoxes& boxes, ui::Grid* stock) {
   boxes.code->setText(PickedItemCode);
   ShowItemStock(stock, boxes.code->text());
   LoadItem(boxes);
+}
+
+bool TakeCode(const ItemBoxes& boxes, ui::Grid* stock, const QString& code) {
+  const QString plain = store::RemoveSpaces(code);
+  if (plain.isEmpty() || !ReadItem(plain)) return false;
+  boxes.code->setText(plain);
+  ShowItemStock(stock, boxes.code->text());
+  LoadItem(boxes);
+  return true;
 }
 
 void FollowCode(QObject* window, const ItemBoxes& boxes, ui::Grid* stock) {
