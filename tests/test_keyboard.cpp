@@ -146,6 +146,7 @@ class KeyboardTest : public QObject {
     QVERIFY(Activate(&window));
     QTest::keyClick(&window, Qt::Key_R, Qt::AltModifier);
     QTRY_VERIFY(window.菜单物品登记->isVisible());
+    testing_support::Snapshot(window.菜单物品登记, QStringLiteral("keyboard-menu-letters"));
     QTest::keyClick(window.菜单物品登记, Qt::Key_O);
     QTRY_COMPARE(modals.opened, QStringList({"StockOutWindow"}));
   }
@@ -408,6 +409,7 @@ class KeyboardTest : public QObject {
     Press(Qt::Key_Up);
     QCOMPARE(picker.高级表格查询编码列表->CursorRow(), 2);
     const QString expected = picker.高级表格查询编码列表->Text(2, 1);
+    testing_support::Snapshot(&picker, QStringLiteral("keyboard-picker"));
     Press(Qt::Key_Return);
     QCOMPARE(picker.result(), int(QDialog::Accepted));
     QVERIFY(!picker.isVisible());
