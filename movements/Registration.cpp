@@ -20,9 +20,12 @@ void SetupBatchGrid(ui::Grid* grid, const QStringList& headers, const QList<int>
 
 namespace {
 
-// The catalogue fields of the code; false when no item has it.
+// The catalogue fields of the code; none when no item has it.
+std::optional<store::Item> ReadItem(const QString& code) { return store::FindItem(store::RemoveSpaces(code)); }
+
+// The catalogue fields of the code box's code; false when no item has it.
 bool LoadItem(const ItemBoxes& boxes) {
-  const std::optional<store::Item> item = store::FindItem(store::RemoveSpaces(boxes.code->text()));
+  const std::optional<store::Item> item = ReadItem(boxes.code->text());
   if (!item) return false;
   boxes.name->setText(item->name);
   boxes.model->setText(item->model);
@@ -41,6 +44,15 @@ void PickItem(QWidget* window, const ItemBoxes& boxes, ui::Grid* stock) {
   boxes.code->setText(PickedItemCode);
   ShowItemStock(stock, boxes.code->text());
   LoadItem(boxes);
+}
+
+bool TakeCode(const ItemBoxes& boxes, ui::Grid* stock, const QString& code) {
+  const QString plain = store::RemoveSpaces(code);
+  if (plain.isEmpty() || !ReadItem(plain)) return false;
+  boxes.code->setText(plain);
+  ShowItemStock(stock, boxes.code->text());
+  LoadItem(boxes);
+  return true;
 }
 
 void FollowCode(QObject* window, const ItemBoxes& boxes, ui::Grid* stock) {

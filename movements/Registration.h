@@ -28,6 +28,7 @@ inline const QString kNothingToChange =
     QStringLiteral("对不起，你没有选择需要修改的数据，请双击选择后，再进行修改");
 inline const QString kNothingToDelete =
     QStringLiteral("对不起，你没有选择需要删除的数据，请双击选择后，再选择删除");
+inline const QString kUnknownCode = QStringLiteral("没有这个物品编码");
 inline const QString kSaveQuestion =
     QStringLiteral("即将添加记录，批量导入，需要一些时间，请检查后确认保存后继续...？");
 
@@ -45,6 +46,10 @@ void SetupBatchGrid(ui::Grid* grid, const QStringList& headers, const QList<int>
 
 // "查询": the picker, then its code, the item's stock and catalogue fields.
 void PickItem(QWidget* window, const ItemBoxes& boxes, ui::Grid* stock);
+
+// A typed or scanned code handed over as a pick would; false, with nothing
+// touched, when no item has it.
+bool TakeCode(const ItemBoxes& boxes, ui::Grid* stock, const QString& code);
 
 // From now on the catalogue boxes and the stock grid describe whatever code
 // the code box holds, however it got there; they are emptied when the code

@@ -1,5 +1,6 @@
 #include "movements/SalesWindow.h"
 
+#include "movements/RegistrationKeys.h"
 #include "movements/RegistrationMenus.h"
 #include "movements/Registration.h"
 #include "movements/StockLedger.h"
@@ -78,6 +79,8 @@ SalesWindow::SalesWindow(QWidget* parent) : QDialog(parent) {
   connect(按钮退出, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
   registration::AddGridMenus(this, 高级表格销售流水, 高级表格库存);
   registration::FollowCode(this, {编辑框编码_销售, 编辑框类别, 编辑框名称, 编辑框型号, 编辑框单位}, 高级表格库存);
+  registration::AddKeys(
+      {this, 按钮查询, 按钮添加, 按钮保存, 高级表格销售流水, {编辑框编码_销售, 编辑框数量, 编辑框金额}});
 }
 
 void SalesWindow::reject() {

@@ -1,5 +1,6 @@
 #include "movements/StockInWindow.h"
 
+#include "movements/RegistrationKeys.h"
 #include "movements/RegistrationMenus.h"
 #include "movements/Registration.h"
 #include "movements/StockLedger.h"
@@ -46,6 +47,10 @@ StockInWindow::StockInWindow(QWidget* parent) : QDialog(parent) {
   标签6 = Place<QLabel>(分组框3, QStringLiteral("标签6"), 560, 72, 56, 24, QStringLiteral("验收人员"));
   组合框验收人员 = Place<QComboBox>(分组框3, QStringLiteral("组合框验收人员"), 632, 76, 100, 20);
 
+  // The scanner's way in, in the free end of the code's row: the code box itself stays read-only.
+  标签扫码 = Place<QLabel>(分组框3, QStringLiteral("标签扫码"), 576, 46, 30, 20, QStringLiteral("扫码"));
+  编辑框扫码 = Place<ui::EditBox>(分组框3, QStringLiteral("编辑框扫码"), 608, 43, 124, 24);
+
   分组框4 = Place<QGroupBox>(this, QStringLiteral("分组框4"), 6, 172, 746, 64);
   按钮添加 = Place<QPushButton>(分组框4, QStringLiteral("按钮添加"), 20, 16, 80, 32, QStringLiteral("新增"));
   按钮修改 = Place<QPushButton>(分组框4, QStringLiteral("按钮修改"), 148, 16, 80, 32, QStringLiteral("修改"));
@@ -89,6 +94,8 @@ StockInWindow::StockInWindow(QWidget* parent) : QDialog(parent) {
   // "退出" drops the batch without asking, as it always did.
   connect(按钮退出, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
   registration::AddGridMenus(this, 高级表格购进流水, 高级表格库存);
+  connect(编辑框扫码, &QLineEdit::returnPressed, this, &StockInWindow::TakeScannedCode);
+  registration::AddKeys({this, 按钮查询, 按钮添加, 按钮保存, 高级表格购进流水, {编辑框扫码, 编辑框价格, 编辑框数量}});
 }
 
 void StockInWindow::reject() {
@@ -97,6 +104,17 @@ void StockInWindow::reject() {
 
 void StockInWindow::PickItem() {
   registration::PickItem(this, {编辑框编码_入库, 编辑框类别, 编辑框名称, 编辑框型号, 编辑框单位}, 高级表格库存);
+  编辑框价格->setFocus();
+}
+
+void StockInWindow::TakeScannedCode() {
+  const QString code = 编辑框扫码->text();
+  编辑框扫码->clear();
+  if (store::RemoveSpaces(code).isEmpty()) return;
+  if (!registration::TakeCode({编辑框编码_入库, 编辑框类别, 编辑框名称, 编辑框型号, 编辑框单位}, 高级表格库存, code)) {
+    ui::ShowMessage(registration::kUnknownCode);
+    return;
+  }
   编辑框价格->setFocus();
 }
 

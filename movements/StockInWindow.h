@@ -44,6 +44,8 @@ class StockInWindow : public QDialog {
   ui::EditBox* 编辑框数量;
   QLabel* 标签6;
   QComboBox* 组合框验收人员;
+  QLabel* 标签扫码;
+  ui::EditBox* 编辑框扫码;
   QGroupBox* 分组框4;
   QPushButton* 按钮添加;
   QPushButton* 按钮修改;
@@ -57,6 +59,7 @@ class StockInWindow : public QDialog {
 
  private:
   void PickItem();
+  void TakeScannedCode();
   bool EntryPasses();
   QString AmountText() const;
   void AddRow();

@@ -1,6 +1,7 @@
 #include "movements/StockOutWindow.h"
 
 #include "movements/IssueSlip.h"
+#include "movements/RegistrationKeys.h"
 #include "movements/RegistrationMenus.h"
 #include "movements/Registration.h"
 #include "movements/StockLedger.h"
@@ -87,6 +88,7 @@ StockOutWindow::StockOutWindow(QWidget* parent) : QDialog(parent) {
   registration::AddGridMenus(this, 高级表格领用流水, 高级表格库存);
   connect(按钮打印领用单, &QPushButton::clicked, this, [this] { PrintIssueSlip(this, lastStored_); });
   registration::FollowCode(this, {编辑框编码_出库, 编辑框类别, 编辑框名称, 编辑框型号, 编辑框单位}, 高级表格库存);
+  registration::AddKeys({this, 按钮查询, 按钮添加, 按钮保存, 高级表格领用流水, {编辑框编码_出库, 编辑框数量}});
 }
 
 void StockOutWindow::reject() {

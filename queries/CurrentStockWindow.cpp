@@ -75,6 +75,7 @@ CurrentStockWindow::CurrentStockWindow(QWidget* parent) : QDialog(parent) {
   connect(按钮2, &QPushButton::clicked, this, [this] { queries::PickItemCodeInto(this, 编辑框1); });
   connect(按钮3, &QPushButton::clicked, this, &CurrentStockWindow::FindCode);
   connect(按钮1, &QPushButton::clicked, this, &QDialog::close);
+  queries::AddQueryKeys(this, 按钮3, 按钮2);
   queries::AddGridMenu(this);
 }
 

@@ -7,6 +7,7 @@
 #include "store/Record.h"
 #include "store/TextForms.h"
 #include "ui/Grid.h"
+#include "ui/Keys.h"
 #include "ui/Program.h"
 
 namespace queries {
@@ -81,6 +82,11 @@ void PickItemCodeInto(QWidget* parent, QLineEdit* box) {
   ItemPickerWindow picker(parent);
   ui::RunModal(picker);
   box->setText(PickedItemCode);
+}
+
+void AddQueryKeys(QWidget* window, QAbstractButton* query, QAbstractButton* pick) {
+  ui::PressOnKeys(window, query, ui::CtrlEnter());
+  ui::PressOnKeys(window, pick, {QKeySequence(Qt::Key_F9)});
 }
 
 }  // namespace queries

@@ -9,6 +9,7 @@
 #include <QVariantList>
 #include <functional>
 
+class QAbstractButton;
 class QLineEdit;
 class QWidget;
 
@@ -67,5 +68,8 @@ double ColumnTotal(const ui::Grid* grid, int column);
 // Opens the item picker above parent and, once it closes, writes the
 // handed-over code into box. The filter's check box is left as it is.
 void PickItemCodeInto(QWidget* parent, QLineEdit* box);
+
+// Ctrl+Enter presses the window's "查询", F9 its picker button.
+void AddQueryKeys(QWidget* window, QAbstractButton* query, QAbstractButton* pick);
 
 }  // namespace queries

@@ -113,6 +113,7 @@ SalesQueryWindow::SalesQueryWindow(QWidget* parent) : QDialog(parent) {
   connect(按钮1, &QPushButton::clicked, this, [this] { queries::PickItemCodeInto(this, 编辑框编码); });
   connect(按钮查询, &QPushButton::clicked, this, &SalesQueryWindow::RunQuery);
   connect(按钮退出, &QPushButton::clicked, this, &QDialog::close);
+  queries::AddQueryKeys(this, 按钮查询, 按钮1);
   queries::AddGridMenu(this);
 }
 

@@ -88,6 +88,7 @@ StockOutQueryWindow::StockOutQueryWindow(QWidget* parent) : QDialog(parent) {
   connect(按钮1, &QPushButton::clicked, this, [this] { queries::PickItemCodeInto(this, 编辑框编码); });
   connect(按钮查询, &QPushButton::clicked, this, &StockOutQueryWindow::RunQuery);
   connect(按钮退出, &QPushButton::clicked, this, &QDialog::close);
+  queries::AddQueryKeys(this, 按钮查询, 按钮1);
   queries::AddGridMenu(this);
 }
 

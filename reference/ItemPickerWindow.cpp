@@ -1,6 +1,8 @@
 #include "reference/ItemPickerWindow.h"
 
 #include <QGroupBox>
+#include <QKeyEvent>
+#include <QTimer>
 
 #include "reference/ReferenceMenus.h"
 #include "reference/ItemCatalogueWindow.h"
@@ -37,9 +39,64 @@ ItemPickerWindow::ItemPickerWindow(QWidget* parent) : QDialog(parent) {
   connect(按钮退出, &QPushButton::clicked, this, &QDialog::reject);
   connect(高级表格查询编码列表, &ui::Grid::DoubleClicked, this, &ItemPickerWindow::GridDoubleClicked);
   listings::AddGridMenu(this);
+
+  // The list follows the typing once the user pauses, so a long list never
+  // holds up the next key.
+  typingPause_ = new QTimer(this);
+  typingPause_->setSingleShot(true);
+  typingPause_->setInterval(250);
+  connect(typingPause_, &QTimer::timeout, this, &ItemPickerWindow::Search);
+  connect(编辑框物品查名, &QLineEdit::textEdited, typingPause_, qOverload<>(&QTimer::start));
+  编辑框物品查名->installEventFilter(this);
+  高级表格查询编码列表->installEventFilter(this);
+  编辑框物品查名->setFocus();
+}
+
+bool ItemPickerWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+    return QDialog::eventFilter(watched, event);
+  if (watched == 编辑框物品查名 && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up)) {
+    EnterList();
+    return true;
+  }
+  if (watched == 高级表格查询编码列表) {
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      PickCursorRow();
+      return true;
+    }
+    // Up from the first item goes back to the typing.
+    if (key->key() == Qt::Key_Up && 高级表格查询编码列表->CursorRow() <= 1) {
+      编辑框物品查名->setFocus(Qt::OtherFocusReason);
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void ItemPickerWindow::EnterList() {
+  // Typing not yet searched is searched first, so the list shows what the box says.
+  if (typingPause_->isActive()) {
+    typingPause_->stop();
+    Search();
+  }
+  ui::Grid* grid = 高级表格查询编码列表;
+  if (grid->RowCount() <= 1) return;
+  if (grid->CursorRow() < 1) grid->SetCursorRow(1);
+  grid->setFocus(Qt::OtherFocusReason);
+}
+
+// Enter in the list: the highlighted item, handed back as "确定并返回" would.
+void ItemPickerWindow::PickCursorRow() {
+  const int row = 高级表格查询编码列表->CursorRow();
+  if (row < 1 || row >= 高级表格查询编码列表->RowCount()) return;
+  编辑框选定编码->setText(高级表格查询编码列表->Text(row, 1));
+  Confirm();
 }
 
 void ItemPickerWindow::Search() {
+  typingPause_->stop();
   const QString text = store::RemoveSpaces(编辑框物品查名->text());
   FillItemListGrid(高级表格查询编码列表, store::ItemsWhere::NameContains, text);
 }

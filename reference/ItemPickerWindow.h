@@ -7,6 +7,7 @@
 #include "ui/Grid.h"
 
 class QGroupBox;
+class QTimer;
 
 // The code handed back by "确定并返回"; empty at start, kept for the whole run.
 extern QString PickedItemCode;
@@ -28,9 +29,16 @@ class ItemPickerWindow : public QDialog {
   QPushButton* 按钮确定;
   QPushButton* 按钮退出;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void Search();
+  void PickCursorRow();
+  void EnterList();
   void GridDoubleClicked(int row);
   void Confirm();
   void AddItem();
+
+  QTimer* typingPause_;
 };

@@ -69,45 +69,57 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 }
 
 void MainWindow::BuildMenus() {
-  auto entry = [this](QMenu* menu, const QString& text, auto action) {
-    QAction* item = menu->addAction(text);
+  // Every shown menu and entry has an access letter; hidden entries get none,
+  // so no key reaches them.
+  auto entry = [this](QMenu* menu, const QString& text, QChar letter, auto action, QKeySequence key = {}) {
+    QAction* item = menu->addAction(letter.isNull() ? text : QStringLiteral("%1(&%2)").arg(text, letter));
+    item->setShortcut(key);
     connect(item, &QAction::triggered, this, action);
     return item;
   };
+  auto menu = [this](const QString& text, QChar letter) {
+    return menuBar()->addMenu(QStringLiteral("%1(&%2)").arg(text, letter));
+  };
 
-  菜单基础信息 = menuBar()->addMenu(QStringLiteral("基础信息"));
-  菜单项用户信息设置 = entry(菜单基础信息, QStringLiteral("用户信息设置"), [this] { nav::OpenUserAdmin(this); });
-  菜单项基础信息设置 = entry(菜单基础信息, QStringLiteral("基础信息设置"), [this] { nav::OpenBasicInfo(this); });
+  菜单基础信息 = menu(QStringLiteral("基础信息"), u'B');
+  菜单项用户信息设置 = entry(菜单基础信息, QStringLiteral("用户信息设置"), u'U', [this] { nav::OpenUserAdmin(this); });
+  菜单项基础信息设置 = entry(菜单基础信息, QStringLiteral("基础信息设置"), u'B', [this] { nav::OpenBasicInfo(this); });
   菜单基础信息->addSeparator();
-  菜单项物品信息设置 = entry(菜单基础信息, QStringLiteral("物品信息设置"), [this] { nav::OpenItemCatalogue(this); });
+  菜单项物品信息设置 =
+      entry(菜单基础信息, QStringLiteral("物品信息设置"), u'I', [this] { nav::OpenItemCatalogue(this); });
   菜单基础信息->addSeparator();
-  菜单项退出 = entry(菜单基础信息, QStringLiteral("退出"), [] { nav::Quit(); });
+  菜单项退出 = entry(菜单基础信息, QStringLiteral("退出"), u'X', [] { nav::Quit(); }, QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-  菜单物品登记 = menuBar()->addMenu(QStringLiteral("物品登记"));
-  菜单项物品入库 = entry(菜单物品登记, QStringLiteral("物品入库"), [this] { nav::OpenStockIn(this); });
-  菜单项物品出库 = entry(菜单物品登记, QStringLiteral("物品出库"), [this] { nav::OpenStockOut(this); });
+  菜单物品登记 = menu(QStringLiteral("物品登记"), u'R');
+  菜单项物品入库 = entry(菜单物品登记, QStringLiteral("物品入库"), u'I', [this] { nav::OpenStockIn(this); }, Qt::Key_F2);
+  菜单项物品出库 = entry(菜单物品登记, QStringLiteral("物品出库"), u'O', [this] { nav::OpenStockOut(this); }, Qt::Key_F3);
   菜单物品登记->addSeparator();
-  菜单项物品销售 = entry(菜单物品登记, QStringLiteral("物品销售"), [this] { nav::OpenSales(this); });
+  菜单项物品销售 = entry(菜单物品登记, QStringLiteral("物品销售"), u'S', [this] { nav::OpenSales(this); }, Qt::Key_F4);
 
-  菜单物品查询 = menuBar()->addMenu(QStringLiteral("物品查询"));
-  菜单项入库查询 = entry(菜单物品查询, QStringLiteral("入库查询"), [this] { nav::OpenStockInQuery(this); });
-  菜单项出库查询 = entry(菜单物品查询, QStringLiteral("出库查询"), [this] { nav::OpenStockOutQuery(this); });
-  菜单项当前库存 = entry(菜单物品查询, QStringLiteral("当前库存"), [this] { nav::OpenCurrentStock(this); });
-  菜单项销售查询 = entry(菜单物品查询, QStringLiteral("销售查询"), [this] { nav::OpenSalesQuery(this); });
+  菜单物品查询 = menu(QStringLiteral("物品查询"), u'Q');
+  菜单项入库查询 =
+      entry(菜单物品查询, QStringLiteral("入库查询"), u'I', [this] { nav::OpenStockInQuery(this); }, Qt::Key_F5);
+  菜单项出库查询 =
+      entry(菜单物品查询, QStringLiteral("出库查询"), u'O', [this] { nav::OpenStockOutQuery(this); }, Qt::Key_F6);
+  菜单项当前库存 =
+      entry(菜单物品查询, QStringLiteral("当前库存"), u'C', [this] { nav::OpenCurrentStock(this); }, Qt::Key_F8);
+  菜单项销售查询 =
+      entry(菜单物品查询, QStringLiteral("销售查询"), u'S', [this] { nav::OpenSalesQuery(this); }, Qt::Key_F7);
   菜单物品查询->addSeparator();
-  菜单项综合查询 = entry(菜单物品查询, QStringLiteral("综合查询"), [this] { nav::OpenCombinedView(this); });
+  菜单项综合查询 = entry(菜单物品查询, QStringLiteral("综合查询"), QChar(), [this] { nav::OpenCombinedView(this); });
   菜单项综合查询->setVisible(false);
 
-  菜单帮助 = menuBar()->addMenu(QStringLiteral("帮助"));
-  菜单项使用说明 = entry(菜单帮助, QStringLiteral("使用说明"), [] { nav::OpenHelp(); });
-  菜单项关于本软件 = entry(菜单帮助, QStringLiteral("关于本软件"), [this] { nav::OpenAbout(this); });
+  菜单帮助 = menu(QStringLiteral("帮助"), u'H');
+  菜单项使用说明 = entry(菜单帮助, QStringLiteral("使用说明"), u'G', [] { nav::OpenHelp(); });
+  菜单项快捷键 = entry(菜单帮助, QStringLiteral("快捷键"), u'K', [] { nav::ShowShortcuts(); });
+  菜单项关于本软件 = entry(菜单帮助, QStringLiteral("关于本软件"), u'A', [this] { nav::OpenAbout(this); });
 
   // Never on the menu bar: it is only the pop-up of toolbar button 5.
   菜单查询 = new QMenu(QStringLiteral("查询"), this);
-  菜单项入库 = entry(菜单查询, QStringLiteral("入库"), [this] { nav::OpenStockInQuery(this); });
-  菜单项出库 = entry(菜单查询, QStringLiteral("出库"), [this] { nav::OpenStockOutQuery(this); });
-  菜单项销售 = entry(菜单查询, QStringLiteral("销售"), [this] { nav::OpenSalesQuery(this); });
-  菜单项综合 = entry(菜单查询, QStringLiteral("综合"), [this] { nav::OpenCombinedView(this); });
+  菜单项入库 = entry(菜单查询, QStringLiteral("入库"), u'I', [this] { nav::OpenStockInQuery(this); });
+  菜单项出库 = entry(菜单查询, QStringLiteral("出库"), u'O', [this] { nav::OpenStockOutQuery(this); });
+  菜单项销售 = entry(菜单查询, QStringLiteral("销售"), u'S', [this] { nav::OpenSalesQuery(this); });
+  菜单项综合 = entry(菜单查询, QStringLiteral("综合"), QChar(), [this] { nav::OpenCombinedView(this); });
   菜单项综合->setVisible(false);
 }
 

@@ -49,6 +49,7 @@ class MainWindow : public QMainWindow {
   QAction* 菜单项销售查询;
   QAction* 菜单项综合查询;  // hidden
   QAction* 菜单项使用说明;
+  QAction* 菜单项快捷键;
   QAction* 菜单项关于本软件;
   QAction* 菜单项入库;
   QAction* 菜单项出库;

@@ -16,6 +16,7 @@
 #include "shell/CombinedViewWindow.h"
 #include "shell/GuideWindow.h"
 #include "store/Paths.h"
+#include "ui/Message.h"
 #include "ui/Program.h"
 #include "users/UserAdminWindow.h"
 
@@ -54,6 +55,29 @@ void OpenHelp() {
   GuideWindow window(QApplication::activeWindow(), guide);
   ui::RunModal(window);
 }
+
+QString ShortcutList() {
+  return QStringLiteral(
+      "主窗口\n"
+      "  F2 物品入库　F3 物品出库　F4 物品销售\n"
+      "  F5 入库查询　F6 出库查询　F7 销售查询　F8 当前库存\n"
+      "  Ctrl+Q 退出\n"
+      "  Alt+菜单后的字母 打开菜单，再按菜单项后的字母\n"
+      "入库、出库、销售登记\n"
+      "  Ctrl+F 或 F9 查询物品编码\n"
+      "  Ctrl+Enter 新增，光标回到物品编码（入库登记回到“扫码”）\n"
+      "  Ctrl+S 批量保存\n"
+      "  Tab 从物品编码到数量\n"
+      "  “扫码”框（入库登记）：扫描或输入编码后按 Enter\n"
+      "  Esc 退出窗口（有未保存的记录时先询问）\n"
+      "物品编码列表\n"
+      "  输入名称，列表随之查找；↑↓ 在列表中移动\n"
+      "  列表中按 Enter 选定并返回；Esc 退出窗口\n"
+      "入库、出库、销售查询与当前库存\n"
+      "  Ctrl+Enter 查询；F9 查询物品编码");
+}
+
+void ShowShortcuts() { ui::ShowMessage(ShortcutList(), QStringLiteral("快捷键")); }
 
 void Quit() { ui::EndProgram(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Every window the main window's menus and toolbar open, one function each,
 // so wiring a new window touches this one place.
+class QString;
 class QWidget;
 
 namespace nav {
@@ -18,6 +19,9 @@ void OpenSalesQuery(QWidget* parent);
 void OpenCombinedView(QWidget* parent);
 void OpenAbout(QWidget* parent);
 void OpenHelp();
+// Every key of the program, in a message.
+void ShowShortcuts();
+QString ShortcutList();
 void Quit();
 
 }  // namespace nav

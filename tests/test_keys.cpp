@@ -124,6 +124,8 @@ class KeysTest : public QObject {
     int boxes = 0;
     for (QLineEdit* edit : w->findChildren<QLineEdit*>()) {
       if (!edit->isVisibleTo(w.get()) || edit->focusPolicy() == Qt::NoFocus) continue;
+      // The scanner's box is there to act on Enter (test_keyboard).
+      if (edit->objectName() == QStringLiteral("编辑框扫码")) continue;
       ++boxes;
       edit->setFocus();
       if (edit->text().isEmpty()) QTest::keyClicks(edit, QStringLiteral("0103"));

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,10 +56,13 @@ struct WindowRecorder {
   QStringList opened;
 };
 
+// A text as shown, less its access letter ("物品入库(&I)" is "物品入库").
+QString Caption(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\(&.\\)$"))); }
+
 QStringList VisibleEntries(const QMenu* menu) {
   QStringList texts;
   for (const QAction* action : menu->actions())
-    if (action->isVisible()) texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    if (action->isVisible()) texts << (action->isSeparator() ? QStringLiteral("-") : Caption(action->text()));
   return texts;
 }
 
@@ -143,13 +147,13 @@ class MainWindowTest : public QObject {
     MainWindow window;
     QStringList titles;
     for (QAction* action : window.menuBar()->actions())
-      if (action->isVisible()) titles << action->text();
+      if (action->isVisible()) titles << Caption(action->text());
     QCOMPARE(titles, QStringList({"基础信息", "物品登记", "物品查询", "帮助"}));
     QCOMPARE(VisibleEntries(window.菜单基础信息),
              QStringList({"用户信息设置", "基础信息设置", "-", "物品信息设置", "-", "退出"}));
     QCOMPARE(VisibleEntries(window.菜单物品登记), QStringList({"物品入库", "物品出库", "-", "物品销售"}));
     QCOMPARE(VisibleEntries(window.菜单物品查询), QStringList({"入库查询", "出库查询", "当前库存", "销售查询", "-"}));
-    QCOMPARE(VisibleEntries(window.菜单帮助), QStringList({"使用说明", "关于本软件"}));
+    QCOMPARE(VisibleEntries(window.菜单帮助), QStringList({"使用说明", "快捷键", "关于本软件"}));
     // The hidden entries exist with their actions but never show.
     QCOMPARE(window.菜单项综合查询->text(), QStringLiteral("综合查询"));
     QVERIFY(!window.菜单项综合查询->isVisible());
