@@ -20,11 +20,14 @@ void FillRows(ui::Grid* grid, const Listing& listing, const QStringList& fieldNa
   QList<int> field;
   ui::Grid::Bulk bulk(grid);
   int number = 0;
-  listing([&](const store::Record& record) {
+  const int before = grid->RowCount();
+  const bool read = listing([&](const store::Record& record) {
     if (number == 0)
       for (const QString& name : fieldNames) field << record.FieldIndex(name);
     writeRow(grid, grid->AppendRow(), record, field, ++number);
   });
+  // A listing that failed half-way appends nothing, as one that failed at once.
+  if (!read) grid->SetRowCount(before);
 }
 
 void CopyText(ui::Grid* grid, int row, int column, const store::Record& record, int field) {

@@ -17,15 +17,14 @@ void SetupItemListGrid(QWidget*, ui::Grid* grid) {
 
 void FillItemListGrid(ui::Grid* grid, store::ItemsWhere where, const QString& value) {
   grid->SetRowCount(1);
-  store::ResultSet rows(store::数据库连接1);
-  if (!store::ListItems(where, value, &rows)) return;
   ui::Grid::Bulk bulk(grid);
   char number[32];
-  for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
+  const bool read = store::ListItems(where, value, [grid, &number](const store::Record& item) {
     const int row = grid->AppendRow();
     grid->SetTextUtf8(row, 0, store::IntegerChars(row, number));
-    for (int c = 0; c < 5; ++c) grid->SetTextUtf8(row, c + 1, rows.Utf8(c));
-  }
+    for (int c = 0; c < 5; ++c) grid->SetTextUtf8(row, c + 1, item.Utf8(c));
+  });
+  if (!read) grid->SetRowCount(1);  // a read that failed half-way shows nothing
 }
 
 void FillCategoryTree(QWidget*, QTreeWidget* tree) {

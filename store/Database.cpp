@@ -130,6 +130,11 @@ Fault Connection::LastFault() const {
   return openFault_ == Fault::None ? Fault::Closed : openFault_;
 }
 
+bool ReadRows(const QString& sql, const QVariantList& values, const RecordVisitor& visit) {
+  RecordStream stream(visit);
+  return 数据库连接1.Query(sql, values, stream);
+}
+
 bool ResultSet::Open(const QString& sql, const QVariantList& params) {
   Close();
   Filler filler(*this);

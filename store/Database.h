@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "store/Engine.h"
+#include "store/Record.h"
 
 namespace store {
 
@@ -142,6 +143,11 @@ class ResultSet {
   std::vector<std::unique_ptr<char[]>> longTexts_;  // each longer than a chunk
   mutable QByteArray scratch_;
 };
+
+// Runs a query on the program's connection and hands each row, as it
+// comes, to the visitor: reads that need no snapshot cost no more memory
+// than a row.
+bool ReadRows(const QString& sql, const QVariantList& values, const RecordVisitor& visit);
 
 // The two program-wide objects, alive for the whole run.
 extern Connection 数据库连接1;

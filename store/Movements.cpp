@@ -33,12 +33,9 @@ bool InsertSale(const Sale& row) {
 }
 
 bool ReadLedgerRow(const QString& code, std::optional<LedgerRow>* row) {
-  ResultSet rs(数据库连接1);
   row->reset();
-  if (!rs.Open(QStringLiteral("select 数量,金额 from 库存记录 where 物品编码=? order by rowid"), {code}))
-    return false;
-  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) *row = LedgerRow{rs.Integer(0), rs.Real(1)};
-  return true;
+  return ReadRows(QStringLiteral("select 数量,金额 from 库存记录 where 物品编码=? order by rowid"), {code},
+                  [row](const Record& r) { *row = LedgerRow{r.Integer(0), r.Real(1)}; });
 }
 
 bool InsertLedgerRow(const QString& code, qint64 quantity, double value) {
@@ -60,23 +57,21 @@ bool LowerLedgerRow(const QString& code, qint64 quantity) {
 }
 
 bool LedgerValuesFinite(const QString& code, bool* finite) {
-  ResultSet rs(数据库连接1);
   *finite = true;
-  if (!rs.Open(QStringLiteral("select 金额 from 库存记录 where 物品编码=?"), {code})) return false;
-  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) *finite = *finite && !rs.IsNull(0) && std::isfinite(rs.Real(0));
-  return true;
+  return ReadRows(QStringLiteral("select 金额 from 库存记录 where 物品编码=?"), {code}, [finite](const Record& r) {
+    *finite = *finite && !r.IsNull(0) && std::isfinite(r.Real(0));
+  });
 }
 
 bool DeleteEmptyLedgerRows() { return 数据库连接1.Execute(QStringLiteral("delete from 库存记录 where 数量=0")); }
 
 QList<ItemStock> ItemStockOf(const QString& code) {
-  ResultSet rs(数据库连接1);
   QList<ItemStock> rows;
-  rs.Open(QStringLiteral("select a.编码,a.类别,a.名称,a.规格型号,a.计量单位,b.数量,b.金额 "
-                         "from 物品编码 a,库存记录 b where b.物品编码=? and a.编码=b.物品编码 order by b.rowid"),
-          {code});
-  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
-    rows.append({rs.Text(0), rs.Text(1), rs.Text(2), rs.Text(3), rs.Text(4), rs.Integer(5), rs.Real(6)});
+  ReadRows(QStringLiteral("select a.编码,a.类别,a.名称,a.规格型号,a.计量单位,b.数量,b.金额 "
+                          "from 物品编码 a,库存记录 b where b.物品编码=? and a.编码=b.物品编码 order by b.rowid"),
+           {code}, [&rows](const Record& r) {
+             rows.append({r.Text(0), r.Text(1), r.Text(2), r.Text(3), r.Text(4), r.Integer(5), r.Real(6)});
+           });
   return rows;
 }
 

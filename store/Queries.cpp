@@ -46,8 +46,7 @@ QString Conditions(const Table& table, const MovementFilter& filter, QVariantLis
 }
 
 bool Stream(const QString& sql, const QVariantList& values, const RecordVisitor& visit) {
-  RecordStream stream(visit);
-  return 数据库连接1.Query(sql, values, stream);
+  return ReadRows(sql, values, visit);
 }
 
 }  // namespace

@@ -7,38 +7,33 @@ namespace store {
 namespace {
 
 QStringList Column(const QString& sql, const QVariantList& values = {}) {
-  ResultSet rs(数据库连接1);
   QStringList texts;
-  rs.Open(sql, values);
-  texts.reserve(rs.RecordCount());
-  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) texts << rs.Text(0);
+  ReadRows(sql, values, [&texts](const Record& r) { texts << r.Text(0); });
   return texts;
 }
 
 int Count(const QString& sql, const QVariantList& values) {
-  ResultSet rs(数据库连接1);
-  rs.Open(sql, values);
-  return rs.RecordCount();
+  int count = 0;
+  ReadRows(sql, values, [&count](const Record&) { ++count; });
+  return count;
 }
+
+User UserOf(const Record& r) { return {r.Text(0), r.Text(1), r.Text(2), r.Text(3)}; }
 
 }  // namespace
 
 QStringList UserNames() { return Column(QStringLiteral("select 姓名 from 用户表 order by rowid")); }
 
 bool FindUser(const QString& name, std::optional<User>* user) {
-  ResultSet rs(数据库连接1);
   user->reset();
-  if (!rs.Open(QStringLiteral("select 姓名,单位,密码,权限 from 用户表 where 姓名=? order by rowid"), {name}))
-    return false;
-  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) *user = User{rs.Text(0), rs.Text(1), rs.Text(2), rs.Text(3)};
-  return true;
+  return ReadRows(QStringLiteral("select 姓名,单位,密码,权限 from 用户表 where 姓名=? order by rowid"), {name},
+                  [user](const Record& r) { *user = UserOf(r); });
 }
 
 QList<User> UsersByName() {
-  ResultSet rs(数据库连接1);
   QList<User> users;
-  rs.Open(QStringLiteral("select 姓名,单位,密码,权限 from 用户表 order by 姓名"));
-  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) users.append({rs.Text(0), rs.Text(1), rs.Text(2), rs.Text(3)});
+  ReadRows(QStringLiteral("select 姓名,单位,密码,权限 from 用户表 order by 姓名"), {},
+           [&users](const Record& r) { users.append(UserOf(r)); });
   return users;
 }
 
@@ -62,10 +57,9 @@ bool DeleteUser(const QString& name) {
 }
 
 QList<Person> Personnel() {
-  ResultSet rs(数据库连接1);
   QList<Person> people;
-  rs.Open(QStringLiteral("select 姓名,所属单位 from 常用人员 order by rowid"));
-  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) people.append({rs.Text(0), rs.Text(1)});
+  ReadRows(QStringLiteral("select 姓名,所属单位 from 常用人员 order by rowid"), {},
+           [&people](const Record& r) { people.append({r.Text(0), r.Text(1)}); });
   return people;
 }
 
@@ -105,10 +99,8 @@ QStringList ListEntries(const QString& table) {
 bool ReadListEntries(const QString& table, QStringList* entries) {
   entries->clear();
   if (!IsListTable(table)) return false;
-  ResultSet rs(数据库连接1);
-  if (!rs.Open(QStringLiteral("select 内容 from %1 order by rowid").arg(table))) return false;
-  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) *entries << rs.Text(0);
-  return true;
+  return ReadRows(QStringLiteral("select 内容 from %1 order by rowid").arg(table), {},
+                  [entries](const Record& r) { *entries << r.Text(0); });
 }
 
 bool ListEntryExists(const QString& table, const QString& entry) {
@@ -130,10 +122,9 @@ bool DeleteListEntry(const QString& table, const QString& entry) {
 }
 
 std::optional<Item> FindItem(const QString& code) {
-  ResultSet rs(数据库连接1);
   std::optional<Item> item;
-  rs.Open(QStringLiteral("select 编码,类别,名称,规格型号,计量单位 from 物品编码 where 编码=? order by rowid"), {code});
-  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) item = Item{rs.Text(0), rs.Text(1), rs.Text(2), rs.Text(3), rs.Text(4)};
+  ReadRows(QStringLiteral("select 编码,类别,名称,规格型号,计量单位 from 物品编码 where 编码=? order by rowid"), {code},
+           [&item](const Record& r) { item = Item{r.Text(0), r.Text(1), r.Text(2), r.Text(3), r.Text(4)}; });
   return item;
 }
 
@@ -157,17 +148,17 @@ bool DeleteItem(const QString& code) {
   return 数据库连接1.Execute(QStringLiteral("delete from 物品编码 where 编码=?"), {code});
 }
 
-bool ListItems(ItemsWhere where, const QString& value, ResultSet* rows) {
+bool ListItems(ItemsWhere where, const QString& value, const RecordVisitor& visit) {
   const QString head = QStringLiteral("select 编码,名称,规格型号,计量单位,类别 from 物品编码");
   const QString order = QStringLiteral(" order by rowid");
   switch (where) {
-    case ItemsWhere::All: return rows->Open(head + order);
-    case ItemsWhere::Category: return rows->Open(head + QStringLiteral(" where 类别=?") + order, {value});
+    case ItemsWhere::All: return ReadRows(head + order, {}, visit);
+    case ItemsWhere::Category: return ReadRows(head + QStringLiteral(" where 类别=?") + order, {value}, visit);
     case ItemsWhere::NameContains:
       // The typed text is a part of the name; % and _ in it keep their
       // wild-card meaning, as they always had.
-      return rows->Open(head + QStringLiteral(" where 名称 like ?") + order,
-                        {QLatin1Char('%') + value + QLatin1Char('%')});
+      return ReadRows(head + QStringLiteral(" where 名称 like ?") + order,
+                      {QLatin1Char('%') + value + QLatin1Char('%')}, visit);
   }
   return false;
 }

@@ -6,9 +6,9 @@
 #include <QStringList>
 #include <optional>
 
-namespace store {
+#include "store/Record.h"
 
-class ResultSet;
+namespace store {
 
 struct User {
   QString name;
@@ -69,6 +69,6 @@ bool DeleteItem(const QString& code);
 // Catalogue listings for the item grids: each row holds 编码, 名称,
 // 规格型号, 计量单位, 类别 at positions 0 to 4, in entry order.
 enum class ItemsWhere { All, Category, NameContains };
-bool ListItems(ItemsWhere where, const QString& value, ResultSet* rows);
+bool ListItems(ItemsWhere where, const QString& value, const RecordVisitor& visit);
 
 }  // namespace store
