@@ -7,6 +7,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include "shell/DailyBackup.h"
 #include "shell/JetStartup.h"
 #include "shell/Navigation.h"
 #include "shell/ShellControls.h"
@@ -56,12 +57,16 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     return;
   }
   store::记录集1.Bind(store::数据库连接1);
+  // The day's first copy, on its own connection, while the user signs in.
+  shell::StartDailyBackup(this);
 
   LoginWindow login(this);
   // The main window is not on screen yet, so centre the login on the screen instead.
   if (QScreen* where = screen()) login.move(where->availableGeometry().center() - login.rect().center());
   ui::RunModal(login);
 }
+
+MainWindow::~MainWindow() { shell::FinishDailyBackup(); }
 
 void MainWindow::BuildMenus() {
   auto entry = [this](QMenu* menu, const QString& text, auto action) {
@@ -75,6 +80,10 @@ void MainWindow::BuildMenus() {
   菜单项基础信息设置 = entry(菜单基础信息, QStringLiteral("基础信息设置"), [this] { nav::OpenBasicInfo(this); });
   菜单基础信息->addSeparator();
   菜单项物品信息设置 = entry(菜单基础信息, QStringLiteral("物品信息设置"), [this] { nav::OpenItemCatalogue(this); });
+  菜单基础信息->addSeparator();
+  菜单项备份数据 = entry(菜单基础信息, QStringLiteral("备份数据"), [this] { nav::OpenBackup(this); });
+  菜单项恢复数据 = entry(菜单基础信息, QStringLiteral("恢复数据"), [this] { nav::OpenRestore(this); });
+  菜单项数据检查 = entry(菜单基础信息, QStringLiteral("数据检查"), [this] { nav::OpenBookCheck(this); });
   菜单基础信息->addSeparator();
   菜单项退出 = entry(菜单基础信息, QStringLiteral("退出"), [] { nav::Quit(); });
 
