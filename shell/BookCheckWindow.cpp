@@ -24,7 +24,7 @@ BookCheckWindow::BookCheckWindow(QWidget* parent) : QDialog(parent) {
   表格差异->SetLayout({QStringLiteral("物品编码"), QStringLiteral("物品名称"), QStringLiteral("入库数量"),
                        QStringLiteral("出库数量"), QStringLiteral("销售数量"), QStringLiteral("应有数量"),
                        QStringLiteral("库存数量"), QStringLiteral("库存金额"), QStringLiteral("问题")},
-                      {70, 80, 64, 64, 64, 64, 64, 80, 290});
+                      {70, 80, 64, 64, 64, 64, 64, 80, 268});
   按钮检查 = Place<QPushButton>(this, QStringLiteral("按钮检查"), 672, 458, 84, 32, QStringLiteral("开始检查"));
   按钮退出 = Place<QPushButton>(this, QStringLiteral("按钮退出"), 764, 458, 84, 32, QStringLiteral("退出"));
 

@@ -344,6 +344,24 @@ class BackupTest : public QObject {
     QVERIFY(messages.All().isEmpty());
   }
 
+  void aFailedDailyCopyIsReportedOnceAndWorkGoesOn() {
+    Book book;
+    store::数据库连接1.Close();
+    QFile blocker(store::BackupFolder());  // a file where the folder should be
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Messages messages;
+    Dialogs dialogs;
+    MainWindow window;
+    QCOMPARE(dialogs.opened, QStringList{QStringLiteral("LoginWindow")});
+    QTRY_COMPARE_WITH_TIMEOUT(messages.All().size(), 1, 20000);
+    QVERIFY2(messages.LastText().startsWith(QStringLiteral("今天的自动备份没有成功")), qPrintable(messages.LastText()));
+    QTest::qWait(200);
+    QCOMPARE(messages.All().size(), 1);
+    QVERIFY(store::数据库连接1.IsOpen());
+    QCOMPARE(CurrentUserName, QStringLiteral("admin"));
+  }
+
   void checkFindsPlantedDrifts() {
     Book book;
     for (const char* code : {"A1", "B2", "C3", "D4", "E5"})
