@@ -3,8 +3,10 @@
 // daily copy with its limit, the ledger check, and the three windows.
 #include <QDir>
 #include <QFile>
+#include <QAction>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSettings>
 #include <QTest>
 #include <sqlite3.h>
@@ -360,6 +362,36 @@ class BackupTest : public QObject {
     QCOMPARE(messages.All().size(), 1);
     QVERIFY(store::数据库连接1.IsOpen());
     QCOMPARE(CurrentUserName, QStringLiteral("admin"));
+  }
+
+  void theMenuOpensTheThreeWindows() {
+    Book book;
+    store::数据库连接1.Close();
+    Messages messages;
+    QStringList opened;
+    {
+      Dialogs signIn;
+      MainWindow window;
+      ui::SetModalHook([&opened](QDialog& dialog) {
+        opened << QString::fromLatin1(dialog.metaObject()->className());
+        dialog.done(QDialog::Rejected);
+      });
+      QCOMPARE(window.菜单项备份数据->text(), QStringLiteral("备份数据"));
+      QCOMPARE(window.菜单项恢复数据->text(), QStringLiteral("恢复数据"));
+      QCOMPARE(window.菜单项数据检查->text(), QStringLiteral("数据检查"));
+      window.菜单项备份数据->trigger();
+      window.菜单项恢复数据->trigger();
+      window.菜单项数据检查->trigger();
+      CurrentUserRole = kOperatorRole;
+      window.菜单项恢复数据->trigger();
+      window.show();
+      window.菜单基础信息->popup(window.mapToGlobal(QPoint(10, 10)));
+      QVERIFY(QTest::qWaitForWindowExposed(window.菜单基础信息));
+      Snapshot(window.菜单基础信息, QStringLiteral("menu-basic-info"));
+      window.菜单基础信息->close();
+    }
+    QCOMPARE(opened, (QStringList{"BackupWindow", "RestoreWindow", "BookCheckWindow"}));
+    QCOMPARE(messages.Texts(), QStringList{QStringLiteral("对不起，只有超级管理员才能恢复数据。")});
   }
 
   void checkFindsPlantedDrifts() {
