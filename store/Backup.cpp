@@ -160,7 +160,9 @@ BackupResult BackupBook(Engine& book, const QString& folder, const QDateTime& no
 
 DailyResult DailyBackup(const QString& bookPath, const QDateTime& now, int keep, const std::atomic<bool>* stop) {
   DailyResult result;
-  const QString folder = BackupFolder();
+  // Beside the book rather than from the program's directory: this runs on
+  // a thread of its own and reads nothing shared.
+  const QString folder = QFileInfo(bookPath).absolutePath() + QStringLiteral("/backup");
   QDir dir(folder);
   const QString today = QStringLiteral("wupinku-") + now.toString(QStringLiteral("yyyyMMdd-"));
   for (const QString& name : dir.entryList({QStringLiteral("wupinku-*.mdb")}, QDir::Files))

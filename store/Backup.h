@@ -61,7 +61,7 @@ struct DailyResult {
 };
 
 // The first copy of the day of the book at bookPath, on a connection of its
-// own, into data/backup, keeping the newest `keep`. stop, when set, ends the
+// own, into the backup folder beside it (data/backup), keeping the newest `keep`. stop, when set, ends the
 // copy early (the program is closing); then nothing is left behind.
 DailyResult DailyBackup(const QString& bookPath, const QDateTime& now, int keep,
                         const std::atomic<bool>* stop = nullptr);

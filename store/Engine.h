@@ -69,9 +69,7 @@ class Engine {
   // keepGoing hears pages done of all and may stop the copy. Empty on
   // success, otherwise why; a failed copy leaves no file.
   using CopyProgress = std::function<bool(qint64 done, qint64 total)>;
-  virtual QString CopyTo(const QString& path, const CopyProgress& keepGoing) {
-    (void)path;
-    (void)keepGoing;
+  virtual QString CopyTo(const QString& /*path*/, const CopyProgress& /*keepGoing*/) {
     return QStringLiteral("这种数据库不能在程序中备份");
   }
 
