@@ -241,6 +241,26 @@ class BackupTest : public QObject {
     book.Exec(QStringLiteral("insert into 供货单位 values ('恢复之后')"));
   }
 
+  void aBookHeldByAnotherProgramIsNotReplaced() {
+    Book book;
+    Fill(book, 20, QStringLiteral("原有"));
+    const store::BackupResult copy = store::BackupBook(Open(), book.Directory() + QStringLiteral("/copies"),
+                                                       QDateTime({2026, 5, 6}, {7, 8, 9}));
+    QVERIFY(copy.problem.isEmpty());
+    book.Exec(QStringLiteral("insert into 供货单位 values ('之后')"));
+    sqlite3* other = nullptr;
+    QCOMPARE(sqlite3_open_v2(QFile::encodeName(book.Path()).constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+             SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "select count(*) from 用户表", nullptr, nullptr, nullptr), SQLITE_OK);
+    store::StagedCopy staged(copy.path);
+    QVERIFY(staged.Sound());
+    const store::StagedCopy::Result done = staged.Restore(store::数据库连接1, QDateTime({2026, 6, 1}, {9, 0, 0}));
+    sqlite3_close(other);
+    QVERIFY2(done.problem.startsWith(QStringLiteral("账本正被另一个程序使用，不能恢复。")), qPrintable(done.problem));
+    QVERIFY(store::数据库连接1.IsOpen());
+    QCOMPARE(book.Count(QStringLiteral("供货单位")), 1);
+  }
+
   void onlyTheSuperAdministratorRestores() {
     Book book;
     CurrentUserRole = kOperatorRole;
