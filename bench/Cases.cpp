@@ -21,6 +21,7 @@
 #include "reference/ItemCatalogueWindow.h"
 #include "reference/ItemPickerWindow.h"
 #include "store/Database.h"
+#include "bench/BackupCase.h"
 #include "bench/ExportFloors.h"
 #include "bench/Harness.h"
 #include "ui/GridMenu.h"
@@ -220,6 +221,9 @@ std::vector<Case> AllCases() {
                    [] { return std::make_unique<ExportScenario>(true); }});
   cases.push_back({QStringLiteral("export stock-in detail all to csv"), Kind::Export,
                    [] { return std::make_unique<ExportScenario>(false); }});
+  cases.push_back({QStringLiteral("backup copy, large book"), Kind::Copy, [] { return MakeCopyScenario(); }});
+  cases.push_back({QStringLiteral("backup window, copy and its check"), Kind::Copy,
+                   [] { return MakeBackupWindowScenario(); }});
   return cases;
 }
 

@@ -20,7 +20,8 @@ class Scenario {
   virtual long GrowthKb() { return -1; }
 };
 
-enum class Kind { Listing, Save, Export };
+// Copy: the book is read, not written; goal as a save's.
+enum class Kind { Listing, Save, Export, Copy };
 
 struct Case {
   QString name;

@@ -7,6 +7,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include "shell/DailyBackup.h"
 #include "shell/JetStartup.h"
 #include "shell/Navigation.h"
 #include "shell/ShellControls.h"
@@ -57,6 +58,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     return;
   }
   store::记录集1.Bind(store::数据库连接1);
+  // The day's first copy, on its own connection, while the user signs in.
+  shell::StartDailyBackup(this);
 
   LoginWindow login(this);
   // The main window is not on screen yet, so centre the login on the screen instead.
@@ -67,6 +70,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     SetStatusPanel(3, login.SignedInName());
   }
 }
+
+MainWindow::~MainWindow() { shell::FinishDailyBackup(); }
 
 void MainWindow::BuildMenus() {
   // Every shown menu and entry has an access letter; hidden entries get none,
@@ -87,6 +92,10 @@ void MainWindow::BuildMenus() {
   菜单基础信息->addSeparator();
   菜单项物品信息设置 =
       entry(菜单基础信息, QStringLiteral("物品信息设置"), u'I', [this] { nav::OpenItemCatalogue(this); });
+  菜单基础信息->addSeparator();
+  菜单项备份数据 = entry(菜单基础信息, QStringLiteral("备份数据"), u'K', [this] { nav::OpenBackup(this); });
+  菜单项恢复数据 = entry(菜单基础信息, QStringLiteral("恢复数据"), u'R', [this] { nav::OpenRestore(this); });
+  菜单项数据检查 = entry(菜单基础信息, QStringLiteral("数据检查"), u'C', [this] { nav::OpenBookCheck(this); });
   菜单基础信息->addSeparator();
   菜单项退出 = entry(菜单基础信息, QStringLiteral("退出"), u'X', [] { nav::Quit(); }, QKeySequence(Qt::CTRL | Qt::Key_Q));
 

@@ -17,6 +17,7 @@ class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
   explicit MainWindow(QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   // Status bar panels, counted from 0; the sign-in writes panels 1 and 3.
   void SetStatusPanel(int panel, const QString& text);
@@ -39,6 +40,9 @@ class MainWindow : public QMainWindow {
   QAction* 菜单项用户信息设置;
   QAction* 菜单项基础信息设置;
   QAction* 菜单项物品信息设置;
+  QAction* 菜单项备份数据;
+  QAction* 菜单项恢复数据;
+  QAction* 菜单项数据检查;
   QAction* 菜单项退出;
   QAction* 菜单项物品入库;
   QAction* 菜单项物品出库;

@@ -13,8 +13,11 @@
 #include "reference/BasicInfoWindow.h"
 #include "reference/ItemCatalogueWindow.h"
 #include "shell/AboutWindow.h"
+#include "shell/BackupWindow.h"
+#include "shell/BookCheckWindow.h"
 #include "shell/CombinedViewWindow.h"
 #include "shell/GuideWindow.h"
+#include "shell/RestoreWindow.h"
 #include "store/Paths.h"
 #include "ui/Message.h"
 #include "ui/Program.h"
@@ -36,6 +39,10 @@ void OpenUserAdmin(QWidget* parent) { UserAdminWindow::OpenFor(parent); }
 void OpenItemCatalogue(QWidget* parent) { Open<ItemCatalogueWindow>(parent); }
 void OpenCombinedView(QWidget* parent) { Open<CombinedViewWindow>(parent); }
 void OpenAbout(QWidget* parent) { Open<AboutWindow>(parent); }
+void OpenBackup(QWidget* parent) { Open<BackupWindow>(parent); }
+// Only a super administrator restores; a replaced book asks for a new sign-in.
+void OpenRestore(QWidget* parent) { RestoreWindow::OpenFor(parent); }
+void OpenBookCheck(QWidget* parent) { Open<BookCheckWindow>(parent); }
 
 void OpenBasicInfo(QWidget* parent) { Open<BasicInfoWindow>(parent); }
 void OpenStockIn(QWidget* parent) { Open<StockInWindow>(parent); }

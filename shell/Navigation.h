@@ -9,6 +9,9 @@ namespace nav {
 void OpenUserAdmin(QWidget* parent);
 void OpenBasicInfo(QWidget* parent);
 void OpenItemCatalogue(QWidget* parent);
+void OpenBackup(QWidget* parent);
+void OpenRestore(QWidget* parent);
+void OpenBookCheck(QWidget* parent);
 void OpenStockIn(QWidget* parent);
 void OpenStockOut(QWidget* parent);
 void OpenSales(QWidget* parent);

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QIcon>
 
+#include "shell/DailyBackup.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellControls.h"
 #include "store/Database.h"
@@ -12,10 +13,14 @@ int main(int argc, char* argv[]) {
   ui::ApplyLook(app);
   ui::EnsureArtwork();
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
-  ui::SetEndProgramCleanup([] { store::数据库连接1.Close(); });
+  ui::SetEndProgramCleanup([] {
+    shell::FinishDailyBackup();
+    store::数据库连接1.Close();
+  });
   MainWindow window;
   window.show();
   const int code = app.exec();
+  shell::FinishDailyBackup();
   store::数据库连接1.Close();
   return code;
 }

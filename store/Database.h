@@ -49,6 +49,8 @@ class Connection {
   bool InTransaction() const;
 
   void SetObserver(Engine::Observer observer);
+  // The engine itself, for the copy and the check of a book; null when closed.
+  Engine* EngineForTools() { return engine_.get(); }
 
   // The database's own words for the last refusal, kept for developers.
   QString LastError() const;

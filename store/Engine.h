@@ -65,6 +65,14 @@ class Engine {
   // The names of the tables the book holds.
   virtual bool Tables(QStringList* names) = 0;
 
+  // Copies the open book, as one consistent snapshot, into a new file;
+  // keepGoing hears pages done of all and may stop the copy. Empty on
+  // success, otherwise why; a failed copy leaves no file.
+  using CopyProgress = std::function<bool(qint64 done, qint64 total)>;
+  virtual QString CopyTo(const QString& /*path*/, const CopyProgress& /*keepGoing*/) {
+    return QStringLiteral("这种数据库不能在程序中备份");
+  }
+
   // Sees every statement with its values as it is sent; for the benchmark,
   // which replays them through the bare engine.
   using Observer = std::function<void(const QString& sql, const QVariantList& values)>;

@@ -275,4 +275,66 @@ bool SqliteEngine::Tables(QStringList* names) {
   return Run(QStringLiteral("select name from sqlite_master where type='table'"), {}, &sink);
 }
 
+namespace {
+// Big enough that the steps cost nothing next to the copying, small enough
+// that a cancel is heard at once.
+constexpr int kPagesPerStep = 256;
+constexpr int kBusyRetries = 100;
+}  // namespace
+
+// The online backup: page by page from this connection, never a file copy,
+// so the copy holds committed rows only. A read transaction held across the
+// steps keeps one snapshot even while other connections write.
+QString SqliteEngine::CopyTo(const QString& path, const CopyProgress& keepGoing) {
+  if (!db_) return QStringLiteral("数据库未打开");
+  if (QFileInfo::exists(path)) return QStringLiteral("文件已经存在，不会覆盖：%1").arg(path);
+  const bool pinned = !InTransaction();
+  if (pinned && !(Run(QStringLiteral("begin"), {}, nullptr) &&
+                  Run(QStringLiteral("select count(*) from sqlite_master"), {}, nullptr))) {
+    const QString why = lastError_;
+    Rollback();
+    return why;
+  }
+  sqlite3* target = nullptr;
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE;
+  QString why;
+  if (sqlite3_open_v2(QFile::encodeName(path).constData(), &target, flags, nullptr) != SQLITE_OK) {
+    why = QString::fromUtf8(sqlite3_errmsg(target));
+  } else if (sqlite3_backup* copy = sqlite3_backup_init(target, "main", db_, "main"); !copy) {
+    why = QString::fromUtf8(sqlite3_errmsg(target));
+  } else {
+    int rc = SQLITE_OK;
+    int busy = 0;
+    bool stopped = false;
+    for (;;) {
+      rc = sqlite3_backup_step(copy, kPagesPerStep);
+      if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+        if (++busy > kBusyRetries) break;
+        sqlite3_sleep(20);
+      } else if (rc != SQLITE_OK) {
+        break;
+      }
+      const int total = sqlite3_backup_pagecount(copy);
+      if (keepGoing && !keepGoing(total - sqlite3_backup_remaining(copy), total)) {
+        stopped = true;
+        break;
+      }
+    }
+    const int finished = sqlite3_backup_finish(copy);
+    if (stopped) why = QStringLiteral("备份已取消");
+    else if (rc != SQLITE_DONE) why = QString::fromUtf8(sqlite3_errstr(rc));
+    else if (finished != SQLITE_OK) why = QString::fromUtf8(sqlite3_errmsg(target));
+  }
+  if (sqlite3_close(target) != SQLITE_OK) {
+    if (why.isEmpty()) why = QString::fromUtf8(sqlite3_errmsg(target));
+    sqlite3_close_v2(target);
+  }
+  if (pinned && !Rollback() && why.isEmpty()) why = lastError_;
+  if (!why.isEmpty()) {
+    for (const char* rest : {"", "-journal", "-wal", "-shm"}) QFile::remove(path + QLatin1String(rest));
+    why = QStringLiteral("备份失败：%1").arg(why);
+  }
+  return why;
+}
+
 }  // namespace store

@@ -27,6 +27,7 @@ class SqliteEngine : public Engine {
   Fault LastFault() const override { return lastFault_; }
   QString LastError() const override { return lastError_; }
   bool Tables(QStringList* names) override;
+  QString CopyTo(const QString& path, const CopyProgress& keepGoing) override;
 
   // Makes a new, empty book file; refuses an existing one.
   static QString CreateFile(const QString& path, std::unique_ptr<SqliteEngine>* opened);

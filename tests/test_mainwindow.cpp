@@ -150,7 +150,8 @@ class MainWindowTest : public QObject {
       if (action->isVisible()) titles << Caption(action->text());
     QCOMPARE(titles, QStringList({"基础信息", "物品登记", "物品查询", "帮助"}));
     QCOMPARE(VisibleEntries(window.菜单基础信息),
-             QStringList({"用户信息设置", "基础信息设置", "-", "物品信息设置", "-", "退出"}));
+             QStringList({"用户信息设置", "基础信息设置", "-", "物品信息设置", "-", "备份数据", "恢复数据", "数据检查", "-",
+                          "退出"}));
     QCOMPARE(VisibleEntries(window.菜单物品登记), QStringList({"物品入库", "物品出库", "-", "物品销售"}));
     QCOMPARE(VisibleEntries(window.菜单物品查询), QStringList({"入库查询", "出库查询", "当前库存", "销售查询", "-"}));
     QCOMPARE(VisibleEntries(window.菜单帮助), QStringList({"使用说明", "快捷键", "关于本软件"}));

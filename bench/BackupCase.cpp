@@ -1,0 +1,95 @@
+#include "bench/BackupCase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <sqlite3.h>
+
+#include "bench/Harness.h"
+#include "shell/BackupWindow.h"
+#include "store/Database.h"
+#include "store/Schema.h"
+
+namespace bench {
+
+namespace {
+
+void Exec(sqlite3* db, const char* sql) {
+  if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) qFatal("bench: %s: %s", sql, sqlite3_errmsg(db));
+}
+
+// The bare engine: one backup step for the whole book on a connection with
+// the program's settings, then, when asked, the check the program makes.
+double BareMs(const QString& book, const QString& target, bool check) {
+  sqlite3* source = nullptr;
+  sqlite3* copy = nullptr;
+  if (sqlite3_open_v2(QFile::encodeName(book).constData(), &source, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    qFatal("bench: cannot open the book");
+  Exec(source, "pragma journal_mode=wal; pragma synchronous=full; pragma busy_timeout=2000;");
+  const double start = NowMs();
+  if (sqlite3_open_v2(QFile::encodeName(target).constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                      nullptr) != SQLITE_OK)
+    qFatal("bench: cannot make the copy");
+  sqlite3_backup* backup = sqlite3_backup_init(copy, "main", source, "main");
+  if (!backup || sqlite3_backup_step(backup, -1) != SQLITE_DONE || sqlite3_backup_finish(backup) != SQLITE_OK)
+    qFatal("bench: bare backup failed: %s", sqlite3_errmsg(copy));
+  if (check) {
+    Exec(copy, "pragma integrity_check(10)");
+    for (const QString& table : store::RequiredTables())
+      Exec(copy, (QStringLiteral("select count(*) from ") + table).toUtf8().constData());
+  }
+  sqlite3_close(copy);
+  const double elapsed = NowMs() - start;
+  sqlite3_close(source);
+  return elapsed;
+}
+
+class CopyScenario : public Scenario {
+ public:
+  void Prepare() override { Clear(); }
+  void Run() override {
+    const QString why = store::数据库连接1.EngineForTools()->CopyTo(Target(), {});
+    if (!why.isEmpty()) qFatal("bench: %s", qPrintable(why));
+  }
+  std::optional<double> FloorMs() override {
+    Clear();
+    const double ms = BareMs(store::数据库连接1.Path(), Target(), false);
+    Clear();
+    return ms;
+  }
+
+ protected:
+  QString Target() const { return dir_.filePath(QStringLiteral("copy.mdb")); }
+  void Clear() {
+    QDir folder(dir_.path());
+    for (const QString& name : folder.entryList(QDir::Files)) folder.remove(name);
+  }
+  QTemporaryDir dir_;
+};
+
+class BackupWindowScenario : public CopyScenario {
+ public:
+  BackupWindowScenario() { window_.编辑框文件夹->setText(dir_.path()); }
+  void Run() override {
+    window_.按钮备份->click();
+    if (QDir(dir_.path()).entryList(QDir::Files).size() != 1) qFatal("bench: no checked copy");
+  }
+  std::optional<double> FloorMs() override {
+    Clear();
+    const double ms = BareMs(store::数据库连接1.Path(), Target(), true);
+    Clear();
+    return ms;
+  }
+
+ private:
+  BackupWindow window_;
+};
+
+}  // namespace
+
+std::unique_ptr<Scenario> MakeCopyScenario() { return std::make_unique<CopyScenario>(); }
+std::unique_ptr<Scenario> MakeBackupWindowScenario() { return std::make_unique<BackupWindowScenario>(); }
+
+}  // namespace bench

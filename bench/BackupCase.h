@@ -1,0 +1,15 @@
+#pragma once
+#include <memory>
+
+#include "bench/Cases.h"
+
+namespace bench {
+
+// The online copy of the large book through the program's engine, against
+// the bare engine's one backup call into a new file.
+std::unique_ptr<Scenario> MakeCopyScenario();
+// "开始备份" pressed in the backup window: the copy and its check, against
+// the bare backup call, integrity check and row counts.
+std::unique_ptr<Scenario> MakeBackupWindowScenario();
+
+}  // namespace bench

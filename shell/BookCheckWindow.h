@@ -1,0 +1,24 @@
+#pragma once
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+
+#include "ui/Grid.h"
+
+// "数据检查": the integrity of the book file and every item's stock ledger
+// against its movements, listed as a table of differences. Repairs nothing.
+class BookCheckWindow : public QDialog {
+  Q_OBJECT
+ public:
+  explicit BookCheckWindow(QWidget* parent = nullptr);
+
+  QLabel* 标签说明;
+  QLabel* 标签完整性;
+  QLabel* 标签结果;
+  ui::Grid* 表格差异;
+  QPushButton* 按钮检查;
+  QPushButton* 按钮退出;
+
+ private:
+  void RunCheck();
+};

@@ -1,0 +1,117 @@
+#include "shell/RestoreWindow.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include "shell/DailyBackup.h"
+#include "store/Database.h"
+#include "store/Settings.h"
+#include "store/TextForms.h"
+#include "ui/Look.h"
+#include "ui/Message.h"
+#include "ui/Program.h"
+#include "users/LoginWindow.h"
+#include "users/Session.h"
+
+namespace {
+const QString kTitle = QStringLiteral("温馨提示");
+const QString kPurpose = QStringLiteral("restore");
+}  // namespace
+
+RestoreWindow::RestoreWindow(QWidget* parent) : QDialog(parent) {
+  using ui::Place;
+  setWindowTitle(QStringLiteral("恢复数据"));
+  setFixedSize(560, 470);
+  标签说明 = Place<QLabel>(this, QStringLiteral("标签说明"), 12, 8, 536, 40,
+                           QStringLiteral("选择一个备份文件。程序先检查它，再列出它和当前账本的行数；\n"
+                                          "恢复前，当前账本会先备份到 data/backup 文件夹。"));
+  按钮选择 = Place<QPushButton>(this, QStringLiteral("按钮选择"), 12, 56, 130, 28, QStringLiteral("选择备份文件…"));
+  标签文件 = Place<QLabel>(this, QStringLiteral("标签文件"), 150, 58, 398, 24);
+  标签日期 = Place<QLabel>(this, QStringLiteral("标签日期"), 12, 90, 536, 24);
+  标签结果 = Place<QLabel>(this, QStringLiteral("标签结果"), 12, 116, 536, 44);
+  标签结果->setWordWrap(true);
+  表格对照 = Place<ui::Grid>(this, QStringLiteral("表格对照"), 12, 164, 536, 248);
+  表格对照->SetLayout({QStringLiteral("数据表"), QStringLiteral("备份中的行数"), QStringLiteral("当前账本的行数")},
+                      {150, 170, 170});
+  按钮恢复 = Place<QPushButton>(this, QStringLiteral("按钮恢复"), 372, 424, 84, 32, QStringLiteral("恢复"));
+  按钮退出 = Place<QPushButton>(this, QStringLiteral("按钮退出"), 464, 424, 84, 32, QStringLiteral("退出"));
+  按钮恢复->setEnabled(false);
+  connect(按钮选择, &QPushButton::clicked, this, &RestoreWindow::PickCopy);
+  connect(按钮恢复, &QPushButton::clicked, this, &RestoreWindow::Restore);
+  connect(按钮退出, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+RestoreWindow::~RestoreWindow() = default;
+
+void RestoreWindow::OpenFor(QWidget* parent) {
+  if (CurrentUserRole != kSuperAdministratorRole) {
+    ui::ShowMessage(QStringLiteral("对不起，只有超级管理员才能恢复数据。"), kTitle);
+    return;
+  }
+  RestoreWindow window(parent);
+  ui::RunModal(window);
+  if (window.result() != QDialog::Accepted) return;
+  LoginWindow login(parent);
+  ui::RunModal(login);
+}
+
+void RestoreWindow::PickCopy() {
+  QFileDialog dialog(this, QStringLiteral("选择备份文件"));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilter(QStringLiteral("账本备份 (*.mdb);;所有文件 (*)"));
+  const QString last = store::LastFolder(kPurpose);
+  dialog.setDirectory(last.isEmpty() ? store::BackupFolder() : last);
+  ui::RunModal(dialog);
+  if (dialog.result() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const QString picked = dialog.selectedFiles().first();
+  store::RememberFolder(kPurpose, QFileInfo(picked).absolutePath());
+  Show(picked);
+}
+
+void RestoreWindow::Show(const QString& picked) {
+  staged_.reset();  // its temporary file goes before the next one comes
+  staged_ = std::make_unique<store::StagedCopy>(picked);
+  const store::CopyCheck& check = staged_->Check();
+  标签文件->setText(QDir::toNativeSeparators(picked));
+  标签文件->setToolTip(标签文件->text());
+  标签日期->setText(QStringLiteral("备份时间：") + check.taken.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+  表格对照->SetRowCount(1);
+  按钮恢复->setEnabled(staged_->Sound());
+  if (!staged_->Sound()) {
+    标签结果->setText(QStringLiteral("这个备份文件不能用来恢复。"));
+    ui::ShowMessage(QStringLiteral("这个备份文件不能用来恢复，账本没有改动。\n%1").arg(check.problem), kTitle);
+    staged_.reset();
+    return;
+  }
+  QList<store::TableRows> current;
+  QString why;
+  store::Engine* book = store::数据库连接1.EngineForTools();
+  if (!book || !store::CountRows(*book, &current, &why)) current.clear();
+  标签结果->setText(QStringLiteral("备份文件检查通过。请对照行数，确认后点“恢复”。"));
+  ui::Grid::Bulk bulk(表格对照);
+  for (qsizetype i = 0; i < check.rows.size(); ++i)
+    表格对照->AppendRow({check.rows[i].table, store::IntegerText(check.rows[i].rows),
+                        i < current.size() ? store::IntegerText(current[i].rows) : QString()});
+}
+
+void RestoreWindow::Restore() {
+  if (!staged_ || !staged_->Sound()) return;
+  if (!ui::Ask(QStringLiteral("当前账本将被这个备份替换（当前账本先备份到 data/backup 文件夹）。\n"
+                              "恢复后需要重新登录。确定要恢复吗？"),
+               kTitle))
+    return;
+  // The daily copy reads the book on a connection of its own.
+  shell::FinishDailyBackup();
+  const store::StagedCopy::Result done = staged_->Restore(store::数据库连接1, QDateTime::currentDateTime());
+  if (!done.problem.isEmpty()) {
+    ui::ShowMessage(done.problem, kTitle);
+    return;
+  }
+  staged_.reset();
+  ui::ShowMessage(QStringLiteral("恢复完成。原来的账本已备份为：\n%1\n请重新登录。")
+                      .arg(QDir::toNativeSeparators(done.savedAs)),
+                  kTitle);
+  accept();
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <memory>
+
+#include "store/Backup.h"
+#include "ui/Grid.h"
+
+// "恢复数据": a checked copy replaces the book, after the book itself has
+// been backed up. Closes accepted once the book was replaced.
+class RestoreWindow : public QDialog {
+  Q_OBJECT
+ public:
+  explicit RestoreWindow(QWidget* parent = nullptr);
+  ~RestoreWindow() override;
+
+  // Only a super administrator may restore; then the window, and a new
+  // sign-in when the book was replaced.
+  static void OpenFor(QWidget* parent);
+
+  QLabel* 标签说明;
+  QPushButton* 按钮选择;
+  QLabel* 标签文件;
+  QLabel* 标签日期;
+  QLabel* 标签结果;
+  ui::Grid* 表格对照;
+  QPushButton* 按钮恢复;
+  QPushButton* 按钮退出;
+
+ private:
+  void PickCopy();
+  void Show(const QString& picked);
+  void Restore();
+
+  std::unique_ptr<store::StagedCopy> staged_;
+};

@@ -1,0 +1,35 @@
+#pragma once
+// The check of the open book: the engine's integrity check of the file and,
+// for every item, the stock ledger against its movements. It repairs nothing.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace store {
+
+class Connection;
+
+// An item whose ledger row disagrees with its movements or breaks a rule.
+struct LedgerDrift {
+  QString code;
+  QString name;
+  qint64 in = 0, out = 0, sold = 0;
+  qint64 expected = 0;   // in - out - sold
+  bool hasLedger = false;
+  qint64 quantity = 0;   // the ledger's; 0 without a row
+  double value = 0;      // the ledger's
+  QString valueText;     // as stored, for a value that is no number
+  QStringList problems;
+};
+
+struct BookCheck {
+  QString problem;          // the check itself could not run
+  QStringList integrity;    // the engine's findings; {"ok"} for a sound file
+  QList<LedgerDrift> drifts;
+  int items = 0;            // items looked at
+  bool Sound() const { return problem.isEmpty() && integrity == QStringList{QStringLiteral("ok")} && drifts.isEmpty(); }
+};
+
+BookCheck CheckBook(Connection& connection);
+
+}  // namespace store

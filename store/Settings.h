@@ -1,0 +1,18 @@
+#pragma once
+// tessaryn.ini beside the program: the few settings a user or an
+// administrator may change, and what the program remembers between runs.
+#include <QString>
+
+namespace store {
+
+QString SettingsPath();
+
+// How many copies data/backup keeps ([backup] keep, 30 when unset or not a
+// positive number).
+int BackupKeep();
+
+// The folder last used for a purpose ("backup", "restore"); empty when none.
+QString LastFolder(const QString& purpose);
+void RememberFolder(const QString& purpose, const QString& folder);
+
+}  // namespace store
