@@ -11,28 +11,7 @@ namespace {
 
 using store::数据库连接1;
 
-// One row's transaction; rolled back unless committed.
-class Row {
- public:
-  Row() : open_(数据库连接1.BeginTrans()), begun_(open_) {}
-  ~Row() { Rollback(); }
-  Row(const Row&) = delete;
-  Row& operator=(const Row&) = delete;
-  bool Begun() const { return begun_; }
-  bool Commit() {
-    if (!open_ || !数据库连接1.CommitTrans()) return false;
-    open_ = false;
-    return true;
-  }
-  void Rollback() {
-    if (open_) 数据库连接1.RollbackTrans();
-    open_ = false;
-  }
-
- private:
-  bool open_;
-  bool begun_;
-};
+using Row = store::Transaction;
 
 // The outcome of the last engine call, as the kind given or, when the book
 // cannot be written at all, as unavailable.
@@ -49,10 +28,11 @@ Outcome Refused(Result kind, const WhileOpen& whileOpen) {
   return outcome;
 }
 
+// A refused commit is a failed row, whatever the engine left open.
 Outcome Finish(Row& row) {
   if (row.Commit()) return {};
-  Outcome outcome = Failed(Result::LedgerFailed);
-  row.Rollback();
+  Outcome outcome{Result::LedgerFailed, row.CommitFault(), row.CommitError()};
+  if (store::IsEnvironmental(outcome.fault)) outcome.result = Result::Unavailable;
   return outcome;
 }
 

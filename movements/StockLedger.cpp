@@ -9,7 +9,6 @@
 #include "ui/Grid.h"
 #include "ui/Message.h"
 
-using store::数据库连接1;
 
 void SetupStockGrid(ui::Grid* grid) {
   grid->SetFixedRows(1);
@@ -63,26 +62,6 @@ double UnitBookValue(const QString& code) {
   std::optional<store::LedgerRow> row;
   store::ReadLedgerRow(store::RemoveSpaces(code), &row);
   return booking::UnitValue(row);
-}
-
-RowTransaction::RowTransaction() : open_(数据库连接1.BeginTrans()), begun_(open_) {}
-
-RowTransaction::~RowTransaction() { Rollback(); }
-
-bool RowTransaction::Commit() {
-  if (!open_) return false;
-  if (数据库连接1.CommitTrans()) {
-    open_ = false;
-    return true;
-  }
-  Rollback();
-  return false;
-}
-
-void RowTransaction::Rollback() {
-  if (!open_) return;
-  数据库连接1.RollbackTrans();
-  open_ = false;
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "movements/Booking.h"
+#include "store/Database.h"
 
 namespace ui {
 class Grid;
@@ -34,25 +35,8 @@ bool StockCovers(const QString& code, const QString& quantityText);
 // 金额 ÷ 数量 of the item, 0 when it has no ledger row or none on hand.
 double UnitBookValue(const QString& code);
 
-// A transaction of the connection: begun on construction, rolled back on
-// destruction unless committed.
-class RowTransaction {
- public:
-  RowTransaction();
-  ~RowTransaction();
-  RowTransaction(const RowTransaction&) = delete;
-  RowTransaction& operator=(const RowTransaction&) = delete;
-
-  bool Begun() const { return begun_; }
-  // True only when the row is in the book for good; a refused commit is
-  // rolled back.
-  bool Commit();
-  void Rollback();
-
- private:
-  bool open_;
-  bool begun_;
-};
+// A batch row's transaction, as the row-by-row save has it.
+using RowTransaction = store::Transaction;
 
 // What one registration window adds to the row-by-row save.
 struct BatchSave {

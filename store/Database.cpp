@@ -130,6 +130,27 @@ Fault Connection::LastFault() const {
   return openFault_ == Fault::None ? Fault::Closed : openFault_;
 }
 
+Transaction::Transaction() : open_(数据库连接1.BeginTrans()), begun_(open_) {}
+
+Transaction::~Transaction() { Rollback(); }
+
+bool Transaction::Commit() {
+  if (!open_) return false;
+  if (数据库连接1.CommitTrans()) {
+    open_ = false;
+    return true;
+  }
+  commitFault_ = 数据库连接1.LastFault();
+  commitError_ = 数据库连接1.LastError();
+  Rollback();
+  return false;
+}
+
+void Transaction::Rollback() {
+  if (open_) 数据库连接1.RollbackTrans();
+  open_ = false;
+}
+
 bool ReadRows(const QString& sql, const QVariantList& values, const RecordVisitor& visit) {
   RecordStream stream(visit);
   return 数据库连接1.Query(sql, values, stream);

@@ -146,6 +146,31 @@ class ResultSet {
   mutable QByteArray scratch_;
 };
 
+// One transaction of the program's connection: begun on construction,
+// rolled back on destruction unless committed, so a row that fails
+// anywhere leaves no trace.
+class Transaction {
+ public:
+  Transaction();
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  bool Begun() const { return begun_; }
+  // True only when the work is in the book for good; a refused commit is
+  // rolled back, and its fault and the engine's words are kept.
+  bool Commit();
+  void Rollback();
+  Fault CommitFault() const { return commitFault_; }
+  const QString& CommitError() const { return commitError_; }
+
+ private:
+  bool open_;
+  bool begun_;
+  Fault commitFault_ = Fault::None;
+  QString commitError_;
+};
+
 // Runs a query on the program's connection and hands each row, as it
 // comes, to the visitor: reads that need no snapshot cost no more memory
 // than a row.
