@@ -69,6 +69,18 @@ double PurchaseAmount(qint64 quantity, double price) {
   return std::isfinite(product) ? store::NumberValue(store::RealText(product)) : product;
 }
 
+bool RaiseStock(const QString& code, qint64 quantity, double price) {
+  const QString bare = store::RemoveSpaces(code);
+  const double amount = PurchaseAmount(quantity, price);
+  if (!std::isfinite(amount)) return false;
+  std::optional<store::LedgerRow> ledger;
+  if (!store::ReadLedgerRow(bare, &ledger)) return false;
+  if (!ledger) return store::InsertLedgerRow(code, quantity, amount);
+  // An overflow to infinity must not reach the book.
+  bool finite = true;
+  return store::RaiseLedgerRow(bare, quantity, amount) && store::LedgerValuesFinite(bare, &finite) && finite;
+}
+
 double UnitValue(const std::optional<store::LedgerRow>& row) {
   if (!row || row->quantity == 0) return 0;
   const double unit = row->value / double(row->quantity);
@@ -79,21 +91,7 @@ Outcome Book(const store::StockIn& in, const WhileOpen& whileOpen) {
   Row row;
   if (!row.Begun()) return Failed(Result::Unavailable);
   if (!store::InsertStockIn(in)) return Refused(Result::MovementRefused, whileOpen);
-  const QString bare = store::RemoveSpaces(in.code);
-  const double amount = PurchaseAmount(in.quantity, in.price);
-  if (!std::isfinite(amount)) return LedgerFailure(row, {Result::LedgerFailed, store::Fault::Refused, {}});
-  std::optional<store::LedgerRow> ledger;
-  if (!store::ReadLedgerRow(bare, &ledger)) return LedgerFailure(row, Failed(Result::LedgerFailed));
-  // The first purchase makes the row under the code as it stands.
-  if (!ledger) {
-    if (!store::InsertLedgerRow(in.code, in.quantity, amount)) return LedgerFailure(row, Failed(Result::LedgerFailed));
-    return Finish(row);
-  }
-  bool finite = true;
-  if (!store::RaiseLedgerRow(bare, in.quantity, amount) || !store::LedgerValuesFinite(bare, &finite))
-    return LedgerFailure(row, Failed(Result::LedgerFailed));
-  // An overflow to infinity must not reach the book.
-  if (!finite) return LedgerFailure(row, {Result::LedgerFailed, store::Fault::Refused, {}});
+  if (!RaiseStock(in.code, in.quantity, in.price)) return LedgerFailure(row, Failed(Result::LedgerFailed));
   return Finish(row);
 }
 

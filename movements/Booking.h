@@ -38,6 +38,11 @@ Outcome Book(store::Sale sale, const WhileOpen& whileOpen = {});
 // A purchase adds quantity × price, kept to the 13 significant digits the
 // amount is written with.
 double PurchaseAmount(qint64 quantity, double price);
+// One purchase into the ledger, inside the caller's transaction: raises
+// the row of the code (spaces removed) or, at the first purchase, makes it
+// under the code as it stands. False when refused or when the value would
+// stop being a finite number.
+bool RaiseStock(const QString& code, qint64 quantity, double price);
 // Value ÷ quantity; 0 with nothing on hand or without a ledger row.
 double UnitValue(const std::optional<store::LedgerRow>& row);
 

@@ -1,7 +1,6 @@
 #include "movements/StockLedger.h"
 
 #include <QList>
-#include <cmath>
 
 #include "store/Database.h"
 #include "store/Movements.h"
@@ -41,13 +40,8 @@ bool StockRowExists(const QString& code) {
 void PurgeEmptyStock() { store::DeleteEmptyLedgerRows(); }
 
 bool ApplyStockIncrement(const QString& code, const QString& priceText, const QString& quantityText) {
-  const QString bare = store::RemoveSpaces(code);
-  const qint64 quantity = qint64(store::NumberValue(store::RemoveSpaces(quantityText)));
-  const double amount = booking::PurchaseAmount(quantity, store::NumberValue(store::RemoveSpaces(priceText)));
-  if (!std::isfinite(amount)) return false;
-  if (!StockRowExists(bare)) return store::InsertLedgerRow(code, quantity, amount);
-  bool finite = true;
-  return store::RaiseLedgerRow(bare, quantity, amount) && store::LedgerValuesFinite(bare, &finite) && finite;
+  return booking::RaiseStock(code, qint64(store::NumberValue(store::RemoveSpaces(quantityText))),
+                             store::NumberValue(store::RemoveSpaces(priceText)));
 }
 
 bool ApplyStockDecrement(const QString& code, const QString& quantityText) {
