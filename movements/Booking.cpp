@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "store/ActivityLog.h"
 #include "store/Database.h"
 #include "store/TextForms.h"
 
@@ -49,7 +50,25 @@ bool Covers(const QString& code, qint64 quantity, bool* covers) {
   return true;
 }
 
-Outcome Outgoing(Row& row, const QString& code, qint64 quantity, const WhileOpen& whileOpen) {
+// Who saved a row, from which window, and when; the entry in the log is
+// written in the row's own transaction so neither is ever without the other.
+void Stamp(store::Entry* entry) {
+  if (!entry->by.isEmpty() && !entry->at.isValid()) entry->at = QDateTime::currentDateTime();
+}
+
+bool Logged(const store::Entry& entry, const QString& action, const QString& table, qint64 number,
+            const QString& text) {
+  if (entry.by.isEmpty()) return true;
+  return store::AppendLog({0, entry.at, entry.by, entry.window, action,
+                           QStringLiteral("%1 %2").arg(table).arg(number), text});
+}
+
+QString Figure(double value) { return store::RealText(value); }
+
+using LogLine = std::function<bool()>;
+
+Outcome Outgoing(Row& row, const QString& code, qint64 quantity, const WhileOpen& whileOpen,
+                 const LogLine& log) {
   bool covers = false;
   if (!Covers(code, quantity, &covers)) return Refused(Result::StockShort, whileOpen);
   if (!covers) {
@@ -57,7 +76,7 @@ Outcome Outgoing(Row& row, const QString& code, qint64 quantity, const WhileOpen
     if (whileOpen) whileOpen(shortOutcome);
     return shortOutcome;
   }
-  if (!store::LowerLedgerRow(store::RemoveSpaces(code), quantity))
+  if (!store::LowerLedgerRow(store::RemoveSpaces(code), quantity) || !log())
     return LedgerFailure(row, Failed(Result::LedgerFailed));
   return Finish(row);
 }
@@ -87,30 +106,58 @@ double UnitValue(const std::optional<store::LedgerRow>& row) {
   return std::isfinite(unit) ? unit : 0;
 }
 
-Outcome Book(const store::StockIn& in, const WhileOpen& whileOpen) {
+Outcome Book(store::StockIn in, const WhileOpen& whileOpen) {
   Row row;
   if (!row.Begun()) return Failed(Result::Unavailable);
-  if (!store::InsertStockIn(in)) return Refused(Result::MovementRefused, whileOpen);
-  if (!RaiseStock(in.code, in.quantity, in.price)) return LedgerFailure(row, Failed(Result::LedgerFailed));
+  Stamp(&in.entry);
+  qint64 number = 0;
+  if (!store::InsertStockIn(in, &number)) return Refused(Result::MovementRefused, whileOpen);
+  if (!RaiseStock(in.code, in.quantity, in.price) ||
+      !Logged(in.entry, QStringLiteral("入库"), QStringLiteral("入库记录"), number,
+              QStringLiteral("%1 物品编码 %2 数量 %3 价格 %4 购进单位 %5 验收人员 %6")
+                  .arg(store::DbDateTime(in.date), in.code)
+                  .arg(in.quantity)
+                  .arg(Figure(in.price), in.supplier, in.receiver)))
+    return LedgerFailure(row, Failed(Result::LedgerFailed));
   return Finish(row);
 }
 
-Outcome Book(const store::StockOut& out, const WhileOpen& whileOpen) {
+Outcome Book(store::StockOut out, const WhileOpen& whileOpen) {
   Row row;
   if (!row.Begun()) return Failed(Result::Unavailable);
-  if (!store::InsertStockOut(out)) return Refused(Result::MovementRefused, whileOpen);
-  return Outgoing(row, out.code, out.quantity, whileOpen);
+  Stamp(&out.entry);
+  // The unit book value the goods leave at, kept so their cost is known later.
+  std::optional<store::LedgerRow> ledger;
+  if (!store::ReadLedgerRow(store::RemoveSpaces(out.code), &ledger)) return Refused(Result::MovementRefused, whileOpen);
+  out.unitValue = UnitValue(ledger);
+  qint64 number = 0;
+  if (!store::InsertStockOut(out, &number)) return Refused(Result::MovementRefused, whileOpen);
+  return Outgoing(row, out.code, out.quantity, whileOpen, [&] {
+    return Logged(out.entry, QStringLiteral("出库"), QStringLiteral("出库记录"), number,
+                  QStringLiteral("%1 物品编码 %2 数量 %3 单位成本 %4 领用部门 %5 领用人员 %6")
+                      .arg(store::DbDateTime(out.date), out.code)
+                      .arg(out.quantity)
+                      .arg(Figure(out.unitValue), out.department, out.person));
+  });
 }
 
 Outcome Book(store::Sale sale, const WhileOpen& whileOpen) {
   Row row;
   if (!row.Begun()) return Failed(Result::Unavailable);
+  Stamp(&sale.entry);
   // The unit book value the rows stored before this one left.
   std::optional<store::LedgerRow> ledger;
   if (!store::ReadLedgerRow(store::RemoveSpaces(sale.code), &ledger)) return Refused(Result::MovementRefused, whileOpen);
   sale.unitPrice = store::RoundTo(UnitValue(ledger), 2);
-  if (!store::InsertSale(sale)) return Refused(Result::MovementRefused, whileOpen);
-  return Outgoing(row, sale.code, sale.quantity, whileOpen);
+  qint64 number = 0;
+  if (!store::InsertSale(sale, &number)) return Refused(Result::MovementRefused, whileOpen);
+  return Outgoing(row, sale.code, sale.quantity, whileOpen, [&] {
+    return Logged(sale.entry, QStringLiteral("销售"), QStringLiteral("销售记录"), number,
+                  QStringLiteral("%1 物品编码 %2 数量 %3 物品价格 %4 销售金额 %5 销售部门 %6")
+                      .arg(store::DbDateTime(sale.date), sale.code)
+                      .arg(sale.quantity)
+                      .arg(Figure(sale.unitPrice), Figure(sale.amount), sale.department));
+  });
 }
 
 }  // namespace booking

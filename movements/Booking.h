@@ -29,8 +29,11 @@ struct Outcome {
 // refusals whose message comes before the roll-back.
 using WhileOpen = std::function<void(const Outcome&)>;
 
-Outcome Book(const store::StockIn& in, const WhileOpen& whileOpen = {});
-Outcome Book(const store::StockOut& out, const WhileOpen& whileOpen = {});
+// A movement whose entry names a user gets the time of the save and an
+// entry in the 操作日志, both in the row's transaction.
+Outcome Book(store::StockIn in, const WhileOpen& whileOpen = {});
+// The unit book value the goods leave at is read here, inside the transaction.
+Outcome Book(store::StockOut out, const WhileOpen& whileOpen = {});
 // The sale's unit price is read here, inside its transaction.
 Outcome Book(store::Sale sale, const WhileOpen& whileOpen = {});
 

@@ -4,6 +4,7 @@
 #include "reference/ItemPickerWindow.h"
 #include "store/Reference.h"
 #include "store/TextForms.h"
+#include "users/Session.h"
 #include "ui/DateBox.h"
 #include "ui/EditBox.h"
 #include "ui/Grid.h"
@@ -11,6 +12,8 @@
 #include "ui/Program.h"
 
 namespace registration {
+
+store::Entry EntryFrom(const QWidget* window) { return {SignedIn().name, window->windowTitle(), {}}; }
 
 void SetupBatchGrid(ui::Grid* grid, const QStringList& headers, const QList<int>& widths) {
   grid->SetFixedRows(1);

@@ -8,6 +8,8 @@
 #include <QVariant>
 #include <optional>
 
+#include "store/Movements.h"
+
 class QObject;
 class QWidget;
 
@@ -83,5 +85,7 @@ bool ReadyToChange(const ui::Grid* batch, int remembered, const QString& code,
 void DeleteRememberedRow(ui::Grid* batch, int& remembered, const QString& code,
                          const QString& otherCodeMessage);
 
+// Who saves from this window: the signed-in user and the window's title.
+store::Entry EntryFrom(const QWidget* window);
 
 }  // namespace registration

@@ -151,6 +151,7 @@ store::Sale SalesWindow::SaleOf(int row) const {
   sale.quantity = store::IntegerValue(grid->Text(row, 6));
   sale.amount = store::NumberValue(grid->Text(row, 7));
   sale.department = grid->Text(row, 8);
+  sale.entry = registration::EntryFrom(this);
   return sale;
 }
 

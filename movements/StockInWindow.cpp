@@ -193,8 +193,13 @@ void StockInWindow::DeleteRow() {
 
 store::StockIn StockInWindow::PurchaseOf(int row) const {
   const ui::Grid* grid = 高级表格购进流水;
-  return {store::DateFromText(grid->Text(row, 0)), grid->Text(row, 10),       grid->Text(row, 1),
-          store::NumberValue(grid->Text(row, 6)),  store::IntegerValue(grid->Text(row, 7)), grid->Text(row, 9)};
+  return {.date = store::DateFromText(grid->Text(row, 0)),
+          .supplier = grid->Text(row, 10),
+          .code = grid->Text(row, 1),
+          .price = store::NumberValue(grid->Text(row, 6)),
+          .quantity = store::IntegerValue(grid->Text(row, 7)),
+          .receiver = grid->Text(row, 9),
+          .entry = registration::EntryFrom(this)};
 }
 
 void StockInWindow::StoreBatch() {

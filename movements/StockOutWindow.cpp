@@ -149,8 +149,12 @@ void StockOutWindow::DeleteRow() {
 
 store::StockOut StockOutWindow::IssueOf(int row) const {
   const ui::Grid* grid = 高级表格领用流水;
-  return {store::DateFromText(grid->Text(row, 0)), grid->Text(row, 1), store::IntegerValue(grid->Text(row, 6)),
-          grid->Text(row, 7), grid->Text(row, 8)};
+  return {.date = store::DateFromText(grid->Text(row, 0)),
+          .code = grid->Text(row, 1),
+          .quantity = store::IntegerValue(grid->Text(row, 6)),
+          .department = grid->Text(row, 7),
+          .person = grid->Text(row, 8),
+          .entry = registration::EntryFrom(this)};
 }
 
 void StockOutWindow::StoreBatch() {

@@ -5,6 +5,7 @@
 
 #include "store/Schema.h"
 #include "store/TextForms.h"
+#include "store/Upgrade.h"
 
 namespace store {
 
@@ -81,6 +82,13 @@ QString Connection::Open(const QString& path) {
   if (!missing.isEmpty()) {
     openFault_ = Fault::NotABook;
     openProblem_ = QStringLiteral("数据库文件缺少数据表（%1）：%2").arg(missing.join(QStringLiteral("、")), path);
+    return openProblem_;
+  }
+  const UpgradeOutcome upgrade = UpgradeBook(*engine, path, upgradeProgress_);
+  if (upgrade.result == UpgradeResult::Failed || upgrade.result == UpgradeResult::TooNew) {
+    openFault_ = upgrade.result == UpgradeResult::TooNew ? Fault::Refused : engine->LastFault();
+    openProblem_ = upgrade.problem;
+    engine->Close();
     return openProblem_;
   }
   Adopt(std::move(engine), path);

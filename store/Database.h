@@ -12,6 +12,7 @@
 
 #include "store/Engine.h"
 #include "store/Record.h"
+#include "store/Upgrade.h"
 
 namespace store {
 
@@ -25,11 +26,15 @@ class Connection {
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
-  // Opens an existing stock book for writing and never creates one. Returns
+  // Opens an existing stock book for writing and never creates one; a book
+  // made by an earlier version is upgraded first. Returns
   // an empty text on success, otherwise the problem in words a user can act
   // on; LastFault() tells its kind. A book this run cannot write is not
   // opened at all.
   QString Open(const QString& path);
+  // Hears the steps of an upgrade that opening a book made by an earlier
+  // version runs.
+  void SetUpgradeProgress(UpgradeProgress progress) { upgradeProgress_ = std::move(progress); }
   // Takes an engine that already holds an open book.
   void Adopt(std::unique_ptr<Engine> engine, const QString& path);
   void Close();
@@ -59,6 +64,7 @@ class Connection {
  private:
   std::unique_ptr<Engine> engine_;
   Engine::Observer observer_;
+  UpgradeProgress upgradeProgress_;
   QString path_;
   QString openProblem_;
   Fault openFault_ = Fault::None;

@@ -18,6 +18,9 @@ namespace store {
 // trigger) and concerns one row only.
 enum class Fault { None, Refused, Busy, ReadOnly, Full, DiskError, NotABook, Closed };
 
+// Whose SQL an engine speaks, for the few statements that differ.
+enum class Dialect { Sqlite, Postgres };
+
 // Busy, read-only, full, a disk error or a closed book.
 bool IsEnvironmental(Fault fault);
 // Why a book could not be opened, naming the book and what to do; why is
@@ -45,6 +48,7 @@ class Engine {
   // Opens an existing book for writing; never creates one. Empty on success,
   // otherwise the problem in words a user can act on (LastFault tells its kind).
   virtual QString Open(const QString& location) = 0;
+  virtual Dialect SqlDialect() const = 0;
   virtual void Close() = 0;
   virtual bool IsOpen() const = 0;
 

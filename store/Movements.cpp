@@ -9,27 +9,55 @@ namespace store {
 
 namespace {
 QVariant Stored(const QDateTime& date) { return date.isValid() ? QVariant(DbDateTime(date)) : QVariant(); }
+
+// The trail columns every movement row ends with.
+const QString kTrailColumns = QStringLiteral("录入人员,录入时间,冲销编号,冲销原因");
+
+QVariantList Trail(const Entry& entry, const Reversal& reversal) {
+  return {entry.by.isEmpty() ? QVariant() : QVariant(entry.by), Stored(entry.at),
+          reversal.of > 0 ? QVariant(reversal.of) : QVariant(),
+          reversal.of > 0 ? QVariant(reversal.reason) : QVariant()};
+}
+
+// Stores a row and reads back the number the book gave it.
+bool InsertNumbered(const QString& table, const QString& columns, const QVariantList& values, qint64* number) {
+  QStringList marks;
+  for (qsizetype i = 0; i < values.size(); ++i) marks << QStringLiteral("?");
+  const QString sql = QStringLiteral("insert into %1(%2) values (%3) returning 编号")
+                          .arg(table, columns, marks.join(QLatin1Char(',')));
+  qint64 given = 0;
+  bool one = false;
+  if (!ReadRows(sql, values, [&](const Record& r) { given = r.Integer(0), one = true; })) return false;
+  if (number) *number = given;
+  return one;
+}
+
 }  // namespace
 
-bool InsertStockIn(const StockIn& row) {
+bool InsertStockIn(const StockIn& row, qint64* number) {
   if (!row.date.isValid()) return false;
-  return 数据库连接1.Execute(
-      QStringLiteral("insert into 入库记录(入库日期,购进单位,物品编码,价格,数量,验收人员) values (?,?,?,?,?,?)"),
-      {Stored(row.date), row.supplier, row.code, row.price, row.quantity, row.receiver});
+  return InsertNumbered(QStringLiteral("入库记录"), QStringLiteral("入库日期,购进单位,物品编码,价格,数量,验收人员,") + kTrailColumns,
+                        QVariantList{Stored(row.date), row.supplier, row.code, row.price, row.quantity, row.receiver} +
+                            Trail(row.entry, row.reversal),
+                        number);
 }
 
-bool InsertStockOut(const StockOut& row) {
+bool InsertStockOut(const StockOut& row, qint64* number) {
   if (!row.date.isValid()) return false;
-  return 数据库连接1.Execute(
-      QStringLiteral("insert into 出库记录(出库日期,物品编码,数量,领用部门,领用人员) values (?,?,?,?,?)"),
-      {Stored(row.date), row.code, row.quantity, row.department, row.person});
+  return InsertNumbered(QStringLiteral("出库记录"), QStringLiteral("出库日期,物品编码,数量,领用部门,领用人员,单位成本,") + kTrailColumns,
+                        QVariantList{Stored(row.date), row.code, row.quantity, row.department, row.person,
+                                     row.unitValue} +
+                            Trail(row.entry, row.reversal),
+                        number);
 }
 
-bool InsertSale(const Sale& row) {
+bool InsertSale(const Sale& row, qint64* number) {
   if (!row.date.isValid()) return false;
-  return 数据库连接1.Execute(
-      QStringLiteral("insert into 销售记录(销售日期,物品编码,数量,物品价格,销售金额,销售部门) values (?,?,?,?,?,?)"),
-      {Stored(row.date), row.code, row.quantity, row.unitPrice, row.amount, row.department});
+  return InsertNumbered(QStringLiteral("销售记录"), QStringLiteral("销售日期,物品编码,数量,物品价格,销售金额,销售部门,") + kTrailColumns,
+                        QVariantList{Stored(row.date), row.code, row.quantity, row.unitPrice, row.amount,
+                                     row.department} +
+                            Trail(row.entry, row.reversal),
+                        number);
 }
 
 bool ReadLedgerRow(const QString& code, std::optional<LedgerRow>* row) {

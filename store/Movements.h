@@ -9,6 +9,20 @@
 
 namespace store {
 
+// Who saved a movement, from which window, and when (stamped at the save);
+// a movement without a user is stored without a trail (tools, conversions).
+struct Entry {
+  QString by;
+  QString window;
+  QDateTime at;
+};
+
+// A reversal names the number of the row it undoes and why.
+struct Reversal {
+  qint64 of = 0;  // 0: not a reversal
+  QString reason;
+};
+
 struct StockIn {
   QDateTime date;
   QString supplier;
@@ -16,6 +30,8 @@ struct StockIn {
   double price = 0;
   qint64 quantity = 0;
   QString receiver;
+  Entry entry{};
+  Reversal reversal{};
 };
 
 struct StockOut {
@@ -24,6 +40,9 @@ struct StockOut {
   qint64 quantity = 0;
   QString department;
   QString person;
+  double unitValue = 0;  // the unit book value it left stock at; set when booked
+  Entry entry{};
+  Reversal reversal{};
 };
 
 struct Sale {
@@ -33,11 +52,14 @@ struct Sale {
   double unitPrice = 0;  // the unit book value when sold, to 2 decimals
   double amount = 0;
   QString department;
+  Entry entry{};
+  Reversal reversal{};
 };
 
-bool InsertStockIn(const StockIn& row);
-bool InsertStockOut(const StockOut& row);
-bool InsertSale(const Sale& row);
+// Each stores one movement row; number (when given) receives its number.
+bool InsertStockIn(const StockIn& row, qint64* number = nullptr);
+bool InsertStockOut(const StockOut& row, qint64* number = nullptr);
+bool InsertSale(const Sale& row, qint64* number = nullptr);
 
 struct LedgerRow {
   qint64 quantity = 0;

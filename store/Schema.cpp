@@ -5,6 +5,7 @@
 
 #include "store/SqliteEngine.h"
 #include "store/TextForms.h"
+#include "store/Upgrade.h"
 
 namespace store {
 
@@ -70,6 +71,8 @@ static QString MakeBook(const QString& path, const FirstUser* user) {
   };
   bool ok = engine->Begin();
   for (const QString& statement : SchemaStatements()) ok = ok && run(statement);
+  for (int to = 2; to <= kBookVersion; ++to)
+    for (const QString& statement : UpgradeStatements(to, *engine)) ok = ok && run(statement);
   if (user) {
     const QString name = RemoveSpaces(user->name);
     const QString department = user->department.isEmpty() ? QStringLiteral("办公室") : user->department;

@@ -22,8 +22,8 @@ QString CreateBook(const QString& path, const FirstUser& user);
 // The same book with no row in any table, for a conversion to fill.
 QString CreateEmptyBook(const QString& path);
 
-// The statements that make the tables and indexes, for fixtures that build
-// a book in place.
+// The statements that make the first version's tables and indexes; a new
+// book then takes every upgrade step.
 const QStringList& SchemaStatements();
 
 }  // namespace store

@@ -17,6 +17,7 @@ class SqliteEngine : public Engine {
   SqliteEngine& operator=(const SqliteEngine&) = delete;
 
   QString Open(const QString& path) override;
+  Dialect SqlDialect() const override { return Dialect::Sqlite; }
   void Close() override;
   bool IsOpen() const override { return db_ != nullptr; }
   bool Run(const QString& sql, const QVariantList& values, RowSink* rows) override;

@@ -35,7 +35,7 @@ store::Engine& Open() { return *store::数据库连接1.EngineForTools(); }
 void Fill(Book& book, int rows, const QString& who) {
   QVERIFY(store::数据库连接1.BeginTrans());
   for (int i = 0; i < rows; ++i)
-    book.Exec(QStringLiteral("insert into 入库记录 values ('2026-01-02 08:00:00', ?, ?, 2.5, 3, ?)"),
+    book.Exec(QStringLiteral("insert into 入库记录(入库日期,购进单位,物品编码,价格,数量,验收人员) values ('2026-01-02 08:00:00', ?, ?, 2.5, 3, ?)"),
               {QStringLiteral("供货单位%1").arg(i), QStringLiteral("%1").arg(i % 50, 4, 10, QLatin1Char('0')), who});
   QVERIFY(store::数据库连接1.CommitTrans());
 }
@@ -116,7 +116,7 @@ class BackupTest : public QObject {
     QCOMPARE(sqlite3_open_v2(QFile::encodeName(book.Path()).constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
              SQLITE_OK);
     QCOMPARE(sqlite3_exec(other,
-                          "begin immediate; insert into 入库记录 values ('2026-02-01 08:00:00','x','0001',1,1,'未提交');"
+                          "begin immediate; insert into 入库记录(入库日期,购进单位,物品编码,价格,数量,验收人员) values ('2026-02-01 08:00:00','x','0001',1,1,'未提交');"
                           "insert into 供货单位 values ('未提交')",
                           nullptr, nullptr, nullptr),
              SQLITE_OK);
@@ -422,16 +422,16 @@ class BackupTest : public QObject {
     // Every item: 10 in, 3 out, 2 sold, so 5 on hand.
     for (const char* code : {"A1", "B2", "C3", "D4", "E5"}) {
       const QString c = QString::fromLatin1(code);
-      book.Exec(QStringLiteral("insert into 入库记录 values ('2026-01-01 08:00:00','s',?,2,6,'p')"), {c});
-      book.Exec(QStringLiteral("insert into 入库记录 values ('2026-01-02 08:00:00','s',?,2,4,'p')"), {c});
-      book.Exec(QStringLiteral("insert into 出库记录 values ('2026-01-03 08:00:00',?,3,'d','p')"), {c});
-      book.Exec(QStringLiteral("insert into 销售记录 values ('2026-01-04 08:00:00',?,2,2,4,'d')"), {c});
+      book.Exec(QStringLiteral("insert into 入库记录(入库日期,购进单位,物品编码,价格,数量,验收人员) values ('2026-01-01 08:00:00','s',?,2,6,'p')"), {c});
+      book.Exec(QStringLiteral("insert into 入库记录(入库日期,购进单位,物品编码,价格,数量,验收人员) values ('2026-01-02 08:00:00','s',?,2,4,'p')"), {c});
+      book.Exec(QStringLiteral("insert into 出库记录(出库日期,物品编码,数量,领用部门,领用人员) values ('2026-01-03 08:00:00',?,3,'d','p')"), {c});
+      book.Exec(QStringLiteral("insert into 销售记录(销售日期,物品编码,数量,物品价格,销售金额,销售部门) values ('2026-01-04 08:00:00',?,2,2,4,'d')"), {c});
     }
     book.Exec(QStringLiteral("insert into 库存记录 values ('A1', 5, 10)"));    // sound
     book.Exec(QStringLiteral("insert into 库存记录 values ('B2', 7, 14)"));    // drifted by 2
     book.Exec(QStringLiteral("insert into 库存记录 values ('C3', 5, 9e999)"));  // infinite value
     book.Exec(QStringLiteral("insert into 库存记录 values ('E5', 5, 10)"));
-    book.Exec(QStringLiteral("insert into 出库记录 values ('2026-01-05 08:00:00','E5',5,'d','p')"));
+    book.Exec(QStringLiteral("insert into 出库记录(出库日期,物品编码,数量,领用部门,领用人员) values ('2026-01-05 08:00:00','E5',5,'d','p')"));
     book.Exec(QStringLiteral("insert into 库存记录 values ('F6', -1, 0)"));    // no movements at all
     book.Exec(QStringLiteral("insert into 库存记录 values ('G7', 0, 3.5)"));   // value without quantity
     // D4 has no ledger row though 5 are on hand.
@@ -464,8 +464,8 @@ class BackupTest : public QObject {
 
   void soundBookChecksClean() {
     Book book;
-    book.Exec(QStringLiteral("insert into 入库记录 values ('2026-01-01 08:00:00','s','A1',2,6,'p')"));
-    book.Exec(QStringLiteral("insert into 销售记录 values ('2026-01-04 08:00:00','A1',6,2,4,'d')"));
+    book.Exec(QStringLiteral("insert into 入库记录(入库日期,购进单位,物品编码,价格,数量,验收人员) values ('2026-01-01 08:00:00','s','A1',2,6,'p')"));
+    book.Exec(QStringLiteral("insert into 销售记录(销售日期,物品编码,数量,物品价格,销售金额,销售部门) values ('2026-01-04 08:00:00','A1',6,2,4,'d')"));
     const store::BookCheck check = store::CheckBook(store::数据库连接1);
     QVERIFY2(check.Sound(), qPrintable(check.problem + check.integrity.join(' ')));
     QCOMPARE(check.items, 1);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "movements/Booking.h"
+#include "store/ActivityLog.h"
 #include "store/Database.h"
 #include "store/Movements.h"
 #include "tests/support/Fixture.h"
@@ -30,12 +31,13 @@ booking::Outcome Run(const Step& step, int* whileOpenCalls) {
   };
   switch (step.kind) {
     case 'i':
-      return booking::Book(store::StockIn{kDay, QStringLiteral("文汇商行"), QStringLiteral("0102"), step.price,
-                                          step.quantity, QStringLiteral("张三")},
+      return booking::Book(store::StockIn{.date = kDay, .supplier = QStringLiteral("文汇商行"), .code = QStringLiteral("0102"),
+                                          .price = step.price, .quantity = step.quantity,
+                                          .receiver = QStringLiteral("张三")},
                            note);
     case 'o':
-      return booking::Book(store::StockOut{kDay, QStringLiteral("0102"), step.quantity, QStringLiteral("办公室"),
-                                           QStringLiteral("张三")},
+      return booking::Book(store::StockOut{.date = kDay, .code = QStringLiteral("0102"), .quantity = step.quantity,
+                                           .department = QStringLiteral("办公室"), .person = QStringLiteral("张三")},
                            note);
     default: {
       store::Sale sale;
@@ -144,6 +146,47 @@ class BookingTest : public QObject {
     QCOMPARE(whileOpen, 1);  // a ledger failure is told after the roll-back
     QCOMPARE(book.Count(QStringLiteral("入库记录")), 1);
     QCOMPARE(Ledger()->quantity, 10);
+  }
+
+  // A booking by a signed-in user records who and when, and writes one log
+  // entry in its own transaction; an issue keeps the unit value it left at.
+  void trailAndLogGoWithTheRow() {
+    Book book;
+    const store::Entry clerk{QStringLiteral("张三"), QStringLiteral("物品入库"), {}};
+    store::StockIn in{.date = kDay, .supplier = QStringLiteral("文汇商行"), .code = QStringLiteral("0102"),
+                      .price = 10.0 / 3, .quantity = 3, .receiver = QStringLiteral("李四")};
+    in.entry = clerk;
+    QCOMPARE(int(booking::Book(in).result), int(Result::Stored));
+    store::StockOut out{.date = kDay, .code = QStringLiteral("0102"), .quantity = 1,
+                        .department = QStringLiteral("办公室"), .person = QStringLiteral("王五")};
+    out.entry = clerk;
+    QCOMPARE(int(booking::Book(out).result), int(Result::Stored));
+    QCOMPARE(book.Value(QStringLiteral("select 单位成本 from 出库记录")).toDouble(), 10.0 / 3);
+    QCOMPARE(book.Value(QStringLiteral("select 录入人员 from 出库记录")), QStringLiteral("张三"));
+    QVERIFY(!book.Value(QStringLiteral("select 录入时间 from 入库记录")).isEmpty());
+    QList<store::LogEntry> entries;
+    QVERIFY(store::ReadLog({}, [&entries](const store::LogEntry& e) { entries.append(e); }));
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries[0].action, QStringLiteral("出库"));  // newest first
+    QCOMPARE(entries[0].record, QStringLiteral("出库记录 1"));
+    QCOMPARE(entries[1].user, QStringLiteral("张三"));
+    QCOMPARE(entries[1].window, QStringLiteral("物品入库"));
+    QVERIFY(entries[1].text.contains(QStringLiteral("数量 3")));
+
+    // A refused row leaves no entry; a refused entry leaves no row.
+    book.Refuse(QStringLiteral("销售记录"), QStringLiteral("insert"));
+    store::Sale sale;
+    sale.date = kDay;
+    sale.code = QStringLiteral("0102");
+    sale.quantity = 1;
+    sale.amount = 4;
+    sale.entry = clerk;
+    QCOMPARE(int(booking::Book(sale).result), int(Result::MovementRefused));
+    book.Refuse(QStringLiteral("操作日志"), QStringLiteral("insert"));
+    QCOMPARE(int(booking::Book(out).result), int(Result::LedgerFailed));
+    QCOMPARE(book.Count(QStringLiteral("操作日志")), 2);
+    QCOMPARE(book.Count(QStringLiteral("出库记录")), 1);
+    QCOMPARE(Ledger()->quantity, 2);
   }
 
   // The engine refuses the commit itself: a failed row, rolled back.

@@ -64,9 +64,11 @@ struct IssueBatch {
     save.rememberedRow = &remembered;
     save.question = QStringLiteral("保存吗？");
     save.book = [this](int row, const booking::WhileOpen& whileOpen) {
-      const store::StockOut issue{QDateTime(QDate(2015, 2, 1), QTime(0, 0)), batch.Text(row, 1),
-                                  store::IntegerValue(batch.Text(row, 2)), QStringLiteral("办公室"),
-                                  QStringLiteral("张三")};
+      const store::StockOut issue{.date = QDateTime(QDate(2015, 2, 1), QTime(0, 0)),
+                                  .code = batch.Text(row, 1),
+                                  .quantity = store::IntegerValue(batch.Text(row, 2)),
+                                  .department = QStringLiteral("办公室"),
+                                  .person = QStringLiteral("张三")};
       return booking::Book(issue, whileOpen);
     };
     save.purgeAfter = true;

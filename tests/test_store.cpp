@@ -193,7 +193,8 @@ class StoreTest : public QObject {
       QVERIFY(rs.Open(QStringLiteral("select name from pragma_table_info(?)"), {it.key()}));
       QStringList names;
       for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) names << rs.Text(0);
-      QCOMPARE(names, it.value());
+      // Later versions add their columns after these, never between them.
+      QCOMPARE(names.mid(0, it.value().size()), it.value());
     }
     QVERIFY(rs.Open(QStringLiteral("select 姓名,单位,密码,权限 from 用户表")));
     QCOMPARE(rs.RecordCount(), 1);

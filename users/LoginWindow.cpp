@@ -60,7 +60,7 @@ void LoginWindow::SignIn() {
   // An unknown name leaves the stored digest empty, which no digest equals.
   const QString typed = store::PasswordDigest(编辑框密码->text());
   if (!stored.isEmpty() && typed == stored) {
-    CurrentUserRole = user->role;
+    SetSignedIn({user->name, user->role, user->department});
     department_ = user->department;
     signedIn_ = true;
     accept();

@@ -9,5 +9,17 @@ extern QString CurrentUserRole;
 // Wrong passwords so far; the third ends the program. Never reset.
 extern int LoginFailures;
 
+// Who is signed in: the one place windows ask, so who signed in is never
+// read from the sign-in window's own fields. Empty before a sign-in.
+struct SignedInUser {
+  QString name;
+  QString role;
+  QString department;
+  bool IsAdministrator() const;
+};
+SignedInUser SignedIn();
+// The sign-in calls this once a password was accepted.
+void SetSignedIn(const SignedInUser& user);
+
 inline const QString kSuperAdministratorRole = QStringLiteral("超级管理员");
 inline const QString kOperatorRole = QStringLiteral("一般操作员");

@@ -1,0 +1,42 @@
+#include "store/ActivityLog.h"
+
+#include "store/Database.h"
+#include "store/TextForms.h"
+
+namespace store {
+
+bool AppendLog(const LogEntry& entry) {
+  const QDateTime time = entry.time.isValid() ? entry.time : QDateTime::currentDateTime();
+  return 数据库连接1.Execute(QStringLiteral("insert into 操作日志(时间,用户,窗口,动作,对象,内容) values (?,?,?,?,?,?)"),
+                             {DbDateTime(time), entry.user, entry.window, entry.action, entry.record, entry.text});
+}
+
+bool ReadLog(const LogFilter& filter, const std::function<void(const LogEntry&)>& visit) {
+  QString where;
+  QVariantList values;
+  if (filter.from.isValid()) {
+    where += QStringLiteral(" and 时间>=?");
+    values << DbDateTime(filter.from);
+  }
+  if (filter.to.isValid()) {
+    where += QStringLiteral(" and 时间<=?");
+    values << DbDateTime(filter.to);
+  }
+  if (!filter.user.isEmpty()) {
+    where += QStringLiteral(" and 用户=?");
+    values << filter.user;
+  }
+  if (!filter.action.isEmpty()) {
+    where += QStringLiteral(" and 动作=?");
+    values << filter.action;
+  }
+  return ReadRows(QStringLiteral("select 编号,时间,用户,窗口,动作,对象,内容 from 操作日志 where 1=1%1 "
+                                 "order by 时间 desc,编号 desc")
+                      .arg(where),
+                  values, [&visit](const Record& r) {
+                    visit({r.Integer(0), FromDbDateTime(r.Text(1)), r.Text(2), r.Text(3), r.Text(4), r.Text(5),
+                           r.Text(6)});
+                  });
+}
+
+}  // namespace store
