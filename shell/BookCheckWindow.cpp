@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <cmath>
 
+#include "shell/ActionLog.h"
 #include "store/BookCheck.h"
 #include "store/Database.h"
 #include "store/TextForms.h"
@@ -59,6 +60,9 @@ void BookCheckWindow::RunCheck() {
                         : QStringLiteral("共核对 %1 种物品，%2 种物品有问题，列在下面（右键可导出）。")
                               .arg(check.items)
                               .arg(check.drifts.size()));
+  if (!shell::LogAction(windowTitle(), QStringLiteral("数据检查"), store::数据库连接1.Path(),
+                        (whole ? QStringLiteral("文件完整；") : QStringLiteral("文件有问题；")) + 标签结果->text()))
+    标签结果->setText(标签结果->text() + shell::UnloggedNote());
   ui::Grid::Bulk bulk(表格差异);
   for (const store::LedgerDrift& d : check.drifts) {
     const QString value = std::isfinite(d.value) ? store::RealText(d.value) : d.valueText;

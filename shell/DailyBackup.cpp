@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+#include "shell/ActionLog.h"
 #include "store/Backup.h"
 #include "store/Paths.h"
 #include "store/Settings.h"
@@ -31,7 +32,20 @@ void StartDailyBackup(QObject* context) {
   const int keep = store::BackupKeep();
   worker.thread = std::thread([book, keep, context, &worker] {
     const store::DailyResult done = store::DailyBackup(book, QDateTime::currentDateTime(), keep, &worker.stop);
-    if (done.problem.isEmpty() || worker.stop) return;
+    if (worker.stop) return;
+    // The entry goes through the program's connection, on its own thread.
+    if (done.made || !done.problem.isEmpty())
+      QMetaObject::invokeMethod(
+          context,
+          [done, book] {
+            const QString removed = done.removed.isEmpty() ? QString()
+                                    : QStringLiteral("；删除了较旧的备份 %1").arg(done.removed.join(QStringLiteral("、")));
+            LogAction(QStringLiteral("自动备份"), done.made ? QStringLiteral("自动备份") : QStringLiteral("备份失败"),
+                      done.made ? done.path : book, done.made ? QStringLiteral("每天第一次启动时的备份") + removed
+                                                             : done.problem);
+          },
+          Qt::QueuedConnection);
+    if (done.problem.isEmpty()) return;
     const QString text = QStringLiteral("今天的自动备份没有成功，可以照常使用本程序，"
                                         "也可以从“基础信息”菜单的“备份数据”手动备份。\n%1")
                              .arg(done.problem);

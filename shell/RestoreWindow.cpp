@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "shell/DailyBackup.h"
+#include "shell/ActionLog.h"
 #include "store/Database.h"
 #include "store/Settings.h"
 #include "store/TextForms.h"
@@ -106,12 +107,19 @@ void RestoreWindow::Restore() {
   shell::FinishDailyBackup();
   const store::StagedCopy::Result done = staged_->Restore(store::数据库连接1, QDateTime::currentDateTime());
   if (!done.problem.isEmpty()) {
+    shell::LogAction(windowTitle(), QStringLiteral("恢复失败"), QDir::toNativeSeparators(staged_->Picked()),
+                     done.problem);
     ui::ShowMessage(done.problem, kTitle);
     return;
   }
+  // Written into the book now in use, which is the restored copy.
+  const bool logged = shell::LogAction(
+      windowTitle(), QStringLiteral("恢复数据"), QDir::toNativeSeparators(staged_->Picked()),
+      QStringLiteral("原来的账本已备份为 %1；%2").arg(QDir::toNativeSeparators(done.savedAs), shell::RowsText(staged_->Check().rows)));
   staged_.reset();
   ui::ShowMessage(QStringLiteral("恢复完成。原来的账本已备份为：\n%1\n请重新登录。")
-                      .arg(QDir::toNativeSeparators(done.savedAs)),
+                          .arg(QDir::toNativeSeparators(done.savedAs)) +
+                      (logged ? QString() : shell::UnloggedNote()),
                   kTitle);
   accept();
 }

@@ -15,6 +15,8 @@
 #include "shell/BookCheckWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/RestoreWindow.h"
+#include "shell/DailyBackup.h"
+#include "store/ActivityLog.h"
 #include "store/Backup.h"
 #include "store/BookCheck.h"
 #include "store/Paths.h"
@@ -30,6 +32,13 @@ using namespace testing_support;
 namespace {
 
 store::Engine& Open() { return *store::数据库连接1.EngineForTools(); }
+
+// "action by user: record" for every 操作日志 entry, oldest first.
+QStringList LoggedActions() {
+  QStringList out;
+  store::ReadLog({}, [&out](const store::LogEntry& e) { out.prepend(e.action + QStringLiteral(" by ") + e.user); });
+  return out;
+}
 
 // Rows enough that the file has many pages, so a damaged middle hits data.
 void Fill(Book& book, int rows, const QString& who) {
@@ -497,6 +506,44 @@ class BackupTest : public QObject {
     }
     BackupWindow again;
     QCOMPARE(QDir::fromNativeSeparators(again.编辑框文件夹->text()), folder);
+  }
+
+  // Each caretaking action leaves its entry under the signed-in user; a
+  // restore's entry is in the restored book, the one now in use.
+  void caretakingIsLogged() {
+    Book book;
+    SetSignedIn({QStringLiteral("admin"), kSuperAdministratorRole, QStringLiteral("办公室")});
+    Fill(book, 5, QStringLiteral("x"));
+    Messages messages;
+    Dialogs dialogs;
+    BackupWindow backup;
+    Click(&backup, QStringLiteral("按钮备份"));
+    backup.编辑框文件夹->setText(book.Directory() + QStringLiteral("/data/wupinku.mdb/inner"));
+    Click(&backup, QStringLiteral("按钮备份"));
+    QCOMPARE(messages.All().size(), 1);  // the failure's own message
+    BookCheckWindow check;
+    Click(&check, QStringLiteral("按钮检查"));
+    QCOMPARE(LoggedActions(), (QStringList{QStringLiteral("备份数据 by admin"), QStringLiteral("备份失败 by admin"),
+                                           QStringLiteral("数据检查 by admin")}));
+
+    const QStringList copies = Copies(store::BackupFolder());
+    QCOMPARE(copies.size(), 1);
+    messages.Answer(true);
+    dialogs.pick = store::BackupFolder() + QLatin1Char('/') + copies.first();
+    RestoreWindow restore;
+    Click(&restore, QStringLiteral("按钮选择"));
+    Click(&restore, QStringLiteral("按钮恢复"));
+    QVERIFY2(messages.LastText().startsWith(QStringLiteral("恢复完成。")), qPrintable(messages.LastText()));
+    QVERIFY2(!messages.LastText().contains(QStringLiteral("操作日志")), qPrintable(messages.LastText()));
+    QCOMPARE(LoggedActions(), QStringList{QStringLiteral("恢复数据 by admin")});
+  }
+
+  void dailyCopyIsLogged() {
+    Book book;
+    QObject context;
+    shell::StartDailyBackup(&context);
+    QTRY_VERIFY_WITH_TIMEOUT(!LoggedActions().filter(QStringLiteral("自动备份 by")).isEmpty(), 20000);
+    shell::FinishDailyBackup();
   }
 
   void backupWindowReportsAFailure() {
