@@ -14,6 +14,7 @@
 #include "bench/Cases.h"
 #include "bench/Harness.h"
 #include "shell/MainWindow.h"
+#include "shell/Startup.h"
 #include "store/BookConversion.h"
 #include "store/Database.h"
 #include "store/Paths.h"
@@ -81,8 +82,8 @@ int StartupProbe(const QString& book) {
     std::fflush(stdout);
     std::_Exit(0);
   });
-  MainWindow window;
-  window.show();
+  shell::Startup start;  // the hook ends the process at the login
+  start.Window().show();
   return qApp->exec();
 }
 

@@ -3,20 +3,14 @@
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QMenuBar>
-#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 
-#include "shell/DailyBackup.h"
-#include "shell/JetStartup.h"
 #include "shell/Navigation.h"
 #include "shell/ShellControls.h"
-#include "store/Database.h"
-#include "store/Paths.h"
 #include "ui/Look.h"
 #include "ui/Message.h"
 #include "ui/Program.h"
-#include "users/LoginWindow.h"
 
 namespace {
 // 宋体 is not on a Debian machine; the CJK serif is its nearest match.
@@ -45,33 +39,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 
   // Themed controls are the application style set before this window exists.
   setWindowState(Qt::WindowMaximized);
-  if (const JetStartup jet = OfferJetConversion(this, store::BookPath()); jet != JetStartup::GoOn) {
-    // Declining is the user's choice; a failed conversion is a failure to start.
-    ui::EndProgram(jet == JetStartup::Declined ? 0 : 1);
-    return;
-  }
-  const QString problem = store::数据库连接1.Open(store::BookPath());
-  if (!problem.isEmpty()) {
-    // Without its book the program can do nothing; say why instead of showing an empty login.
-    ui::ShowMessage(problem, QStringLiteral("Tessaryn"));
-    ui::EndProgram(1);
-    return;
-  }
-  store::记录集1.Bind(store::数据库连接1);
-  // The day's first copy, on its own connection, while the user signs in.
-  shell::StartDailyBackup(this);
-
-  LoginWindow login(this);
-  // The main window is not on screen yet, so centre the login on the screen instead.
-  if (QScreen* where = screen()) login.move(where->availableGeometry().center() - login.rect().center());
-  ui::RunModal(login);
-  if (login.result() == QDialog::Accepted) {
-    SetStatusPanel(1, login.SignedInDepartment());
-    SetStatusPanel(3, login.SignedInName());
-  }
 }
 
-MainWindow::~MainWindow() { shell::FinishDailyBackup(); }
+MainWindow::~MainWindow() = default;
 
 void MainWindow::BuildMenus() {
   // Every shown menu and entry has an access letter; hidden entries get none,

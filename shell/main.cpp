@@ -4,6 +4,7 @@
 #include "shell/DailyBackup.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellControls.h"
+#include "shell/Startup.h"
 #include "store/Database.h"
 #include "ui/Look.h"
 #include "ui/Program.h"
@@ -17,8 +18,9 @@ int main(int argc, char* argv[]) {
     shell::FinishDailyBackup();
     store::数据库连接1.Close();
   });
-  MainWindow window;
-  window.show();
+  shell::Startup start;
+  if (!start.Finished()) return 0;  // the step that stopped has already ended the program
+  start.Window().show();
   const int code = app.exec();
   shell::FinishDailyBackup();
   store::数据库连接1.Close();

@@ -14,6 +14,7 @@
 #include "shell/BackupWindow.h"
 #include "shell/BookCheckWindow.h"
 #include "shell/MainWindow.h"
+#include "shell/Startup.h"
 #include "shell/RestoreWindow.h"
 #include "shell/DailyBackup.h"
 #include "store/ActivityLog.h"
@@ -365,7 +366,7 @@ class BackupTest : public QObject {
     Messages messages;
     Dialogs dialogs;
     {
-      MainWindow window;
+      shell::Startup start;
       QCOMPARE(dialogs.opened, QStringList{QStringLiteral("LoginWindow")});
       const QString today = QStringLiteral("wupinku-") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd-"));
       QTRY_VERIFY_WITH_TIMEOUT(!Copies(store::BackupFolder()).isEmpty(), 20000);
@@ -383,7 +384,7 @@ class BackupTest : public QObject {
     blocker.close();
     Messages messages;
     Dialogs dialogs;
-    MainWindow window;
+    shell::Startup start;
     QCOMPARE(dialogs.opened, QStringList{QStringLiteral("LoginWindow")});
     QTRY_COMPARE_WITH_TIMEOUT(messages.All().size(), 1, 20000);
     QVERIFY2(messages.LastText().startsWith(QStringLiteral("今天的自动备份没有成功")), qPrintable(messages.LastText()));
@@ -400,7 +401,8 @@ class BackupTest : public QObject {
     QStringList opened;
     {
       Dialogs signIn;
-      MainWindow window;
+      shell::Startup start;
+      MainWindow& window = start.Window();
       ui::SetModalHook([&opened](QDialog& dialog) {
         opened << QString::fromLatin1(dialog.metaObject()->className());
         dialog.done(QDialog::Rejected);

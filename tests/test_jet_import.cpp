@@ -12,6 +12,7 @@
 #include "queries/StockInQueryWindow.h"
 #include "shell/ConversionSummaryWindow.h"
 #include "shell/MainWindow.h"
+#include "shell/Startup.h"
 #include "store/BookConversion.h"
 #include "store/Database.h"
 #include "store/JetBook.h"
@@ -403,7 +404,7 @@ class JetImportTest : public QObject {
       dialog.reject();
       QFAIL("no window may open after No");
     });
-    { MainWindow window; }
+    { shell::Startup start; }
     QCOMPARE(messages.All().size(), 1);
     QVERIFY(messages.All()[0].question);
     QCOMPARE(messages.LastText(),
@@ -427,7 +428,7 @@ class JetImportTest : public QObject {
       dialog.reject();
       QFAIL("no window may open after a failed conversion");
     });
-    { MainWindow window; }
+    { shell::Startup start; }
     QCOMPARE(messages.All().size(), 2);
     QVERIFY(messages.LastText().startsWith(QStringLiteral("旧格式的账本未能转换，原文件没有改动。")));
     QVERIFY(messages.LastText().contains(QStringLiteral("文件可能已损坏")));
@@ -467,7 +468,8 @@ class JetImportTest : public QObject {
       }
       if (dialog.isVisible()) dialog.done(QDialog::Rejected);  // keep the test from hanging
     });
-    MainWindow window;
+    shell::Startup start;
+    MainWindow& window = start.Window();
     QCOMPARE(seen, QStringList({"ConversionSummaryWindow", "LoginWindow"}));
     QCOMPARE(summaryRow, QStringList({"入库记录", "数量合计", "122", "122"}));
     QCOMPARE(users, QStringList({"管理员", "张会计"}));

@@ -24,6 +24,7 @@
 #include "queries/StockOutQueryWindow.h"
 #include "reference/ItemPickerWindow.h"
 #include "shell/MainWindow.h"
+#include "shell/Startup.h"
 #include "shell/Navigation.h"
 #include "tests/registration_helpers.h"
 #include "ui/Look.h"
@@ -112,7 +113,8 @@ class KeyboardTest : public QObject {
   void menusHaveAccessLettersAndHiddenOnesNone() {
     testing_support::Book book;
     Modals modals;
-    MainWindow window;
+    shell::Startup start;
+    MainWindow& window = start.Window();
     QSet<QString> barLetters;
     for (QAction* bar : window.menuBar()->actions()) {
       if (!bar->isVisible()) continue;
@@ -142,7 +144,8 @@ class KeyboardTest : public QObject {
   void menuLettersOpenTheEntry() {
     testing_support::Book book;
     Modals modals;
-    MainWindow window;
+    shell::Startup start;
+    MainWindow& window = start.Window();
     QVERIFY(Activate(&window));
     QTest::keyClick(&window, Qt::Key_R, Qt::AltModifier);
     QTRY_VERIFY(window.菜单物品登记->isVisible());
@@ -167,7 +170,8 @@ class KeyboardTest : public QObject {
     QFETCH(QString, opened);
     testing_support::Book book;
     Modals modals;
-    MainWindow window;
+    shell::Startup start;
+    MainWindow& window = start.Window();
     QVERIFY(Activate(&window));
     QTest::keyClick(&window, Qt::Key(key));
     QCOMPARE(modals.opened, QStringList({opened}));
@@ -176,7 +180,8 @@ class KeyboardTest : public QObject {
   void ctrlQEnds() {
     testing_support::Book book;
     Modals modals;
-    MainWindow window;
+    shell::Startup start;
+    MainWindow& window = start.Window();
     QVERIFY(Activate(&window));
     testing_support::EndCatcher ends;
     QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
@@ -188,7 +193,8 @@ class KeyboardTest : public QObject {
   void shortcutListShownAndInTheGuide() {
     testing_support::Book book;
     Modals modals;
-    MainWindow window;
+    shell::Startup start;
+    MainWindow& window = start.Window();
     Messages messages;
     window.菜单项快捷键->trigger();
     QCOMPARE(messages.All().size(), 1);
@@ -211,7 +217,8 @@ class KeyboardTest : public QObject {
     Stock(book, QStringLiteral("0103"), 10, 5);
     Stock(book, QStringLiteral("0201"), 10, 30);
     Modals modals;
-    MainWindow window;
+    shell::Startup start;
+    MainWindow& window = start.Window();
     QVERIFY(Activate(&window));
     Messages messages;
     messages.Answer(true);

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "shell/MainWindow.h"
+#include "shell/Startup.h"
 #include "tests/support/Fixture.h"
 #include "ui/Program.h"
 #include "users/LoginWindow.h"
@@ -234,7 +235,8 @@ class LoginTest : public QObject {
       Attempt(*login, QStringLiteral("p w"));
       if (login->isVisible()) login->done(QDialog::Rejected);  // keep the test from hanging
     });
-    MainWindow window;
+    shell::Startup start;
+    MainWindow& window = start.Window();
     ui::SetModalHook(nullptr);
     QCOMPARE(shown, 1);
     QCOMPARE(messages.Texts(), QStringList({kWrong}));

@@ -15,6 +15,7 @@
 #include "shell/CombinedViewWindow.h"
 #include "shell/GuideWindow.h"
 #include "shell/MainWindow.h"
+#include "shell/Startup.h"
 #include "shell/ShellControls.h"
 #include "store/Database.h"
 #include "tests/support/Fixture.h"
@@ -100,7 +101,8 @@ class MainWindowTest : public QObject {
   void createdMaximizedAfterSignIn() {
     Book book;
     SignIn signIn;
-    MainWindow window;
+    shell::Startup start;
+    MainWindow& window = start.Window();
     QCOMPARE(signIn.logins, 1);
     QCOMPARE(window.windowTitle(), QStringLiteral("Tessaryn"));
     QVERIFY(window.windowState() & Qt::WindowMaximized);
@@ -132,7 +134,7 @@ class MainWindowTest : public QObject {
     Messages messages;
     EndCatcher ends;
     WindowRecorder windows;
-    MainWindow window;
+    shell::Startup start;
     QCOMPARE(messages.All().size(), 1);
     QVERIFY2(messages.LastText().contains(book.Path()), qPrintable(messages.LastText()));
     QCOMPARE(ends.Count(), 1);
@@ -144,7 +146,8 @@ class MainWindowTest : public QObject {
   void menuBarShowsFourMenus() {
     Book book;
     SignIn signIn;
-    MainWindow window;
+    shell::Startup start;
+    MainWindow& window = start.Window();
     QStringList titles;
     for (QAction* action : window.menuBar()->actions())
       if (action->isVisible()) titles << Caption(action->text());
@@ -178,7 +181,8 @@ class MainWindowTest : public QObject {
   void toolbarHasSevenButtons() {
     Book book;
     SignIn signIn;
-    MainWindow window;
+    shell::Startup start;
+    MainWindow& window = start.Window();
     window.show();
     const QList<QAction*> actions = window.工具条1->actions();
     QCOMPARE(actions.size(), 7);
@@ -206,7 +210,8 @@ class MainWindowTest : public QObject {
   void dropDownArrowPopsUpQueriesAtMouse() {
     Book book;
     SignIn signIn;
-    MainWindow window;
+    shell::Startup start;
+    MainWindow& window = start.Window();
     window.showNormal();
     window.resize(1024, 700);
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -225,7 +230,8 @@ class MainWindowTest : public QObject {
   void dropDownBodyOpensNothing() {
     Book book;
     SignIn signIn;
-    MainWindow window;
+    shell::Startup start;
+    MainWindow& window = start.Window();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     WindowRecorder windows;
@@ -269,11 +275,12 @@ class MainWindowTest : public QObject {
     QFETCH(QString, window);
     Book book;
     Messages messages;
-    std::unique_ptr<MainWindow> main;
+    std::unique_ptr<shell::Startup> start;
     {
       SignIn signIn;
-      main = std::make_unique<MainWindow>();
+      start = std::make_unique<shell::Startup>();
     }
+    MainWindow* main = &start->Window();
     QAction* action = nullptr;
     const QHash<QString, QAction*> entries = {
         {"菜单项用户信息设置", main->菜单项用户信息设置}, {"菜单项物品信息设置", main->菜单项物品信息设置},
@@ -305,7 +312,8 @@ class MainWindowTest : public QObject {
     QFETCH(bool, desktopOpens);
     Book book;
     SignIn signIn;
-    MainWindow window;
+    shell::Startup start;
+    MainWindow& window = start.Window();
     const QString guide = book.Directory() + QStringLiteral("/readme.txt");
     const QString text = QStringLiteral("Tessaryn 使用说明\n一、简介\n");
     QFile file(guide);
@@ -349,7 +357,8 @@ class MainWindowTest : public QObject {
   void helpWithoutAGuideGoesOn() {
     Book book;
     SignIn signIn;
-    MainWindow window;
+    shell::Startup start;
+    MainWindow& window = start.Window();
     Messages messages;
     OpenRecorder opens(false);
     WindowRecorder windows;
@@ -362,7 +371,8 @@ class MainWindowTest : public QObject {
   void everyWayOutEndsTheProgram() {
     Book book;
     SignIn signIn;
-    MainWindow window;
+    shell::Startup start;
+    MainWindow& window = start.Window();
     window.show();
     EndCatcher ends;
     window.菜单项退出->trigger();
@@ -382,7 +392,8 @@ class MainWindowTest : public QObject {
     QFETCH(QString, label);
     Book book;
     SignIn signIn;
-    MainWindow window;
+    shell::Startup start;
+    MainWindow& window = start.Window();
     window.show();
     OpenRecorder opens;
     QWidget* target = Find<QWidget>(&window, label);
@@ -397,7 +408,8 @@ class MainWindowTest : public QObject {
   void titleFonts() {
     Book book;
     SignIn signIn;
-    MainWindow window;
+    shell::Startup start;
+    MainWindow& window = start.Window();
     QCOMPARE(window.透明标签1->text(), QStringLiteral("Tessaryn"));
     QCOMPARE(window.透明标签1->font().pixelSize(), 48);
     QVERIFY(window.透明标签1->font().bold());
@@ -410,7 +422,8 @@ class MainWindowTest : public QObject {
   void layoutFollowsEveryResize() {
     Book book;
     SignIn signIn;
-    MainWindow window;
+    shell::Startup start;
+    MainWindow& window = start.Window();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     CheckLayout(window);

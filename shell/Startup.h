@@ -1,0 +1,33 @@
+#pragma once
+// What happens between starting the program and its main window: the offer
+// to convert an old book, opening (and if need be upgrading) the book, the
+// day's first copy and the sign-in. The main window is made afterwards and
+// told who signed in.
+#include <memory>
+
+class MainWindow;
+
+namespace shell {
+
+class Startup {
+ public:
+  // Runs every step; a step that ends the program stops the rest.
+  Startup();
+  ~Startup();
+  Startup(const Startup&) = delete;
+  Startup& operator=(const Startup&) = delete;
+
+  // False when a step asked to end the program.
+  bool Finished() const { return finished_; }
+  // Made in every case, so whoever started can look at it; shown only by
+  // the program when start-up finished.
+  MainWindow& Window() { return *window_; }
+
+ private:
+  bool Run();
+
+  bool finished_ = false;
+  std::unique_ptr<MainWindow> window_;
+};
+
+}  // namespace shell
