@@ -13,10 +13,12 @@
 #include "shell/ShellControls.h"
 #include "store/Database.h"
 #include "store/Paths.h"
+#include "store/Settings.h"
 #include "ui/Look.h"
 #include "ui/Message.h"
 #include "ui/Program.h"
 #include "users/LoginWindow.h"
+#include "users/PasswordWindow.h"
 
 namespace {
 // 宋体 is not on a Debian machine; the CJK serif is its nearest match.
@@ -26,6 +28,27 @@ QFont TitleFont(int pixelSize) {
   font.setPixelSize(pixelSize);
   font.setBold(true);
   return font;
+}
+
+// Opens the book; a server that asks for a password the client library's
+// own places do not hold gets it from the user, until it is right or the
+// user gives up (*gaveUp).
+QString OpenBook(QWidget* parent, const QString& book, bool* gaveUp) {
+  *gaveUp = false;
+  QString problem = store::数据库连接1.Open(book);
+  QString last;
+  while (!problem.isEmpty() && store::数据库连接1.LastFault() == store::Fault::NoPassword) {
+    PasswordWindow ask(store::LocationForPeople(book), last, parent);
+    ui::RunModal(ask);
+    if (ask.result() != QDialog::Accepted) {
+      *gaveUp = true;
+      return problem;
+    }
+    store::SetServerPassword(ask.Password());
+    problem = store::数据库连接1.Open(book);
+    last = QStringLiteral("密码不对，或服务器不接受这个用户，请重新输入。");
+  }
+  return problem;
 }
 
 QIcon ToolbarImage(int index) {
@@ -45,12 +68,19 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 
   // Themed controls are the application style set before this window exists.
   setWindowState(Qt::WindowMaximized);
-  if (const JetStartup jet = OfferJetConversion(this, store::BookPath()); jet != JetStartup::GoOn) {
+  const QString book = store::BookLocation();
+  const bool server = store::IsServerLocation(book);
+  if (const JetStartup jet = server ? JetStartup::GoOn : OfferJetConversion(this, book); jet != JetStartup::GoOn) {
     // Declining is the user's choice; a failed conversion is a failure to start.
     ui::EndProgram(jet == JetStartup::Declined ? 0 : 1);
     return;
   }
-  const QString problem = store::数据库连接1.Open(store::BookPath());
+  bool gaveUp = false;
+  const QString problem = OpenBook(this, book, &gaveUp);
+  if (gaveUp) {
+    ui::EndProgram(0);
+    return;
+  }
   if (!problem.isEmpty()) {
     // Without its book the program can do nothing; say why instead of showing an empty login.
     ui::ShowMessage(problem, QStringLiteral("Tessaryn"));
@@ -58,8 +88,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     return;
   }
   store::记录集1.Bind(store::数据库连接1);
-  // The day's first copy, on its own connection, while the user signs in.
-  shell::StartDailyBackup(this);
+  // The day's first copy, on its own connection, while the user signs in;
+  // a server keeps its own copies.
+  if (!server) shell::StartDailyBackup(this);
 
   LoginWindow login(this);
   // The main window is not on screen yet, so centre the login on the screen instead.
