@@ -102,6 +102,13 @@ QString PgServer::Start() {
     if (asRoot_) initdb = QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--")} + initdb;
     problem = RunToEnd(asRoot_ ? QStringLiteral("runuser") : initdb.takeFirst(), initdb);
     if (!problem.isEmpty()) return problem;
+    // Members of this role give a password over the network; all else is trusted.
+    QFile hba(data + QStringLiteral("/pg_hba.conf"));
+    if (!hba.open(QIODevice::ReadOnly)) return QStringLiteral("no pg_hba.conf");
+    const QByteArray rules = "host all +password_users 127.0.0.1/32 scram-sha-256\n" + hba.readAll();
+    hba.close();
+    if (!hba.open(QIODevice::WriteOnly | QIODevice::Truncate) || hba.write(rules) != rules.size())
+      return QStringLiteral("pg_hba.conf not written");
   }
   return Launch();
 }
@@ -169,6 +176,21 @@ void PgServer::Stop() {
   for (int tries = 0; tries < 500 && ::kill(pid_t(pid_), 0) == 0; ++tries) QThread::msleep(20);
   if (::kill(pid_t(pid_), 0) == 0) ::kill(pid_t(pid_), SIGQUIT);
   pid_ = 0;
+}
+
+QString PgServer::AddPasswordUser(const QString& url, const QString& name, const QString& password) {
+  std::unique_ptr<store::Engine> admin = store::MakeEngine(url);
+  if (!admin->Open(url).isEmpty()) return {};
+  const auto run = [&admin](const QString& sql) { return admin->Run(sql, {}, nullptr); };
+  QStringList tables;
+  bool ok = run(QStringLiteral("do $$ begin if not exists (select from pg_roles where rolname='password_users') then "
+                               "create role password_users nologin; end if; end $$")) &&
+            run(QStringLiteral("create role %1 login password '%2' in role password_users").arg(name, password)) &&
+            run(QStringLiteral("grant all on all tables in schema public to %1").arg(name)) &&
+            run(QStringLiteral("grant all on all sequences in schema public to %1").arg(name));
+  admin->Close();
+  if (!ok) return {};
+  return QStringLiteral("postgresql://%1@127.0.0.1:%2/%3").arg(name).arg(port_).arg(url.section(QLatin1Char('/'), -1));
 }
 
 QString PgServer::NewDatabase(QString* problem) {

@@ -32,6 +32,9 @@ class PgServer {
   QString Url(const QString& database) const;
   // A new, empty database; its address, or empty with the reason in *problem.
   QString NewDatabase(QString* problem);
+  // A user who must give a password over the network, allowed to work in
+  // the book at url; the book's address for that user, or empty.
+  QString AddPasswordUser(const QString& url, const QString& name, const QString& password);
 
  private:
   QString Prepare();
