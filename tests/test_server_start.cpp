@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "shell/MainWindow.h"
+#include "shell/RestoreWindow.h"
 #include "store/Database.h"
 #include "store/Paths.h"
 #include "store/Schema.h"
@@ -147,6 +148,23 @@ class ServerStartTest : public QObject {
     QCOMPARE(ends.LastCode(), 0);
     QCOMPARE(desk.logins, 0);
     QVERIFY(!store::数据库连接1.IsOpen());
+  }
+
+  void restoreRefusedOnAServerBook() {
+    Book files;
+    QString problem;
+    const QString url = PgServer::Shared().NewDatabase(&problem);
+    QCOMPARE(store::CreateBook(url, {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")}),
+             QString());
+    QCOMPARE(store::数据库连接1.Open(url), QString());
+    CurrentUserRole = QStringLiteral("超级管理员");
+    Messages messages;
+    Desk desk({});
+    RestoreWindow::OpenFor(nullptr);
+    QCOMPARE(messages.All().size(), 1);
+    QVERIFY2(messages.LastText().contains(url), qPrintable(messages.LastText()));
+    QCOMPARE(desk.logins, 0);
+    QVERIFY(store::数据库连接1.IsOpen());
   }
 
   void unreachableServerNamedAtStart() {

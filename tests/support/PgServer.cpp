@@ -110,7 +110,12 @@ QString PgServer::Start() {
     if (!hba.open(QIODevice::WriteOnly | QIODevice::Truncate) || hba.write(rules) != rules.size())
       return QStringLiteral("pg_hba.conf not written");
   }
-  return Launch();
+  // Another program may take the free port before the server binds it.
+  for (int attempt = 0;; ++attempt) {
+    problem = Launch();
+    if (problem.isEmpty() || attempt == 2 || !problem.contains(QLatin1String("could not"))) return problem;
+    port_ = 0;
+  }
 }
 
 QString PgServer::Launch() {
@@ -137,8 +142,14 @@ QString PgServer::Launch() {
   if (!QProcess::startDetached(program, arguments)) return QStringLiteral("the server did not start");
   // The server's own pid, from its lock file, once it answers.
   const QString url = Url(QStringLiteral("postgres"));
+  QFile logFile(log);
   for (int tries = 0; tries < kStartSeconds * 10; ++tries) {
     QThread::msleep(100);
+    if (logFile.open(QIODevice::ReadOnly)) {
+      const QByteArray said = logFile.readAll();
+      logFile.close();
+      if (said.contains("could not create any TCP/IP sockets")) return QString::fromLocal8Bit(said);
+    }
     QFile lock(data + QStringLiteral("/postmaster.pid"));
     if (!lock.open(QIODevice::ReadOnly)) continue;
     const qint64 pid = lock.readLine().trimmed().toLongLong();
@@ -157,7 +168,6 @@ QString PgServer::Launch() {
     QProcess::startDetached(QStringLiteral("sh"), {QStringLiteral("-c"), watch});
     return {};
   }
-  QFile logFile(log);
   logFile.open(QIODevice::ReadOnly);
   return QStringLiteral("the server did not answer on port %1:\n%2").arg(port_).arg(QString::fromLocal8Bit(logFile.readAll()));
 }
