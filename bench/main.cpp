@@ -1,6 +1,7 @@
 // Measures the program on a large stock book, each case against the same
-// statements run through the bare SQLite C API.
-//   bench_tessaryn --book PATH [--runs N] [--only TEXT]
+// statements run through the bare SQLite C API, or for a server book
+// through bare libpq (listings and saves only).
+//   bench_tessaryn --book PATH-or-URL [--runs N] [--only TEXT]
 // Every case runs in a child process of its own so its peak memory is its own.
 #include <QApplication>
 #include <QCommandLineParser>
@@ -13,6 +14,7 @@
 
 #include "bench/Cases.h"
 #include "bench/Harness.h"
+#include "bench/PgFloor.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
 #include "store/BookConversion.h"
@@ -34,15 +36,17 @@ int RunCase(const QString& name, const QString& book, int runs) {
     std::fprintf(stderr, "no case %s\n", qPrintable(name));
     return 2;
   }
-  // A save writes: work on a copy so the large book stays as made.
+  // A save writes: work on a copy so the large book stays as made. A server
+  // book is itself the copy made for the benchmark.
   QTemporaryDir scratch;
   QString path = book;
-  if (found->kind == bench::Kind::Save) {
+  const bool server = store::IsServerLocation(book);
+  if (found->kind == bench::Kind::Save && !server) {
     QDir(scratch.path()).mkpath("data");
     path = scratch.path() + "/data/wupinku.mdb";
     QFile::copy(book, path);
   }
-  store::SetProgramDirectory(ProgramDirOf(path));
+  store::SetProgramDirectory(server ? scratch.path() : ProgramDirOf(path));
   const QString problem = store::数据库连接1.Open(path);
   if (!problem.isEmpty()) {
     std::fprintf(stderr, "%s\n", qPrintable(problem));
@@ -67,7 +71,7 @@ int RunCase(const QString& name, const QString& book, int runs) {
     peak = bench::PeakRssKb();  // before the floor's own memory counts
     growth = std::max(growth, scenario->GrowthKb());
     const std::optional<double> own = scenario->FloorMs();
-    floors.push_back(own ? *own : bench::ReplayMs(path, statements));
+    floors.push_back(own ? *own : server ? bench::ReplayPgMs(path, statements) : bench::ReplayMs(path, statements));
   }
   store::数据库连接1.Close();
   std::printf("RESULT\t%.2f\t%.2f\t%ld\t%zu\t%ld\n", bench::Median(times), bench::Median(floors), peak,
@@ -100,8 +104,9 @@ int main(int argc, char* argv[]) {
                      {"case", "run one case (child)", "name"},
                      {"startup-probe", "start the program until the login window (child)"}});
   parser.process(app);
-  const QString book = QFileInfo(parser.value("book")).absoluteFilePath();
-  if (!QFileInfo::exists(book)) {
+  const bool server = store::IsServerLocation(parser.value("book"));
+  const QString book = server ? parser.value("book") : QFileInfo(parser.value("book")).absoluteFilePath();
+  if (!server && !QFileInfo::exists(book)) {
     std::fprintf(stderr, "no book at %s\n", qPrintable(book));
     return 2;
   }
@@ -114,6 +119,8 @@ int main(int argc, char* argv[]) {
   bool allMet = true;
   for (const bench::Case& c : bench::AllCases()) {
     if (parser.isSet("only") && !c.name.contains(parser.value("only"))) continue;
+    // Exports and copies are the same work on either engine.
+    if (server && c.kind != bench::Kind::Listing && c.kind != bench::Kind::Save) continue;
     QProcess child;
     const int childRuns = c.kind == bench::Kind::Listing ? runs : std::min(runs, 3);
     child.start(app.applicationFilePath(),
@@ -146,7 +153,7 @@ int main(int argc, char* argv[]) {
                 listing ? "≤1.5×, <1 s" : "≤1.3×", met ? "met" : "MISSED", fields[2].toDouble() / 1024);
     std::fflush(stdout);
   }
-  if (!parser.isSet("only") || QStringLiteral("start-up").contains(parser.value("only"))) {
+  if (!server && (!parser.isSet("only") || QStringLiteral("start-up").contains(parser.value("only")))) {
     std::vector<double> times;
     for (int r = 0; r < runs; ++r) {
       QProcess child;
@@ -162,7 +169,7 @@ int main(int argc, char* argv[]) {
     std::printf("| start-up until the login window | %.1f | — | — | <500 ms %s | — |\n", median,
                 met ? "met" : "MISSED");
   }
-  if (!parser.isSet("only") || QStringLiteral("jet book conversion").contains(parser.value("only"))) {
+  if (!server && (!parser.isSet("only") || QStringLiteral("jet book conversion").contains(parser.value("only")))) {
     std::vector<double> times;
     for (int r = 0; r < runs; ++r) {
       QTemporaryDir scratch;

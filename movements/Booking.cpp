@@ -42,14 +42,6 @@ Outcome LedgerFailure(Row& row, Outcome outcome) {
   return outcome;
 }
 
-// The stock test, inside the row's transaction.
-bool Covers(const QString& code, qint64 quantity, bool* covers) {
-  std::optional<store::LedgerRow> ledger;
-  if (!store::ReadLedgerRow(store::RemoveSpaces(code), &ledger)) return false;
-  *covers = (ledger ? ledger->quantity : 0) >= quantity;
-  return true;
-}
-
 // Who saved a row, from which window, and when; the entry in the log is
 // written in the row's own transaction so neither is ever without the other.
 void Stamp(store::Entry* entry) {
@@ -67,17 +59,23 @@ QString Figure(double value) { return store::RealText(value); }
 
 using LogLine = std::function<bool()>;
 
-Outcome Outgoing(Row& row, const QString& code, qint64 quantity, const WhileOpen& whileOpen,
-                 const LogLine& log) {
-  bool covers = false;
-  if (!Covers(code, quantity, &covers)) return Refused(Result::StockShort, whileOpen);
-  if (!covers) {
-    const Outcome shortOutcome{Result::StockShort, store::Fault::None, {}};
-    if (whileOpen) whileOpen(shortOutcome);
-    return shortOutcome;
+// The stock test and the decrement are one statement; only when nothing
+// was lowered is the row read, to tell "no row, nothing to issue" (stored)
+// from a shortage.
+Outcome Outgoing(Row& row, const QString& code, qint64 quantity, const WhileOpen& whileOpen, const LogLine& log) {
+  const QString bare = store::RemoveSpaces(code);
+  bool lowered = false;
+  if (!store::LowerLedgerRowIfCovered(bare, quantity, &lowered)) return LedgerFailure(row, Failed(Result::LedgerFailed));
+  if (!lowered) {
+    std::optional<store::LedgerRow> ledger;
+    if (!store::ReadLedgerRow(bare, &ledger)) return Refused(Result::StockShort, whileOpen);
+    if (ledger || quantity > 0) {
+      const Outcome shortOutcome{Result::StockShort, store::Fault::None, {}};
+      if (whileOpen) whileOpen(shortOutcome);
+      return shortOutcome;
+    }
   }
-  if (!store::LowerLedgerRow(store::RemoveSpaces(code), quantity) || !log())
-    return LedgerFailure(row, Failed(Result::LedgerFailed));
+  if (!log()) return LedgerFailure(row, Failed(Result::LedgerFailed));
   return Finish(row);
 }
 
@@ -94,9 +92,9 @@ bool RaiseStock(const QString& code, qint64 quantity, double price) {
   if (!std::isfinite(amount)) return false;
   std::optional<store::LedgerRow> ledger;
   if (!store::ReadLedgerRow(bare, &ledger)) return false;
-  if (!ledger) return store::InsertLedgerRow(code, quantity, amount);
   // An overflow to infinity must not reach the book.
   bool finite = true;
+  if (!ledger) return store::AddLedgerRow(code, quantity, amount) && store::LedgerValuesFinite(bare, &finite) && finite;
   return store::RaiseLedgerRow(bare, quantity, amount) && store::LedgerValuesFinite(bare, &finite) && finite;
 }
 

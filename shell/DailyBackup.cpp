@@ -28,7 +28,7 @@ void StartDailyBackup(QObject* context) {
   FinishDailyBackup();
   Worker& worker = Running();
   worker.stop = false;
-  const QString book = store::BookPath();
+  const QString book = store::BookLocation();
   const int keep = store::BackupKeep();
   worker.thread = std::thread([book, keep, context, &worker] {
     const store::DailyResult done = store::DailyBackup(book, QDateTime::currentDateTime(), keep, &worker.stop);

@@ -51,6 +51,13 @@ void RestoreWindow::OpenFor(QWidget* parent) {
     ui::ShowMessage(QStringLiteral("对不起，只有超级管理员才能恢复数据。"), kTitle);
     return;
   }
+  // A copy would replace a file here, not the book on the server.
+  if (const QString book = store::数据库连接1.Path(); store::IsServerLocation(book)) {
+    ui::ShowMessage(QStringLiteral("账本在服务器上：%1\n请由服务器的管理员恢复，本程序不能恢复它。")
+                        .arg(store::LocationForPeople(book)),
+                    kTitle);
+    return;
+  }
   RestoreWindow window(parent);
   ui::RunModal(window);
   if (window.result() != QDialog::Accepted) return;

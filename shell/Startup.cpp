@@ -10,9 +10,36 @@
 #include "store/Paths.h"
 #include "ui/Message.h"
 #include "ui/Program.h"
+#include "store/Settings.h"
 #include "users/LoginWindow.h"
+#include "users/PasswordWindow.h"
 
 namespace shell {
+
+namespace {
+
+// Opens the book; a server that asks for a password the client library's
+// own places do not hold gets it from the user, until it is right or the
+// user gives up (*gaveUp).
+QString OpenBook(const QString& book, bool* gaveUp) {
+  *gaveUp = false;
+  QString problem = store::数据库连接1.Open(book);
+  QString last;
+  while (!problem.isEmpty() && store::数据库连接1.LastFault() == store::Fault::NoPassword) {
+    PasswordWindow ask(store::LocationForPeople(book), last);
+    ui::RunModal(ask);
+    if (ask.result() != QDialog::Accepted) {
+      *gaveUp = true;
+      return problem;
+    }
+    store::SetServerPassword(ask.Password());
+    problem = store::数据库连接1.Open(book);
+    last = QStringLiteral("密码不对，或服务器不接受这个用户，请重新输入。");
+  }
+  return problem;
+}
+
+}  // namespace
 
 Startup::Startup() {
   finished_ = Run();
@@ -30,12 +57,19 @@ Startup::~Startup() {
 }
 
 bool Startup::Run() {
-  if (const JetStartup jet = OfferJetConversion(nullptr, store::BookPath()); jet != JetStartup::GoOn) {
+  const QString book = store::BookLocation();
+  const bool server = store::IsServerLocation(book);
+  if (const JetStartup jet = server ? JetStartup::GoOn : OfferJetConversion(nullptr, book); jet != JetStartup::GoOn) {
     // Declining is the user's choice; a failed conversion is a failure to start.
     ui::EndProgram(jet == JetStartup::Declined ? 0 : 1);
     return false;
   }
-  const QString problem = store::数据库连接1.Open(store::BookPath());
+  bool gaveUp = false;
+  const QString problem = OpenBook(book, &gaveUp);
+  if (gaveUp) {
+    ui::EndProgram(0);
+    return false;
+  }
   if (!problem.isEmpty()) {
     // Without its book the program can do nothing; say why instead of showing an empty login.
     ui::ShowMessage(problem, QStringLiteral("Tessaryn"));
@@ -43,8 +77,9 @@ bool Startup::Run() {
     return false;
   }
   store::记录集1.Bind(store::数据库连接1);
-  // The day's first copy, on its own connection, while the user signs in.
-  StartDailyBackup(qApp);
+  // The day's first copy, on its own connection, while the user signs in;
+  // a server keeps its own copies.
+  if (!server) StartDailyBackup(qApp);
 
   LoginWindow login;
   // There is no main window yet, so the login sits in the middle of the screen.

@@ -1,16 +1,23 @@
 #include <QApplication>
 #include <QIcon>
+#include <cstdio>
 
 #include "shell/DailyBackup.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellControls.h"
 #include "shell/Startup.h"
 #include "store/Database.h"
+#include "store/Settings.h"
 #include "ui/Look.h"
 #include "ui/Program.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  QStringList arguments = QApplication::arguments();
+  if (store::TakeBookArgument(&arguments)) {
+    std::fprintf(stderr, "--book needs a book: a file or a postgresql:// address\n");
+    return 2;
+  }
   ui::ApplyLook(app);
   ui::EnsureArtwork();
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.png")));

@@ -102,7 +102,7 @@ CopyCheck CheckCopy(const QString& path) {
   if (!check.problem.isEmpty()) return check;
   FirstColumn found;
   QStringList tables;
-  if (!copy->Run(QStringLiteral("pragma integrity_check(10)"), {}, &found)) {
+  if (!copy->CheckIntegrity(10, &found.values)) {
     check.problem = QStringLiteral("完整性检查没有通过：%1").arg(copy->LastError());
   } else if (found.values != QStringList{QStringLiteral("ok")}) {
     check.problem = QStringLiteral("完整性检查没有通过：\n%1").arg(found.values.join(QLatin1Char('\n')));

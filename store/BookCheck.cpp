@@ -32,17 +32,18 @@ bool SumsInto(Connection& connection, const QString& table, QMap<QString, Item>&
 BookCheck CheckBook(Connection& connection) {
   BookCheck check;
   ResultSet rows(connection);
-  if (!rows.Open(QStringLiteral("pragma integrity_check(20)"))) {
+  Engine* engine = connection.EngineForTools();
+  if (!engine || !engine->CheckIntegrity(20, &check.integrity)) {
     check.problem = connection.LastError();
     return check;
   }
-  for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) check.integrity << rows.Text(0);
 
   QMap<QString, Item> items;
   if (!SumsInto(connection, QStringLiteral("入库记录"), items, &LedgerDrift::in) ||
       !SumsInto(connection, QStringLiteral("出库记录"), items, &LedgerDrift::out) ||
       !SumsInto(connection, QStringLiteral("销售记录"), items, &LedgerDrift::sold) ||
-      !rows.Open(QStringLiteral("select 物品编码, 数量, 金额, typeof(金额) from 库存记录"))) {
+      !rows.Open(QStringLiteral("select 物品编码, 数量, 金额, %1 from 库存记录")
+                     .arg(connection.KindOf(QStringLiteral("金额"))))) {
     check.problem = connection.LastError();
     return check;
   }

@@ -14,7 +14,7 @@ ResultSet 记录集1(数据库连接1);
 
 bool IsEnvironmental(Fault fault) {
   return fault == Fault::Busy || fault == Fault::ReadOnly || fault == Fault::Full ||
-         fault == Fault::DiskError || fault == Fault::Closed;
+         fault == Fault::DiskError || fault == Fault::Closed || fault == Fault::Unreachable;
 }
 
 QString SaveStoppedMessage(Fault fault) {
@@ -28,6 +28,10 @@ QString SaveStoppedMessage(Fault fault) {
       return QStringLiteral("磁盘已满，无法写入账本。请清理磁盘空间后再保存。\n") + rest;
     case Fault::Closed:
       return QStringLiteral("账本没有打开，无法写入。请重新启动本程序后再保存。\n") + rest;
+    case Fault::Unreachable:
+      return QStringLiteral("无法连接账本所在的服务器：%1\n请检查网络连接和服务器是否在运行，然后再保存。\n")
+                 .arg(LocationForPeople(数据库连接1.Path())) +
+             rest;
     default:
       return QStringLiteral("写入账本时磁盘出错。请检查磁盘后再保存。\n") + rest;
   }
@@ -74,14 +78,15 @@ QString Connection::Open(const QString& path) {
   if (!engine->Tables(&present)) {
     openFault_ = engine->LastFault();
     openProblem_ = engine->LastError();
-    return OpenProblem(openFault_, path, openProblem_);
+    return OpenProblem(openFault_, LocationForPeople(path), openProblem_);
   }
   QStringList missing;
   for (const QString& table : RequiredTables())
     if (!present.contains(table)) missing << table;
   if (!missing.isEmpty()) {
     openFault_ = Fault::NotABook;
-    openProblem_ = QStringLiteral("数据库文件缺少数据表（%1）：%2").arg(missing.join(QStringLiteral("、")), path);
+    openProblem_ = QStringLiteral("数据库文件缺少数据表（%1）：%2")
+                       .arg(missing.join(QStringLiteral("、")), LocationForPeople(path));
     return openProblem_;
   }
   const UpgradeOutcome upgrade = UpgradeBook(*engine, path, upgradeProgress_);
@@ -122,6 +127,17 @@ bool Connection::BeginTrans() { return engine_ && engine_->Begin(); }
 bool Connection::CommitTrans() { return engine_ && engine_->Commit(); }
 bool Connection::RollbackTrans() { return engine_ && engine_->Rollback(); }
 bool Connection::InTransaction() const { return engine_ && engine_->InTransaction(); }
+
+// A closed connection refuses every statement, so any form serves it.
+QString Connection::EntryOrder(const QString& table) const {
+  return engine_ ? engine_->EntryOrder(table) : table + QStringLiteral(".rowid");
+}
+QString Connection::Contains(const QString& column) const {
+  return engine_ ? engine_->Contains(column) : column + QStringLiteral(" like ?");
+}
+QString Connection::KindOf(const QString& column) const {
+  return engine_ ? engine_->KindOf(column) : QStringLiteral("typeof(%1)").arg(column);
+}
 
 void Connection::SetObserver(Engine::Observer observer) {
   observer_ = std::move(observer);

@@ -53,6 +53,11 @@ class Connection {
   bool RollbackTrans();
   bool InTransaction() const;
 
+  // The engine's own fragments of statements (see Engine.h).
+  QString EntryOrder(const QString& table) const;
+  QString Contains(const QString& column) const;
+  QString KindOf(const QString& column) const;
+
   void SetObserver(Engine::Observer observer);
   // The engine itself, for the copy and the check of a book; null when closed.
   Engine* EngineForTools() { return engine_.get(); }

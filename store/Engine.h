@@ -16,12 +16,14 @@ namespace store {
 // environment faults say the book cannot be written at all just now, so a
 // batch save stops at them; a refusal is the book's own rule (a key, a
 // trigger) and concerns one row only.
-enum class Fault { None, Refused, Busy, ReadOnly, Full, DiskError, NotABook, Closed };
+// Unreachable: the server holding the book cannot be reached or went away;
+// NoPassword: the server asks for a password and none was found.
+enum class Fault { None, Refused, Busy, ReadOnly, Full, DiskError, NotABook, Closed, Unreachable, NoPassword };
 
 // Whose SQL an engine speaks, for the few statements that differ.
 enum class Dialect { Sqlite, Postgres };
 
-// Busy, read-only, full, a disk error or a closed book.
+// Busy, read-only, full, a disk error, a closed book or a server gone.
 bool IsEnvironmental(Fault fault);
 // Why a book could not be opened, naming the book and what to do; why is
 // the engine's own text, added for whoever looks after the machine.
@@ -68,6 +70,22 @@ class Engine {
 
   // The names of the tables the book holds.
   virtual bool Tables(QStringList* names) = 0;
+  // A table's columns in their order, leaving out any the engine keeps for itself.
+  virtual bool Columns(const QString& table, QStringList* names) = 0;
+  // The engine's own check of the stored book: "ok" alone when sound.
+  virtual bool CheckIntegrity(int limit, QStringList* findings) = 0;
+
+  // The fragments of statements that differ between engines.
+  // The column that orders a table's rows as they were entered; table is a
+  // table name or its alias in the statement.
+  virtual QString EntryOrder(const QString& table) const = 0;
+  // The statements that complete a table just made, so that it has an entry order.
+  virtual QStringList CompleteTable(const QString& /*table*/) const { return {}; }
+  // A condition with one value: the column contains the pattern, % and _
+  // being wild cards and ASCII letters matching in either case.
+  virtual QString Contains(const QString& column) const = 0;
+  // An expression naming a value's kind: "integer", "real", "text" or "null".
+  virtual QString KindOf(const QString& column) const = 0;
 
   // Copies the open book, as one consistent snapshot, into a new file;
   // keepGoing hears pages done of all and may stop the copy. Empty on
@@ -91,7 +109,20 @@ class Engine {
   Observer observer_;
 };
 
-// The engine for a book location: a file path for the embedded engine.
+// The engine for a book location: a postgresql:// address for the server,
+// anything else is a file path for the embedded engine.
 std::unique_ptr<Engine> MakeEngine(const QString& location);
+bool IsServerLocation(const QString& location);
+// The location as a user may read it: a server address without any password.
+QString LocationForPeople(const QString& location);
+// Makes the place for a new book and opens it: a new file, or an empty
+// server database (one holding tables is refused). Empty on success.
+QString OpenNewStore(const QString& location, std::unique_ptr<Engine>* opened);
+// Throws away what OpenNewStore made when the book could not be completed.
+void DiscardNewStore(const QString& location);
+
+// The password a server book is opened with when the client library's own
+// places hold none; kept in memory only.
+void SetServerPassword(const QString& password);
 
 }  // namespace store

@@ -62,12 +62,21 @@ bool InsertSale(const Sale& row, qint64* number) {
 
 bool ReadLedgerRow(const QString& code, std::optional<LedgerRow>* row) {
   row->reset();
-  return ReadRows(QStringLiteral("select 数量,金额 from 库存记录 where 物品编码=? order by rowid"), {code},
+  return ReadRows(QStringLiteral("select 数量,金额 from 库存记录 where 物品编码=? order by ") +
+                      数据库连接1.EntryOrder(QStringLiteral("库存记录")),
+                  {code},
                   [row](const Record& r) { *row = LedgerRow{r.Integer(0), r.Real(1)}; });
 }
 
 bool InsertLedgerRow(const QString& code, qint64 quantity, double value) {
   return 数据库连接1.Execute(QStringLiteral("insert into 库存记录(物品编码,数量,金额) values (?,?,?)"),
+                             {code, quantity, value});
+}
+
+bool AddLedgerRow(const QString& code, qint64 quantity, double value) {
+  return 数据库连接1.Execute(QStringLiteral("insert into 库存记录(物品编码,数量,金额) values (?,?,?) "
+                                            "on conflict(物品编码) do update set 数量=库存记录.数量+excluded.数量,"
+                                            "金额=库存记录.金额+excluded.金额"),
                              {code, quantity, value});
 }
 
@@ -84,6 +93,14 @@ bool LowerLedgerRow(const QString& code, qint64 quantity) {
       {quantity, quantity, code});
 }
 
+bool LowerLedgerRowIfCovered(const QString& code, qint64 quantity, bool* lowered) {
+  *lowered = false;
+  return ReadRows(QStringLiteral("update 库存记录 set 数量=数量-?,"
+                                 "金额=金额-(case when 数量=0 then 0 else 金额*1.0/数量 end)*? "
+                                 "where 物品编码=? and 数量>=? returning 数量"),
+                  {quantity, quantity, code, quantity}, [lowered](const Record&) { *lowered = true; });
+}
+
 bool LedgerValuesFinite(const QString& code, bool* finite) {
   *finite = true;
   return ReadRows(QStringLiteral("select 金额 from 库存记录 where 物品编码=?"), {code}, [finite](const Record& r) {
@@ -96,7 +113,8 @@ bool DeleteEmptyLedgerRows() { return 数据库连接1.Execute(QStringLiteral("d
 QList<ItemStock> ItemStockOf(const QString& code) {
   QList<ItemStock> rows;
   ReadRows(QStringLiteral("select a.编码,a.类别,a.名称,a.规格型号,a.计量单位,b.数量,b.金额 "
-                          "from 物品编码 a,库存记录 b where b.物品编码=? and a.编码=b.物品编码 order by b.rowid"),
+                          "from 物品编码 a,库存记录 b where b.物品编码=? and a.编码=b.物品编码 order by ") +
+               数据库连接1.EntryOrder(QStringLiteral("b")),
            {code}, [&rows](const Record& r) {
              rows.append({r.Text(0), r.Text(1), r.Text(2), r.Text(3), r.Text(4), r.Integer(5), r.Real(6)});
            });

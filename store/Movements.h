@@ -70,10 +70,17 @@ struct LedgerRow {
 // false when the read itself failed, so "no row" is never a guess.
 bool ReadLedgerRow(const QString& code, std::optional<LedgerRow>* row);
 bool InsertLedgerRow(const QString& code, qint64 quantity, double value);
+// The first purchase of a code: makes its row, or adds to the row another
+// desk made meanwhile, in one statement, so two desks make one row.
+bool AddLedgerRow(const QString& code, qint64 quantity, double value);
 bool RaiseLedgerRow(const QString& code, qint64 quantity, double amount);
 // Lowers quantity and value at the unit book value the row had before the
 // statement; with nothing on hand the value part is 0. No row: no change.
 bool LowerLedgerRow(const QString& code, qint64 quantity);
+// The same, only where the row holds at least quantity; *lowered tells
+// whether it did. Test and change are one statement, so two desks can
+// never both take the last units.
+bool LowerLedgerRowIfCovered(const QString& code, qint64 quantity, bool* lowered);
 // Every value of the code's ledger rows is a finite number.
 bool LedgerValuesFinite(const QString& code, bool* finite);
 bool DeleteEmptyLedgerRows();

@@ -63,8 +63,8 @@ bool MovementDetail(Movement movement, const MovementFilter& filter, const Recor
   const QString where = Conditions(t, filter, &values);
   const QString sql = QStringLiteral(
                           "select %1.%2,物品编码.编码,物品编码.类别,物品编码.名称,物品编码.规格型号,物品编码.计量单位,%3 "
-                          "from %1,物品编码 where 1=1 %4 and 物品编码.编码=%1.物品编码 order by %1.%2,%1.rowid")
-                          .arg(t.name, t.date, columns, where);
+                          "from %1,物品编码 where 1=1 %4 and 物品编码.编码=%1.物品编码 order by %1.%2,%5")
+                          .arg(t.name, t.date, columns, where, 数据库连接1.EntryOrder(t.name));
   return Stream(sql, values, visit);
 }
 
@@ -92,11 +92,13 @@ bool CurrentStock(StockWhere where, const QString& value, const RecordVisitor& v
   const QString head = QStringLiteral(
       "select a.编码,a.类别,a.名称,a.规格型号,a.计量单位,b.数量,b.金额 from 物品编码 a,库存记录 b "
       "where a.编码=b.物品编码");
+  const QString byItem = QStringLiteral(" order by ") + 数据库连接1.EntryOrder(QStringLiteral("a"));
   switch (where) {
-    case StockWhere::All: return Stream(head + QStringLiteral(" order by a.rowid"), {}, visit);
-    case StockWhere::Category:
-      return Stream(head + QStringLiteral(" and a.类别=? order by a.rowid"), {value}, visit);
-    case StockWhere::Code: return Stream(head + QStringLiteral(" and b.物品编码=? order by b.rowid"), {value}, visit);
+    case StockWhere::All: return Stream(head + byItem, {}, visit);
+    case StockWhere::Category: return Stream(head + QStringLiteral(" and a.类别=?") + byItem, {value}, visit);
+    case StockWhere::Code:
+      return Stream(head + QStringLiteral(" and b.物品编码=? order by ") + 数据库连接1.EntryOrder(QStringLiteral("b")),
+                    {value}, visit);
   }
   return false;
 }

@@ -18,15 +18,18 @@ int Count(const QString& sql, const QVariantList& values) {
   return count;
 }
 
+// Rows in the order they were entered.
+QString Entered(const QString& table) { return QStringLiteral(" order by ") + 数据库连接1.EntryOrder(table); }
+
 User UserOf(const Record& r) { return {r.Text(0), r.Text(1), r.Text(2), r.Text(3)}; }
 
 }  // namespace
 
-QStringList UserNames() { return Column(QStringLiteral("select 姓名 from 用户表 order by rowid")); }
+QStringList UserNames() { return Column(QStringLiteral("select 姓名 from 用户表") + Entered(QStringLiteral("用户表"))); }
 
 bool FindUser(const QString& name, std::optional<User>* user) {
   user->reset();
-  return ReadRows(QStringLiteral("select 姓名,单位,密码,权限 from 用户表 where 姓名=? order by rowid"), {name},
+  return ReadRows(QStringLiteral("select 姓名,单位,密码,权限 from 用户表 where 姓名=?") + Entered(QStringLiteral("用户表")), {name},
                   [user](const Record& r) { *user = UserOf(r); });
 }
 
@@ -44,7 +47,8 @@ bool UserExists(const QString& name) {
 int UserCount() { return Count(QStringLiteral("select 姓名 from 用户表"), {}); }
 
 QStringList AdministratorNames() {
-  return Column(QStringLiteral("select 姓名 from 用户表 where 权限=? order by rowid"), {QStringLiteral("超级管理员")});
+  return Column(QStringLiteral("select 姓名 from 用户表 where 权限=?") + Entered(QStringLiteral("用户表")),
+                {QStringLiteral("超级管理员")});
 }
 
 bool InsertUser(const User& user) {
@@ -58,12 +62,12 @@ bool DeleteUser(const QString& name) {
 
 QList<Person> Personnel() {
   QList<Person> people;
-  ReadRows(QStringLiteral("select 姓名,所属单位 from 常用人员 order by rowid"), {},
+  ReadRows(QStringLiteral("select 姓名,所属单位 from 常用人员") + Entered(QStringLiteral("常用人员")), {},
            [&people](const Record& r) { people.append({r.Text(0), r.Text(1)}); });
   return people;
 }
 
-QStringList PersonnelNames() { return Column(QStringLiteral("select 姓名 from 常用人员 order by rowid")); }
+QStringList PersonnelNames() { return Column(QStringLiteral("select 姓名 from 常用人员") + Entered(QStringLiteral("常用人员"))); }
 
 bool PersonExists(const QString& name) {
   return Count(QStringLiteral("select 姓名 from 常用人员 where 姓名=?"), {name}) > 0;
@@ -99,7 +103,7 @@ QStringList ListEntries(const QString& table) {
 bool ReadListEntries(const QString& table, QStringList* entries) {
   entries->clear();
   if (!IsListTable(table)) return false;
-  return ReadRows(QStringLiteral("select 内容 from %1 order by rowid").arg(table), {},
+  return ReadRows(QStringLiteral("select 内容 from %1").arg(table) + Entered(table), {},
                   [entries](const Record& r) { *entries << r.Text(0); });
 }
 
@@ -123,7 +127,9 @@ bool DeleteListEntry(const QString& table, const QString& entry) {
 
 std::optional<Item> FindItem(const QString& code) {
   std::optional<Item> item;
-  ReadRows(QStringLiteral("select 编码,类别,名称,规格型号,计量单位 from 物品编码 where 编码=? order by rowid"), {code},
+  ReadRows(QStringLiteral("select 编码,类别,名称,规格型号,计量单位 from 物品编码 where 编码=?") +
+               Entered(QStringLiteral("物品编码")),
+           {code},
            [&item](const Record& r) { item = Item{r.Text(0), r.Text(1), r.Text(2), r.Text(3), r.Text(4)}; });
   return item;
 }
@@ -150,14 +156,14 @@ bool DeleteItem(const QString& code) {
 
 bool ListItems(ItemsWhere where, const QString& value, const RecordVisitor& visit) {
   const QString head = QStringLiteral("select 编码,名称,规格型号,计量单位,类别 from 物品编码");
-  const QString order = QStringLiteral(" order by rowid");
+  const QString order = Entered(QStringLiteral("物品编码"));
   switch (where) {
     case ItemsWhere::All: return ReadRows(head + order, {}, visit);
     case ItemsWhere::Category: return ReadRows(head + QStringLiteral(" where 类别=?") + order, {value}, visit);
     case ItemsWhere::NameContains:
       // The typed text is a part of the name; % and _ in it keep their
       // wild-card meaning, as they always had.
-      return ReadRows(head + QStringLiteral(" where 名称 like ?") + order,
+      return ReadRows(head + QStringLiteral(" where ") + 数据库连接1.Contains(QStringLiteral("名称")) + order,
                       {QLatin1Char('%') + value + QLatin1Char('%')}, visit);
   }
   return false;

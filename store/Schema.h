@@ -15,8 +15,9 @@ struct FirstUser {
   QString password;  // stored only as its digest
 };
 
-// Makes a new book at path with every table, index, the first user
-// ("超级管理员") and a few everyday units. Refuses to touch an existing file.
+// Makes a new book at path (a file, or an empty server database) with every
+// table, index, the first user ("超级管理员") and a few everyday units.
+// Refuses to touch an existing file or a database that holds tables.
 // Returns an empty text on success, otherwise the problem.
 QString CreateBook(const QString& path, const FirstUser& user);
 // The same book with no row in any table, for a conversion to fill.
@@ -25,5 +26,12 @@ QString CreateEmptyBook(const QString& path);
 // The statements that make the first version's tables and indexes; a new
 // book then takes every upgrade step.
 const QStringList& SchemaStatements();
+
+class Engine;
+// Runs the statements on an engine, each table completed as the engine
+// needs, inside the caller's transaction; false at the first refusal.
+bool MakeTables(Engine& engine);
+// One statement of a table's making, the table completed as the engine needs.
+bool RunSchemaStatement(Engine& engine, const QString& statement);
 
 }  // namespace store

@@ -8,9 +8,41 @@ namespace store {
 
 namespace {
 constexpr int kDefaultKeep = 30;
+
+QString& CommandLineBook() {
+  static QString location;
+  return location;
 }
+}  // namespace
 
 QString SettingsPath() { return ProgramDirectory() + QStringLiteral("/tessaryn.ini"); }
+
+QString BookLocation() {
+  if (!CommandLineBook().isEmpty()) return CommandLineBook();
+  const QSettings settings(SettingsPath(), QSettings::IniFormat);
+  const QString url = settings.value(QStringLiteral("book/url")).toString().trimmed();
+  return url.isEmpty() ? BookPath() : url;
+}
+
+void SetBookFromCommandLine(const QString& location) { CommandLineBook() = location; }
+
+bool TakeBookArgument(QStringList* arguments) {
+  for (qsizetype i = 0; i < arguments->size(); ++i) {
+    const QString& argument = arguments->at(i);
+    if (argument.startsWith(QLatin1String("--book="))) {
+      SetBookFromCommandLine(argument.mid(7));
+      arguments->removeAt(i);
+      return CommandLineBook().isEmpty();
+    }
+    if (argument == QLatin1String("--book")) {
+      if (i + 1 >= arguments->size()) return true;
+      SetBookFromCommandLine(arguments->at(i + 1));
+      arguments->remove(i, 2);
+      return false;
+    }
+  }
+  return false;
+}
 
 int BackupKeep() {
   const QSettings settings(SettingsPath(), QSettings::IniFormat);

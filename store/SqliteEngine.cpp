@@ -69,8 +69,6 @@ bool BindValue(sqlite3_stmt* statement, int index, const QVariant& value) {
 
 }  // namespace
 
-std::unique_ptr<Engine> MakeEngine(const QString&) { return std::make_unique<SqliteEngine>(); }
-
 SqliteEngine::~SqliteEngine() { Close(); }
 
 QString SqliteEngine::Refuse(Fault fault, const QString& message) {
@@ -261,19 +259,43 @@ bool SqliteEngine::Rollback() {
 }
 bool SqliteEngine::InTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
 
-bool SqliteEngine::Tables(QStringList* names) {
-  struct Names : RowSink {
+bool SqliteEngine::TextColumn(const QString& sql, const QVariantList& values, QStringList* texts) {
+  struct Texts : RowSink {
     QStringList* out;
+    bool first = true;
     void Columns(const QStringList&) override {}
-    void Null() override {}
-    void Integer(qint64) override {}
-    void Real(double) override {}
-    void Text(const char* bytes, size_t length) override { *out << QString::fromUtf8(bytes, qsizetype(length)); }
-    void EndRow() override {}
+    void Null() override { first = false; }
+    void Integer(qint64 value) override { Take(QString::number(value)); }
+    void Real(double value) override { Take(QString::number(value)); }
+    void Text(const char* bytes, size_t length) override { Take(QString::fromUtf8(bytes, qsizetype(length))); }
+    void EndRow() override { first = true; }
+    void Take(const QString& text) {
+      if (first) *out << text;
+      first = false;
+    }
   } sink;
-  sink.out = names;
-  return Run(QStringLiteral("select name from sqlite_master where type='table'"), {}, &sink);
+  sink.out = texts;
+  return Run(sql, values, &sink);
 }
+
+bool SqliteEngine::Tables(QStringList* names) {
+  return TextColumn(QStringLiteral("select name from sqlite_master where type='table'"), {}, names);
+}
+
+bool SqliteEngine::Columns(const QString& table, QStringList* names) {
+  return TextColumn(QStringLiteral("select name from pragma_table_info(?)"), {table}, names);
+}
+
+bool SqliteEngine::CheckIntegrity(int limit, QStringList* findings) {
+  return TextColumn(QStringLiteral("pragma integrity_check(%1)").arg(limit), {}, findings);
+}
+
+QString SqliteEngine::EntryOrder(const QString& table) const { return table + QStringLiteral(".rowid"); }
+
+// The engine's own like already matches ASCII letters in either case and has no escape character.
+QString SqliteEngine::Contains(const QString& column) const { return column + QStringLiteral(" like ?"); }
+
+QString SqliteEngine::KindOf(const QString& column) const { return QStringLiteral("typeof(%1)").arg(column); }
 
 namespace {
 // Big enough that the steps cost nothing next to the copying, small enough

@@ -28,12 +28,18 @@ class SqliteEngine : public Engine {
   Fault LastFault() const override { return lastFault_; }
   QString LastError() const override { return lastError_; }
   bool Tables(QStringList* names) override;
+  bool Columns(const QString& table, QStringList* names) override;
+  bool CheckIntegrity(int limit, QStringList* findings) override;
+  QString EntryOrder(const QString& table) const override;
+  QString Contains(const QString& column) const override;
+  QString KindOf(const QString& column) const override;
   QString CopyTo(const QString& path, const CopyProgress& keepGoing) override;
 
   // Makes a new, empty book file; refuses an existing one.
   static QString CreateFile(const QString& path, std::unique_ptr<SqliteEngine>* opened);
 
  private:
+  bool TextColumn(const QString& sql, const QVariantList& values, QStringList* texts);
   QString Refuse(Fault fault, const QString& message);
   bool Fail(const QString& sql);
   bool Setting(const char* sql, const char* expected);

@@ -124,8 +124,10 @@ class BookingTest : public QObject {
     QCOMPARE(int(Run({'i', 3, 10.0 / 3, Result::Stored}, &whileOpen).result), int(Result::Stored));
     QCOMPARE(int(Run({'s', 1, 9, Result::Stored}, &whileOpen).result), int(Result::Stored));
     QCOMPARE(book.Value(QStringLiteral("select 物品价格 from 销售记录")), QStringLiteral("3.33"));
-    QCOMPARE(book.Value(QStringLiteral("select typeof(销售金额) from 销售记录")), QStringLiteral("real"));
-    QCOMPARE(book.Value(QStringLiteral("select typeof(数量) from 销售记录")), QStringLiteral("integer"));
+    QCOMPARE(book.Value(QStringLiteral("select %1 from 销售记录").arg(store::数据库连接1.KindOf(QStringLiteral("销售金额")))),
+             QStringLiteral("real"));
+    QCOMPARE(book.Value(QStringLiteral("select %1 from 销售记录").arg(store::数据库连接1.KindOf(QStringLiteral("数量")))),
+             QStringLiteral("integer"));
   }
 
   // Refusals: the book's own rules give the kind of refusal, with the
@@ -192,11 +194,7 @@ class BookingTest : public QObject {
   // The engine refuses the commit itself: a failed row, rolled back.
   void refusedCommit() {
     Book book;
-    book.Exec(QStringLiteral("pragma foreign_keys=on"));
-    book.Exec(QStringLiteral("create table 守卫父 (键 text primary key)"));
-    book.Exec(QStringLiteral("create table 守卫子 (键 text references 守卫父(键) deferrable initially deferred)"));
-    book.Exec(QStringLiteral("create trigger 提交时拒绝 after insert on 入库记录 "
-                             "begin insert into 守卫子 values ('无'); end"));
+    book.RefuseCommit(QStringLiteral("入库记录"));
     int whileOpen = 0;
     const booking::Outcome outcome = Run({'i', 1, 1, Result::LedgerFailed}, &whileOpen);
     QCOMPARE(int(outcome.result), int(Result::LedgerFailed));

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QTest>
-#include <sqlite3.h>
 
 #include "store/Database.h"
 #include "reference/Lookups.h"
@@ -13,10 +12,13 @@
 #include "store/Schema.h"
 #include "store/TextForms.h"
 #include "tests/support/Fixture.h"
+#include "tests/support/PgServer.h"
 
 using namespace store;
 using namespace reference;
 using testing_support::Book;
+using testing_support::NewBookLocation;
+using testing_support::TestingOnServer;
 
 class StoreTest : public QObject {
   Q_OBJECT
@@ -120,16 +122,19 @@ class StoreTest : public QObject {
     Book book;
     book.Exec(QStringLiteral("insert into 出库记录(物品编码,数量) values (?,?)"),
               {QStringLiteral("0102"), QStringLiteral("12")});
-    QCOMPARE(book.Value(QStringLiteral("select typeof(数量) from 出库记录")), QStringLiteral("integer"));
+    QCOMPARE(book.Value(QStringLiteral("select %1 from 出库记录").arg(数据库连接1.KindOf(QStringLiteral("数量")))),
+             QStringLiteral("integer"));
     QCOMPARE(book.Value(QStringLiteral("select sum(数量)+1 from 出库记录")), QStringLiteral("13"));
   }
 
-  void openingNeverCreatesAFile() {
+  void openingNeverCreatesABook() {
     QTemporaryDir dir;
-    const QString missing = dir.path() + "/data/wupinku.mdb";
+    const QString missing = TestingOnServer() ? testing_support::PgServer::Shared().Url(QStringLiteral("nobook"))
+                                              : dir.path() + "/data/wupinku.mdb";
     const QString problem = Connection().Open(missing);
-    QVERIFY(problem.contains(missing));
-    QVERIFY(!QFile::exists(missing));
+    QVERIFY2(problem.contains(LocationForPeople(missing)), qPrintable(problem));
+    if (TestingOnServer()) QVERIFY(!Connection().Open(missing).isEmpty());
+    else QVERIFY(!QFile::exists(missing));
   }
 
   void openingRefusesStrangers_data() {
@@ -143,11 +148,15 @@ class StoreTest : public QObject {
     QFETCH(QByteArray, content);
     QFETCH(QString, words);
     QTemporaryDir dir;
-    const QString path = dir.path() + "/wupinku.mdb";
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    file.close();
+    // A server database holds tables or none; only a file can hold something else.
+    if (TestingOnServer() && !content.isEmpty()) QSKIP("only a file can hold what is not a database");
+    const QString path = NewBookLocation(dir, QStringLiteral("wupinku.mdb"));
+    if (!TestingOnServer()) {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(content);
+      file.close();
+    }
     Connection connection;
     const QString problem = connection.Open(path);
     QVERIFY2(problem.contains(words), qPrintable(problem));
@@ -157,12 +166,13 @@ class StoreTest : public QObject {
 
   void openingRefusesMissingTables() {
     QTemporaryDir dir;
-    const QString path = dir.path() + "/book.mdb";
+    const QString path = NewBookLocation(dir, QStringLiteral("book.mdb"));
     QVERIFY(CreateBook(path, {"admin", "办公室", "admin"}).isEmpty());
-    sqlite3* db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    sqlite3_exec(db, "drop table 销售记录", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    {
+      Connection dropping;
+      QCOMPARE(dropping.Open(path), QString());
+      QVERIFY(dropping.Execute(QStringLiteral("drop table 销售记录")));
+    }
     Connection connection;
     const QString problem = connection.Open(path);
     QVERIFY2(problem.contains(QStringLiteral("销售记录")), qPrintable(problem));
@@ -170,7 +180,7 @@ class StoreTest : public QObject {
 
   void deliveredBook() {
     QTemporaryDir dir;
-    const QString path = dir.path() + "/wupinku.mdb";
+    const QString path = NewBookLocation(dir, QStringLiteral("wupinku.mdb"));
     QVERIFY(CreateBook(path, {QStringLiteral(" 管理 员 "), QStringLiteral("财务科"), QStringLiteral("pa ss")}).isEmpty());
     QVERIFY(!CreateBook(path, {"x", "y", "z"}).isEmpty());  // never overwrites
     Connection connection;
@@ -190,9 +200,8 @@ class StoreTest : public QObject {
         {"销售记录", {"销售日期", "物品编码", "数量", "物品价格", "销售金额", "销售部门"}}};
     QCOMPARE(columns.size(), RequiredTables().size());
     for (auto it = columns.begin(); it != columns.end(); ++it) {
-      QVERIFY(rs.Open(QStringLiteral("select name from pragma_table_info(?)"), {it.key()}));
       QStringList names;
-      for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) names << rs.Text(0);
+      QVERIFY(connection.EngineForTools()->Columns(it.key(), &names));
       // Later versions add their columns after these, never between them.
       QCOMPARE(names.mid(0, it.value().size()), it.value());
     }
@@ -207,6 +216,7 @@ class StoreTest : public QObject {
     QCOMPARE(rs.RecordCount(), 1);
     QVERIFY(rs.Open(QStringLiteral("select 内容 from 计量单位")));
     QVERIFY(rs.RecordCount() >= 5);
+    if (TestingOnServer()) return;  // the rest are the file engine's settings
     QVERIFY(rs.Open(QStringLiteral("pragma journal_mode")));
     rs.MoveFirst();
     QCOMPARE(rs.Text(0), QStringLiteral("wal"));

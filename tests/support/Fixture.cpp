@@ -13,9 +13,18 @@
 
 #include "store/Paths.h"
 #include "store/Schema.h"
+#include "tests/support/PgServer.h"
 #include "ui/Program.h"
 
 namespace testing_support {
+
+QString NewBookLocation(const QTemporaryDir& dir, const QString& name) {
+  if (!TestingOnServer()) return dir.filePath(name);
+  QString problem;
+  const QString url = PgServer::Shared().NewDatabase(&problem);
+  if (url.isEmpty()) qFatal("test database: %s", qPrintable(problem));
+  return url;
+}
 
 Book::Book() {
   QDir(dir_.path()).mkpath(QStringLiteral("data"));
@@ -24,6 +33,7 @@ Book::Book() {
   if (!assets.isEmpty())
     QFile::copy(assets + QStringLiteral("/gybt.jpg"), dir_.path() + QStringLiteral("/images/gybt.jpg"));
   store::SetProgramDirectory(dir_.path());
+  location_ = NewBookLocation(dir_, QStringLiteral("data/wupinku.mdb"));
   const QString problem = store::CreateBook(
       Path(), {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")});
   if (!problem.isEmpty()) qFatal("fixture book: %s", qPrintable(problem));
@@ -36,7 +46,7 @@ Book::~Book() {
   store::数据库连接1.Close();
 }
 
-QString Book::Path() const { return dir_.path() + QStringLiteral("/data/wupinku.mdb"); }
+QString Book::Path() const { return location_; }
 
 void Book::Exec(const QString& sql, const QVariantList& params) {
   if (!store::数据库连接1.Execute(sql, params))
@@ -56,9 +66,32 @@ int Book::Count(const QString& table) {
 
 void Book::Refuse(const QString& table, const QString& event, const QString& when) {
   static int serial = 0;
+  if (TestingOnServer()) {
+    ++serial;
+    Exec(QStringLiteral("create function refuse_%1() returns trigger language plpgsql as "
+                        "$$ begin raise exception 'refused'; end $$").arg(serial));
+    Exec(QStringLiteral("create trigger refuse_%1 before %2 on %3 for each row when (%4) execute function refuse_%1()")
+             .arg(serial)
+             .arg(event, table, when == QLatin1String("1") ? QStringLiteral("true") : when));
+    return;
+  }
   Exec(QStringLiteral("create trigger refuse_%1 before %2 on %3 when %4 begin select raise(abort, 'refused'); end")
            .arg(++serial)
            .arg(event, table, when));
+}
+
+// A deferred key that the inserted row breaks: only the commit finds out.
+void Book::RefuseCommit(const QString& table) {
+  Exec(QStringLiteral("create table 守卫父 (键 text primary key)"));
+  Exec(QStringLiteral("create table 守卫子 (键 text references 守卫父(键) deferrable initially deferred)"));
+  if (TestingOnServer()) {
+    Exec(QStringLiteral("create function 守卫() returns trigger language plpgsql as "
+                        "$$ begin insert into 守卫子 values ('无'); return null; end $$"));
+    Exec(QStringLiteral("create trigger 提交时拒绝 after insert on %1 for each row execute function 守卫()").arg(table));
+    return;
+  }
+  Exec(QStringLiteral("pragma foreign_keys=on"));
+  Exec(QStringLiteral("create trigger 提交时拒绝 after insert on %1 begin insert into 守卫子 values ('无'); end").arg(table));
 }
 
 Messages::Messages() {

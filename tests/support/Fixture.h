@@ -17,13 +17,19 @@
 
 namespace testing_support {
 
+// Where a new book goes: a file of that name in the folder, or a new empty
+// database on the test server when the program tests the server engine.
+QString NewBookLocation(const QTemporaryDir& dir, const QString& name);
+
 // A new book (schema, first user admin/admin in 办公室) opened as the
-// program-wide connection, with the program directory pointing at it.
+// program-wide connection, with the program directory pointing at it; on
+// the test server when the program tests the server engine.
 class Book {
  public:
   Book();
   ~Book();
   QString Directory() const { return dir_.path(); }
+  // The book's file, or its server address.
   QString Path() const;
   // Runs a statement directly; fails the test when it is refused.
   void Exec(const QString& sql, const QVariantList& params = {});
@@ -32,9 +38,12 @@ class Book {
   int Count(const QString& table);
   // Makes the database refuse statements on a table from now on, for real.
   void Refuse(const QString& table, const QString& event, const QString& when = QStringLiteral("1"));
+  // Makes the engine refuse the commit of any transaction that inserted into the table.
+  void RefuseCommit(const QString& table);
 
  private:
   QTemporaryDir dir_;
+  QString location_;
 };
 
 // Records every message box; answers questions from a queue. A question

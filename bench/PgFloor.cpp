@@ -1,0 +1,48 @@
+#include "bench/PgFloor.h"
+
+#include <cstdlib>
+#include <libpq-fe.h>
+
+#include "store/PgEngine.h"
+
+namespace bench {
+
+double ReplayPgMs(const QString& url, const std::vector<Statement>& statements) {
+  PGconn* conn = PQconnectdb(url.toUtf8().constData());
+  if (PQstatus(conn) != CONNECTION_OK) {
+    PQfinish(conn);
+    return -1;
+  }
+  // Texts and values ready-made, as the program's are; only the server's work and the reading are timed.
+  struct Ready {
+    QByteArray sql;
+    std::vector<QByteArray> values;
+    std::vector<const char*> pointers;
+  };
+  std::vector<Ready> ready(statements.size());
+  for (size_t i = 0; i < statements.size(); ++i) {
+    int marks = 0;
+    ready[i].sql = store::PgEngine::Numbered(statements[i].sql, &marks);
+    for (const QVariant& value : statements[i].params)
+      ready[i].values.push_back(value.isNull() ? QByteArray() : value.toString().toUtf8());
+    for (size_t v = 0; v < ready[i].values.size(); ++v)
+      ready[i].pointers.push_back(statements[i].params[qsizetype(v)].isNull() ? nullptr
+                                                                             : ready[i].values[v].constData());
+  }
+  const double start = NowMs();
+  size_t sink = 0;
+  for (const Ready& r : ready) {
+    PGresult* result = PQexecParams(conn, r.sql.constData(), int(r.pointers.size()), nullptr, r.pointers.data(),
+                                    nullptr, nullptr, 0);
+    const int rows = PQntuples(result), columns = PQnfields(result);
+    for (int row = 0; row < rows; ++row)
+      for (int c = 0; c < columns; ++c) sink += size_t(PQgetvalue(result, row, c)[0]);
+    PQclear(result);
+  }
+  const double elapsed = NowMs() - start;
+  PQfinish(conn);
+  if (sink == size_t(-1)) std::abort();
+  return elapsed;
+}
+
+}  // namespace bench

@@ -1,0 +1,260 @@
+// Several clerks booking on one book at once, each a process of its own:
+//   clerks --book URL-or-FILE --clerks N --bookings M [--seed S]
+// Each clerk books M random stock-ins, stock-outs and sales of a few hot
+// items through the booking layer. Afterwards the book is checked: no
+// negative or non-finite ledger row; per item, the ledger quantity equals
+// stock-ins - stock-outs - sales and its value lies where the moving average
+// can put it; the movements stored equal the bookings the clerks were told
+// were stored. Exits non-zero when any check fails.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMap>
+#include <QProcess>
+#include <cmath>
+#include <cstdio>
+#include <random>
+
+#include "movements/Booking.h"
+#include "store/Database.h"
+#include "store/Reference.h"
+
+namespace {
+
+constexpr int kHotItems = 4;
+// Half a cent, and the drift of a value kept as a double over many bookings.
+constexpr double kRounding = 0.005;
+
+QString HotCode(int i) { return QStringLiteral("热%1").arg(i + 1, 2, 10, QLatin1Char('0')); }
+
+void Say(const QString& text) {
+  std::fprintf(stdout, "%s\n", text.toLocal8Bit().constData());
+  std::fflush(stdout);
+}
+
+QString Option(const QStringList& args, const QString& name, const QString& fallback = {}) {
+  const qsizetype at = args.indexOf(name);
+  return at >= 0 && at + 1 < args.size() ? args[at + 1] : fallback;
+}
+
+// What one clerk was told.
+struct Tally {
+  qint64 stored = 0, shortStock = 0, refused = 0;
+};
+
+// One clerk: its own connection, its own random bookings.
+int Clerk(const QString& book, int clerk, int bookings, quint64 seed) {
+  const QString problem = store::数据库连接1.Open(book);
+  if (!problem.isEmpty()) {
+    std::fprintf(stderr, "clerk %d: %s\n", clerk, problem.toLocal8Bit().constData());
+    return 1;
+  }
+  std::mt19937_64 random(seed * 1000003u + quint64(clerk));
+  std::uniform_int_distribution<int> item(0, kHotItems - 1), kind(0, 9), quantity(1, 6), cents(100, 2000);
+  Tally tally;
+  QStringList reasons;
+  for (int i = 0; i < bookings; ++i) {
+    const QString code = HotCode(item(random));
+    const QDateTime now = QDateTime::currentDateTime();
+    const qint64 count = quantity(random);
+    const int k = kind(random);
+    booking::Outcome outcome;
+    if (k < 4) {
+      outcome = booking::Book(store::StockIn{now, QStringLiteral("供货商"), code, cents(random) / 100.0, count,
+                                             QStringLiteral("验收员%1").arg(clerk)});
+    } else if (k < 7) {
+      outcome = booking::Book(store::StockOut{now, code, count, QStringLiteral("办公室"),
+                                              QStringLiteral("领用人%1").arg(clerk)});
+    } else {
+      store::Sale sale;
+      sale.date = now;
+      sale.code = code;
+      sale.quantity = count;
+      sale.amount = count * (cents(random) / 100.0);
+      sale.department = QStringLiteral("门市");
+      outcome = booking::Book(sale);
+    }
+    switch (outcome.result) {
+      case booking::Result::Stored: ++tally.stored; break;
+      case booking::Result::StockShort: ++tally.shortStock; break;
+      default:
+        ++tally.refused;
+        if (reasons.size() < 3) reasons << outcome.engineText;
+    }
+  }
+  store::数据库连接1.Close();
+  for (const QString& reason : std::as_const(reasons)) std::fprintf(stderr, "clerk %d refused: %s\n", clerk,
+                                                                   reason.toLocal8Bit().constData());
+  Say(QStringLiteral("tally %1 %2 %3").arg(tally.stored).arg(tally.shortStock).arg(tally.refused));
+  return 0;
+}
+
+struct ItemFigures {
+  qint64 in = 0, out = 0, sold = 0, quantity = 0;
+  double value = 0, lowest = 1e300, highest = -1e300;
+  bool hasLedger = false;
+};
+
+qint64 MovementCount() {
+  qint64 total = 0;
+  for (const char* table : {"入库记录", "出库记录", "销售记录"})
+    store::ReadRows(QStringLiteral("select count(*) from %1").arg(QString::fromUtf8(table)), {},
+                    [&total](const store::Record& r) { total += r.Integer(0); });
+  return total;
+}
+
+// The checks on the book after the clerks are done; each failure is said.
+int Check(qint64 storedMovements, qint64 toldStored) {
+  int failures = 0;
+  const auto fail = [&failures](const QString& text) {
+    ++failures;
+    Say(QStringLiteral("失败：") + text);
+  };
+  bool read = store::ReadRows(QStringLiteral("select 物品编码,数量,金额 from 库存记录"), {}, [&](const store::Record& r) {
+    if (r.Integer(1) < 0) fail(QStringLiteral("%1 的库存数量为负：%2").arg(r.Text(0)).arg(r.Integer(1)));
+    if (r.IsNull(2) || !std::isfinite(r.Real(2))) fail(QStringLiteral("%1 的金额不是有效数字").arg(r.Text(0)));
+  });
+  QMap<QString, ItemFigures> items;
+  for (int i = 0; i < kHotItems; ++i) items[HotCode(i)];
+  const auto sums = [&](const QString& table, qint64 ItemFigures::*field) {
+    return store::ReadRows(QStringLiteral("select 物品编码,sum(数量) from %1 group by 物品编码").arg(table), {},
+                           [&](const store::Record& r) {
+                             if (items.contains(r.Text(0))) items[r.Text(0)].*field = r.Integer(1);
+                           });
+  };
+  read = read && sums(QStringLiteral("入库记录"), &ItemFigures::in) && sums(QStringLiteral("出库记录"), &ItemFigures::out) &&
+         sums(QStringLiteral("销售记录"), &ItemFigures::sold);
+  read = read && store::ReadRows(QStringLiteral("select 物品编码,min(价格),max(价格) from 入库记录 group by 物品编码"), {},
+                                 [&](const store::Record& r) {
+                                   if (!items.contains(r.Text(0))) return;
+                                   items[r.Text(0)].lowest = r.Real(1);
+                                   items[r.Text(0)].highest = r.Real(2);
+                                 });
+  read = read && store::ReadRows(QStringLiteral("select 物品编码,数量,金额 from 库存记录"), {}, [&](const store::Record& r) {
+    if (!items.contains(r.Text(0))) return;
+    ItemFigures& item = items[r.Text(0)];
+    item.hasLedger = true;
+    item.quantity = r.Integer(1);
+    item.value = r.Real(2);
+  });
+  if (!read) {
+    fail(QStringLiteral("读账本失败：") + store::数据库连接1.LastError());
+    return failures;
+  }
+  for (auto it = items.cbegin(); it != items.cend(); ++it) {
+    const ItemFigures& f = it.value();
+    const qint64 expected = f.in - f.out - f.sold;
+    Say(QStringLiteral("%1  入库 %2  出库 %3  销售 %4  库存 %5  金额 %6")
+            .arg(it.key())
+            .arg(f.in)
+            .arg(f.out)
+            .arg(f.sold)
+            .arg(f.quantity)
+            .arg(f.value, 0, 'f', 2));
+    if (f.quantity != expected)
+      fail(QStringLiteral("%1 的库存数量 %2 与出入库记录算出的 %3 不符").arg(it.key()).arg(f.quantity).arg(expected));
+    // Every unit value the moving average can reach lies between the
+    // lowest and the highest purchase price; nothing on hand is no value.
+    const double slack = kRounding + 1e-9 * std::fabs(f.value);
+    if (f.quantity == 0 && std::fabs(f.value) > slack)
+      fail(QStringLiteral("%1 没有库存却有金额 %2").arg(it.key()).arg(f.value));
+    if (f.quantity > 0 && (f.value < f.quantity * f.lowest - slack || f.value > f.quantity * f.highest + slack))
+      fail(QStringLiteral("%1 的金额 %2 不在移动平均可能的范围内").arg(it.key()).arg(f.value));
+  }
+  if (storedMovements != toldStored)
+    fail(QStringLiteral("账本中新增 %1 条出入库记录，告诉记账员的是 %2 条").arg(storedMovements).arg(toldStored));
+  return failures;
+}
+
+// Makes the hot items when the book lacks them.
+bool PrepareItems() {
+  for (int i = 0; i < kHotItems; ++i) {
+    const QString code = HotCode(i);
+    if (store::ItemExists(code)) continue;
+    if (!store::InsertItem({code, QStringLiteral("测试"), QStringLiteral("热门物品%1").arg(i + 1), {},
+                            QStringLiteral("个")}))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QCoreApplication app(argc, argv);
+  const QStringList args = app.arguments().mid(1);
+  const QString book = Option(args, QStringLiteral("--book"));
+  bool numbers = true, ok = true;
+  const int clerks = Option(args, QStringLiteral("--clerks"), QStringLiteral("1")).toInt(&ok);
+  numbers = numbers && ok;
+  const int bookings = Option(args, QStringLiteral("--bookings")).toInt(&ok);
+  numbers = numbers && ok;
+  const quint64 seed = Option(args, QStringLiteral("--seed"), QStringLiteral("1")).toULongLong(&ok);
+  numbers = numbers && ok;
+  if (book.isEmpty() || !numbers || clerks < 1 || bookings < 0) {
+    std::fprintf(stderr, "usage: clerks --book URL-or-FILE --clerks N --bookings M [--seed S]\n");
+    return 2;
+  }
+  if (args.contains(QStringLiteral("--clerk")))
+    return Clerk(book, Option(args, QStringLiteral("--clerk")).toInt(), bookings, seed);
+
+  const QString problem = store::数据库连接1.Open(book);
+  if (!problem.isEmpty()) {
+    std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
+    return 1;
+  }
+  if (!PrepareItems()) {
+    std::fprintf(stderr, "%s\n", store::数据库连接1.LastError().toLocal8Bit().constData());
+    return 1;
+  }
+  const qint64 before = MovementCount();
+
+  std::vector<std::unique_ptr<QProcess>> desks;
+  QElapsedTimer clock;
+  clock.start();
+  for (int i = 0; i < clerks; ++i) {
+    auto desk = std::make_unique<QProcess>();
+    desk->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    desk->start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--book"), book, QStringLiteral("--clerks"), QString::number(clerks),
+                 QStringLiteral("--bookings"), QString::number(bookings), QStringLiteral("--seed"),
+                 QString::number(seed), QStringLiteral("--clerk"), QString::number(i)});
+    desks.push_back(std::move(desk));
+  }
+  Tally told;
+  int failures = 0;
+  for (size_t i = 0; i < desks.size(); ++i) {
+    QProcess& desk = *desks[i];
+    if (!desk.waitForFinished(-1) || desk.exitStatus() != QProcess::NormalExit || desk.exitCode() != 0) {
+      Say(QStringLiteral("失败：记账员 %1 没有正常结束").arg(i));
+      ++failures;
+      continue;
+    }
+    const QStringList parts = QString::fromLocal8Bit(desk.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+    if (parts.size() != 4 || parts[0] != QLatin1String("tally")) {
+      Say(QStringLiteral("失败：记账员 %1 没有报告结果").arg(i));
+      ++failures;
+      continue;
+    }
+    told.stored += parts[1].toLongLong();
+    told.shortStock += parts[2].toLongLong();
+    told.refused += parts[3].toLongLong();
+  }
+  const double seconds = clock.nsecsElapsed() / 1e9;
+  const qint64 all = qint64(clerks) * bookings;
+  if (told.stored + told.shortStock + told.refused != all - qint64(failures) * bookings) {
+    Say(QStringLiteral("失败：记账员报告的结果数与记账次数不符"));
+    ++failures;
+  }
+  failures += Check(MovementCount() - before, told.stored);
+  store::数据库连接1.Close();
+  Say(QStringLiteral("%1 个记账员 × %2 笔：保存 %3，库存不足 %4，被拒绝 %5；用时 %6 秒，每秒 %7 笔")
+          .arg(clerks)
+          .arg(bookings)
+          .arg(told.stored)
+          .arg(told.shortStock)
+          .arg(told.refused)
+          .arg(seconds, 0, 'f', 2)
+          .arg(all / seconds, 0, 'f', 1));
+  Say(failures == 0 ? QStringLiteral("检查全部通过") : QStringLiteral("有 %1 项检查没有通过").arg(failures));
+  return failures == 0 ? 0 : 1;
+}
