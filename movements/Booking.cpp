@@ -103,9 +103,11 @@ Outcome Book(const store::StockOut& out, const WhileOpen& whileOpen) {
 Outcome Book(store::Sale sale, const WhileOpen& whileOpen) {
   Row row;
   if (!row.Begun()) return Failed(Result::Unavailable);
-  // The unit book value the rows stored before this one left.
+  // The unit book value the rows stored before this one left, held so that
+  // no other desk's booking comes between it and this sale's decrement.
   std::optional<store::LedgerRow> ledger;
-  if (!store::ReadLedgerRow(store::RemoveSpaces(sale.code), &ledger)) return Refused(Result::MovementRefused, whileOpen);
+  if (!store::ReadLedgerRow(store::RemoveSpaces(sale.code), &ledger, true))
+    return Refused(Result::MovementRefused, whileOpen);
   sale.unitPrice = store::RoundTo(UnitValue(ledger), 2);
   if (!store::InsertSale(sale)) return Refused(Result::MovementRefused, whileOpen);
   return Outgoing(row, sale.code, sale.quantity, whileOpen);
