@@ -126,7 +126,8 @@ Outcome Book(store::StockOut out, const WhileOpen& whileOpen) {
   Stamp(&out.entry);
   // The unit book value the goods leave at, kept so their cost is known later.
   std::optional<store::LedgerRow> ledger;
-  if (!store::ReadLedgerRow(store::RemoveSpaces(out.code), &ledger)) return Refused(Result::MovementRefused, whileOpen);
+  if (!store::ReadLedgerRow(store::RemoveSpaces(out.code), &ledger, true))
+    return Refused(Result::MovementRefused, whileOpen);
   out.unitValue = UnitValue(ledger);
   qint64 number = 0;
   if (!store::InsertStockOut(out, &number)) return Refused(Result::MovementRefused, whileOpen);
@@ -143,9 +144,11 @@ Outcome Book(store::Sale sale, const WhileOpen& whileOpen) {
   Row row;
   if (!row.Begun()) return Failed(Result::Unavailable);
   Stamp(&sale.entry);
-  // The unit book value the rows stored before this one left.
+  // The unit book value the rows stored before this one left, held so that
+  // no other desk's booking comes between it and this sale's decrement.
   std::optional<store::LedgerRow> ledger;
-  if (!store::ReadLedgerRow(store::RemoveSpaces(sale.code), &ledger)) return Refused(Result::MovementRefused, whileOpen);
+  if (!store::ReadLedgerRow(store::RemoveSpaces(sale.code), &ledger, true))
+    return Refused(Result::MovementRefused, whileOpen);
   sale.unitPrice = store::RoundTo(UnitValue(ledger), 2);
   qint64 number = 0;
   if (!store::InsertSale(sale, &number)) return Refused(Result::MovementRefused, whileOpen);

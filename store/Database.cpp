@@ -135,6 +135,7 @@ QString Connection::EntryOrder(const QString& table) const {
 QString Connection::Contains(const QString& column) const {
   return engine_ ? engine_->Contains(column) : column + QStringLiteral(" like ?");
 }
+QString Connection::Holding() const { return engine_ ? engine_->Holding() : QString(); }
 QString Connection::KindOf(const QString& column) const {
   return engine_ ? engine_->KindOf(column) : QStringLiteral("typeof(%1)").arg(column);
 }

@@ -57,6 +57,7 @@ class Connection {
   QString EntryOrder(const QString& table) const;
   QString Contains(const QString& column) const;
   QString KindOf(const QString& column) const;
+  QString Holding() const;
 
   void SetObserver(Engine::Observer observer);
   // The engine itself, for the copy and the check of a book; null when closed.

@@ -86,6 +86,9 @@ class Engine {
   virtual QString Contains(const QString& column) const = 0;
   // An expression naming a value's kind: "integer", "real", "text" or "null".
   virtual QString KindOf(const QString& column) const = 0;
+  // The end of a query that holds the rows it reads against other writers
+  // until the transaction ends; none where a transaction holds the whole book.
+  virtual QString Holding() const { return {}; }
 
   // Copies the open book, as one consistent snapshot, into a new file;
   // keepGoing hears pages done of all and may stop the copy. Empty on

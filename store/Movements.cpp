@@ -60,10 +60,10 @@ bool InsertSale(const Sale& row, qint64* number) {
                         number);
 }
 
-bool ReadLedgerRow(const QString& code, std::optional<LedgerRow>* row) {
+bool ReadLedgerRow(const QString& code, std::optional<LedgerRow>* row, bool hold) {
   row->reset();
   return ReadRows(QStringLiteral("select 数量,金额 from 库存记录 where 物品编码=? order by ") +
-                      数据库连接1.EntryOrder(QStringLiteral("库存记录")),
+                      数据库连接1.EntryOrder(QStringLiteral("库存记录")) + (hold ? 数据库连接1.Holding() : QString()),
                   {code},
                   [row](const Record& r) { *row = LedgerRow{r.Integer(0), r.Real(1)}; });
 }

@@ -67,8 +67,9 @@ struct LedgerRow {
 };
 
 // The ledger row of a code (the last one read where there are several);
-// false when the read itself failed, so "no row" is never a guess.
-bool ReadLedgerRow(const QString& code, std::optional<LedgerRow>* row);
+// false when the read itself failed, so "no row" is never a guess. Held, no
+// other desk changes it until the transaction ends.
+bool ReadLedgerRow(const QString& code, std::optional<LedgerRow>* row, bool hold = false);
 bool InsertLedgerRow(const QString& code, qint64 quantity, double value);
 // The first purchase of a code: makes its row, or adds to the row another
 // desk made meanwhile, in one statement, so two desks make one row.

@@ -34,6 +34,7 @@ class PgEngine : public Engine {
   QStringList CompleteTable(const QString& table) const override;
   QString Contains(const QString& column) const override;
   QString KindOf(const QString& column) const override;
+  QString Holding() const override { return QStringLiteral(" for update"); }
 
   // The column every table made through this engine gains for its entry order.
   static QString EntryColumn();

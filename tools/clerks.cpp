@@ -5,7 +5,8 @@
 // negative or non-finite ledger row; per item, the ledger quantity equals
 // stock-ins - stock-outs - sales and its value lies where the moving average
 // can put it; the movements stored equal the bookings the clerks were told
-// were stored. Exits non-zero when any check fails.
+// were stored; no valid booking was refused by the book's rules (a busy book
+// is told and counted). Exits non-zero when any check fails.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMap>
@@ -36,9 +37,11 @@ QString Option(const QStringList& args, const QString& name, const QString& fall
   return at >= 0 && at + 1 < args.size() ? args[at + 1] : fallback;
 }
 
-// What one clerk was told.
+// What one clerk was told. Every booking is a valid one, so a refusal by
+// the book's own rules (a key, a check) can only come from desks getting in
+// each other's way; a book too busy to write is told and allowed.
 struct Tally {
-  qint64 stored = 0, shortStock = 0, refused = 0;
+  qint64 stored = 0, shortStock = 0, unavailable = 0, refused = 0;
 };
 
 // One clerk: its own connection, its own random bookings.
@@ -76,6 +79,10 @@ int Clerk(const QString& book, int clerk, int bookings, quint64 seed) {
     switch (outcome.result) {
       case booking::Result::Stored: ++tally.stored; break;
       case booking::Result::StockShort: ++tally.shortStock; break;
+      case booking::Result::Unavailable:
+        ++tally.unavailable;
+        if (reasons.size() < 3) reasons << outcome.engineText;
+        break;
       default:
         ++tally.refused;
         if (reasons.size() < 3) reasons << outcome.engineText;
@@ -84,7 +91,7 @@ int Clerk(const QString& book, int clerk, int bookings, quint64 seed) {
   store::数据库连接1.Close();
   for (const QString& reason : std::as_const(reasons)) std::fprintf(stderr, "clerk %d refused: %s\n", clerk,
                                                                    reason.toLocal8Bit().constData());
-  Say(QStringLiteral("tally %1 %2 %3").arg(tally.stored).arg(tally.shortStock).arg(tally.refused));
+  Say(QStringLiteral("tally %1 %2 %3 %4").arg(tally.stored).arg(tally.shortStock).arg(tally.unavailable).arg(tally.refused));
   return 0;
 }
 
@@ -230,28 +237,34 @@ int main(int argc, char* argv[]) {
       continue;
     }
     const QStringList parts = QString::fromLocal8Bit(desk.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
-    if (parts.size() != 4 || parts[0] != QLatin1String("tally")) {
+    if (parts.size() != 5 || parts[0] != QLatin1String("tally")) {
       Say(QStringLiteral("失败：记账员 %1 没有报告结果").arg(i));
       ++failures;
       continue;
     }
     told.stored += parts[1].toLongLong();
     told.shortStock += parts[2].toLongLong();
-    told.refused += parts[3].toLongLong();
+    told.unavailable += parts[3].toLongLong();
+    told.refused += parts[4].toLongLong();
   }
   const double seconds = clock.nsecsElapsed() / 1e9;
   const qint64 all = qint64(clerks) * bookings;
-  if (told.stored + told.shortStock + told.refused != all - qint64(failures) * bookings) {
+  if (told.stored + told.shortStock + told.unavailable + told.refused != all - qint64(failures) * bookings) {
     Say(QStringLiteral("失败：记账员报告的结果数与记账次数不符"));
+    ++failures;
+  }
+  if (told.refused > 0) {
+    Say(QStringLiteral("失败：%1 笔合规的记账被账本拒绝").arg(told.refused));
     ++failures;
   }
   failures += Check(MovementCount() - before, told.stored);
   store::数据库连接1.Close();
-  Say(QStringLiteral("%1 个记账员 × %2 笔：保存 %3，库存不足 %4，被拒绝 %5；用时 %6 秒，每秒 %7 笔")
+  Say(QStringLiteral("%1 个记账员 × %2 笔：保存 %3，库存不足 %4，账本忙 %5，被拒绝 %6；用时 %7 秒，每秒 %8 笔")
           .arg(clerks)
           .arg(bookings)
           .arg(told.stored)
           .arg(told.shortStock)
+          .arg(told.unavailable)
           .arg(told.refused)
           .arg(seconds, 0, 'f', 2)
           .arg(all / seconds, 0, 'f', 1));
