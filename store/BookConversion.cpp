@@ -174,6 +174,7 @@ void AddFigures(const TableLayout& table, const Tally& before, const Tally& afte
 // Fills the empty book at bookPath from the open Jet file and checks it.
 void Fill(JetBook& jet, const QString& bookPath, Conversion* result) {
   Connection book;
+  book.SetLogged(false);
   QString problem = book.Open(bookPath);
   if (!problem.isEmpty()) {
     result->problem = problem;

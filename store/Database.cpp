@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "store/ErrorLog.h"
 #include "store/Schema.h"
 #include "store/TextForms.h"
 #include "store/Upgrade.h"
@@ -64,21 +65,29 @@ QString OpenProblem(Fault fault, const QString& book, const QString& why) {
 Connection::Connection() = default;
 Connection::~Connection() = default;  // closed explicitly before Qt goes away
 
-QString Connection::Open(const QString& path) {
+QString Connection::Open(const QString& path, CallSite where) {
   Close();
+  logBook_ = path;
+  // A run that may not write the book writes nothing beside it either: a
+  // log it made would be its own, shutting the book's owner out of it.
+  const auto failed = [&](const QString& problem) {
+    if (logged_ && openFault_ != Fault::ReadOnly)
+      LogFailure(path, QString::fromUtf8(where.function_name()), QStringLiteral("open ") + path, openProblem_);
+    return problem;
+  };
   std::unique_ptr<Engine> engine = MakeEngine(path);
   engine->SetObserver(observer_);
   const QString problem = engine->Open(path);
   if (!problem.isEmpty()) {
     openFault_ = engine->LastFault();
     openProblem_ = engine->LastError();
-    return problem;
+    return failed(problem);
   }
   QStringList present;
   if (!engine->Tables(&present)) {
     openFault_ = engine->LastFault();
     openProblem_ = engine->LastError();
-    return OpenProblem(openFault_, LocationForPeople(path), openProblem_);
+    return failed(OpenProblem(openFault_, LocationForPeople(path), openProblem_));
   }
   QStringList missing;
   for (const QString& table : RequiredTables())
@@ -87,14 +96,14 @@ QString Connection::Open(const QString& path) {
     openFault_ = Fault::NotABook;
     openProblem_ = QStringLiteral("数据库文件缺少数据表（%1）：%2")
                        .arg(missing.join(QStringLiteral("、")), LocationForPeople(path));
-    return openProblem_;
+    return failed(openProblem_);
   }
-  const UpgradeOutcome upgrade = UpgradeBook(*engine, path, upgradeProgress_);
+  const UpgradeOutcome upgrade = UpgradeBook(*engine, LocationForPeople(path), upgradeProgress_);
   if (upgrade.result == UpgradeResult::Failed || upgrade.result == UpgradeResult::TooNew) {
     openFault_ = upgrade.result == UpgradeResult::TooNew ? Fault::Refused : engine->LastFault();
     openProblem_ = upgrade.problem;
     engine->Close();
-    return openProblem_;
+    return failed(openProblem_);
   }
   Adopt(std::move(engine), path);
   return {};
@@ -105,6 +114,7 @@ void Connection::Adopt(std::unique_ptr<Engine> engine, const QString& path) {
   engine_ = std::move(engine);
   engine_->SetObserver(observer_);
   path_ = path;
+  logBook_ = path;
   openFault_ = Fault::None;
   openProblem_.clear();
 }
@@ -115,17 +125,29 @@ void Connection::Close() {
   path_.clear();
 }
 
-bool Connection::Execute(const QString& sql, const QVariantList& params) {
-  return engine_ && engine_->Run(sql, params, nullptr);
+bool Connection::Execute(const QString& sql, const QVariantList& params, CallSite where) {
+  return Logged(engine_ && engine_->Run(sql, params, nullptr), sql, params, where);
 }
 
-bool Connection::Query(const QString& sql, const QVariantList& params, RowSink& rows) {
-  return engine_ && engine_->Run(sql, params, &rows);
+bool Connection::Query(const QString& sql, const QVariantList& params, RowSink& rows, CallSite where) {
+  return Logged(engine_ && engine_->Run(sql, params, &rows), sql, params, where);
 }
 
-bool Connection::BeginTrans() { return engine_ && engine_->Begin(); }
-bool Connection::CommitTrans() { return engine_ && engine_->Commit(); }
-bool Connection::RollbackTrans() { return engine_ && engine_->Rollback(); }
+bool Connection::BeginTrans(CallSite where) {
+  return Logged(engine_ && engine_->Begin(), QStringLiteral("begin"), {}, where);
+}
+bool Connection::CommitTrans(CallSite where) {
+  return Logged(engine_ && engine_->Commit(), QStringLiteral("commit"), {}, where);
+}
+bool Connection::RollbackTrans(CallSite where) {
+  return Logged(engine_ && engine_->Rollback(), QStringLiteral("rollback"), {}, where);
+}
+
+bool Connection::Logged(bool ok, const QString& sql, const QVariantList& values, const CallSite& where) const {
+  if (!ok && logged_) LogFailure(logBook_, QString::fromUtf8(where.function_name()), sql, LastError(), values);
+  return ok;
+}
+
 bool Connection::InTransaction() const { return engine_ && engine_->InTransaction(); }
 
 // A closed connection refuses every statement, so any form serves it.
@@ -155,13 +177,13 @@ Fault Connection::LastFault() const {
   return openFault_ == Fault::None ? Fault::Closed : openFault_;
 }
 
-Transaction::Transaction() : open_(数据库连接1.BeginTrans()), begun_(open_) {}
+Transaction::Transaction(CallSite where) : where_(where), open_(数据库连接1.BeginTrans(where)), begun_(open_) {}
 
 Transaction::~Transaction() { Rollback(); }
 
 bool Transaction::Commit() {
   if (!open_) return false;
-  if (数据库连接1.CommitTrans()) {
+  if (数据库连接1.CommitTrans(where_)) {
     open_ = false;
     return true;
   }
@@ -172,19 +194,19 @@ bool Transaction::Commit() {
 }
 
 void Transaction::Rollback() {
-  if (open_) 数据库连接1.RollbackTrans();
+  if (open_) 数据库连接1.RollbackTrans(where_);
   open_ = false;
 }
 
-bool ReadRows(const QString& sql, const QVariantList& values, const RecordVisitor& visit) {
+bool ReadRows(const QString& sql, const QVariantList& values, const RecordVisitor& visit, CallSite where) {
   RecordStream stream(visit);
-  return 数据库连接1.Query(sql, values, stream);
+  return 数据库连接1.Query(sql, values, stream, where);
 }
 
-bool ResultSet::Open(const QString& sql, const QVariantList& params) {
+bool ResultSet::Open(const QString& sql, const QVariantList& params, CallSite where) {
   Close();
   Filler filler(*this);
-  if (!connection_->Query(sql, params, filler)) {
+  if (!connection_->Query(sql, params, filler, where)) {
     Close();
     return false;
   }

@@ -2,12 +2,14 @@
 // The one connection and the one shared result set every window reads and
 // writes through. Values always travel as bound parameters, so a text with a
 // quote in it is stored and found exactly as typed. The engine behind the
-// connection is reached only through store/Engine.h.
+// connection is reached only through store/Engine.h. A failed engine call
+// is logged beside the book (store/ErrorLog.h) with the function that made it.
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <source_location>
 #include <vector>
 
 #include "store/Engine.h"
@@ -18,6 +20,9 @@ namespace store {
 
 // What a clerk reads when a save stops at an environment fault.
 QString SaveStoppedMessage(Fault fault);
+
+// Where a call to the store came from, for the log of failures.
+using CallSite = std::source_location;
 
 class Connection {
  public:
@@ -31,7 +36,7 @@ class Connection {
   // an empty text on success, otherwise the problem in words a user can act
   // on; LastFault() tells its kind. A book this run cannot write is not
   // opened at all.
-  QString Open(const QString& path);
+  QString Open(const QString& path, CallSite where = CallSite::current());
   // Hears the steps of an upgrade that opening a book made by an earlier
   // version runs.
   void SetUpgradeProgress(UpgradeProgress progress) { upgradeProgress_ = std::move(progress); }
@@ -42,15 +47,15 @@ class Connection {
   QString Path() const { return path_; }
 
   // True when the statement ran; a refusal is only reported, never fatal.
-  bool Execute(const QString& sql, const QVariantList& params = {});
+  bool Execute(const QString& sql, const QVariantList& params = {}, CallSite where = CallSite::current());
   // Runs a query and hands its rows to the sink.
-  bool Query(const QString& sql, const QVariantList& params, RowSink& rows);
+  bool Query(const QString& sql, const QVariantList& params, RowSink& rows, CallSite where = CallSite::current());
   // Each true only when the engine did what was asked. A refused commit
   // leaves the transaction to the caller's roll-back, whatever state the
   // engine left it in.
-  bool BeginTrans();
-  bool CommitTrans();
-  bool RollbackTrans();
+  bool BeginTrans(CallSite where = CallSite::current());
+  bool CommitTrans(CallSite where = CallSite::current());
+  bool RollbackTrans(CallSite where = CallSite::current());
   bool InTransaction() const;
 
   // The engine's own fragments of statements (see Engine.h).
@@ -58,6 +63,10 @@ class Connection {
   QString Contains(const QString& column) const;
   QString KindOf(const QString& column) const;
   QString Holding() const;
+
+  // A book being built, which is removed when building fails, gets no log
+  // beside it: its builder reports the engine's words itself.
+  void SetLogged(bool logged) { logged_ = logged; }
 
   void SetObserver(Engine::Observer observer);
   // The engine itself, for the copy and the check of a book; null when closed.
@@ -68,10 +77,15 @@ class Connection {
   Fault LastFault() const;
 
  private:
+  // Logs a failure with the engine's words, never the values.
+  bool Logged(bool ok, const QString& sql, const QVariantList& values, const CallSite& where) const;
+
   std::unique_ptr<Engine> engine_;
   Engine::Observer observer_;
   UpgradeProgress upgradeProgress_;
   QString path_;
+  QString logBook_;  // the last book opened or tried, kept after Close
+  bool logged_ = true;
   QString openProblem_;
   Fault openFault_ = Fault::None;
 };
@@ -83,7 +97,7 @@ class ResultSet {
   void Bind(Connection& connection) { Close(); connection_ = &connection; }
 
   // Closes what it held, runs the query and keeps a static snapshot of its rows.
-  bool Open(const QString& sql, const QVariantList& params = {});
+  bool Open(const QString& sql, const QVariantList& params = {}, CallSite where = CallSite::current());
   void Close();
   bool IsOpen() const { return open_; }
 
@@ -163,7 +177,7 @@ class ResultSet {
 // anywhere leaves no trace.
 class Transaction {
  public:
-  Transaction();
+  explicit Transaction(CallSite where = CallSite::current());
   ~Transaction();
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
@@ -177,6 +191,7 @@ class Transaction {
   const QString& CommitError() const { return commitError_; }
 
  private:
+  CallSite where_;
   bool open_;
   bool begun_;
   Fault commitFault_ = Fault::None;
@@ -186,7 +201,8 @@ class Transaction {
 // Runs a query on the program's connection and hands each row, as it
 // comes, to the visitor: reads that need no snapshot cost no more memory
 // than a row.
-bool ReadRows(const QString& sql, const QVariantList& values, const RecordVisitor& visit);
+bool ReadRows(const QString& sql, const QVariantList& values, const RecordVisitor& visit,
+              CallSite where = CallSite::current());
 
 // The two program-wide objects, alive for the whole run.
 extern Connection 数据库连接1;

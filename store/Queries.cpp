@@ -45,8 +45,9 @@ QString Conditions(const Table& table, const MovementFilter& filter, QVariantLis
   return text;
 }
 
-bool Stream(const QString& sql, const QVariantList& values, const RecordVisitor& visit) {
-  return ReadRows(sql, values, visit);
+bool Stream(const QString& sql, const QVariantList& values, const RecordVisitor& visit,
+            CallSite where = CallSite::current()) {
+  return ReadRows(sql, values, visit, where);
 }
 
 }  // namespace

@@ -6,15 +6,15 @@ namespace store {
 
 namespace {
 
-QStringList Column(const QString& sql, const QVariantList& values = {}) {
+QStringList Column(const QString& sql, const QVariantList& values = {}, CallSite where = CallSite::current()) {
   QStringList texts;
-  ReadRows(sql, values, [&texts](const Record& r) { texts << r.Text(0); });
+  ReadRows(sql, values, [&texts](const Record& r) { texts << r.Text(0); }, where);
   return texts;
 }
 
-int Count(const QString& sql, const QVariantList& values) {
+int Count(const QString& sql, const QVariantList& values, CallSite where = CallSite::current()) {
   int count = 0;
-  ReadRows(sql, values, [&count](const Record&) { ++count; });
+  ReadRows(sql, values, [&count](const Record&) { ++count; }, where);
   return count;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
-// A compact table of texts: every cell is a span of UTF-8 in one shared
-// arena, so hundreds of thousands of rows cost a few bytes per cell and a
-// fill from the database needs no conversion until a cell is shown.
+// The grid's table of texts. The cells live in a CellStore, filled once as
+// the rows come, so a fill from the database needs no conversion until a
+// cell is shown and a big listing is never held twice.
 #include <QAbstractTableModel>
 #include <QStringList>
-#include <vector>
+
+#include "ui/CellStore.h"
 
 namespace ui {
 
@@ -36,19 +37,9 @@ class GridModel : public QAbstractTableModel {
   void EndBulk();
 
  private:
-  struct Span {
-    quint32 offset = 0;
-    quint32 length = 0;
-  };
-  void Compact();
-
-  int columns_ = 0;
-  int rows_ = 0;
   int bulk_ = 0;
   QStringList header_;
-  std::vector<Span> cells_;
-  std::vector<char> arena_;
-  size_t garbage_ = 0;
+  CellStore cells_;
 };
 
 }  // namespace ui

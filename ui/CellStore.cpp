@@ -1,0 +1,115 @@
+#include "ui/CellStore.h"
+
+#include <QtGlobal>
+#include <algorithm>
+#include <cstring>
+
+namespace ui {
+
+namespace {
+// Edited grids leave stale text behind; below this it is not worth a copy.
+constexpr size_t kStaleWorthCompacting = size_t(1) << 16;
+}  // namespace
+
+void CellStore::Reset(int columns) {
+  columns_ = std::max(0, columns);
+  rows_ = 0;
+  spans_.clear();
+  DropTexts();
+}
+
+void CellStore::SetRows(int rows) {
+  rows = std::max(0, rows);
+  if (rows == 0) {
+    rows_ = 0;
+    spans_.clear();
+    DropTexts();
+    return;
+  }
+  Resize(size_t(rows) * size_t(columns_));
+  rows_ = rows;
+  if (stale_ > kStaleWorthCompacting && stale_ > stored_ / 2) Compact();
+}
+
+void CellStore::Resize(size_t cells) {
+  const size_t before = Cells();
+  for (size_t i = cells; i < before; ++i) stale_ += SpanAt(i).length;
+  const size_t chunks = (cells + kSpansPerChunk - 1) / kSpansPerChunk;
+  if (chunks < spans_.size()) spans_.resize(chunks);
+  // Every span below cells is written before it is read, so a new chunk
+  // need not be cleared: its pages are touched only as rows arrive.
+  while (spans_.size() < chunks) spans_.push_back(std::make_unique_for_overwrite<Span[]>(kSpansPerChunk));
+  for (size_t i = before; i < cells; ++i) SpanAt(i) = Span();
+}
+
+void CellStore::RemoveRow(int row) {
+  if (row < 0 || row >= rows_) return;
+  const size_t first = size_t(row) * size_t(columns_);
+  for (size_t i = first; i < first + size_t(columns_); ++i) stale_ += SpanAt(i).length;
+  for (size_t i = first + size_t(columns_); i < Cells(); ++i) SpanAt(i - size_t(columns_)) = SpanAt(i);
+  // The last row's spans were moved down, so they are not stale: shrink by hand.
+  --rows_;
+  spans_.resize((Cells() + kSpansPerChunk - 1) / kSpansPerChunk);
+  if (rows_ == 0) DropTexts();
+  else if (stale_ > kStaleWorthCompacting && stale_ > stored_ / 2) Compact();
+}
+
+QByteArrayView CellStore::Text(int row, int column) const {
+  if (row < 0 || row >= rows_ || column < 0 || column >= columns_) return {};
+  const Span& span = SpanAt(size_t(row) * size_t(columns_) + size_t(column));
+  if (span.length == 0) return QByteArrayView("", 0);
+  const char* chunk = texts_[span.where >> kOffsetBits].get();
+  return QByteArrayView(chunk + (span.where & (kTextChunkBytes - 1)), qsizetype(span.length));
+}
+
+void CellStore::SetText(int row, int column, QByteArrayView text) {
+  if (row < 0 || row >= rows_ || column < 0 || column >= columns_) return;
+  Span& span = SpanAt(size_t(row) * size_t(columns_) + size_t(column));
+  stale_ += span.length;
+  span = Keep(text);
+  if (stale_ > kStaleWorthCompacting && stale_ > stored_ / 2) Compact();
+}
+
+size_t CellStore::TextBytes() const { return stored_; }
+
+CellStore::Span CellStore::Keep(QByteArrayView text) {
+  const size_t length = size_t(text.size());
+  if (length == 0) return {};
+  if (texts_.empty()) texts_.emplace_back();  // chunk 0 stands for "empty"
+  size_t chunk = filling_;
+  if (length > kTextChunkBytes) {
+    texts_.push_back(std::make_unique_for_overwrite<char[]>(length));
+    chunk = texts_.size() - 1;
+  } else if (filling_ == 0 || used_ + length > kTextChunkBytes) {
+    texts_.push_back(std::make_unique_for_overwrite<char[]>(kTextChunkBytes));
+    chunk = filling_ = texts_.size() - 1;
+    used_ = 0;
+  }
+  if (chunk >> (32 - kOffsetBits)) qFatal("grid cells: more text than one table can hold");
+  const size_t offset = chunk == filling_ ? used_ : 0;
+  std::memcpy(texts_[chunk].get() + offset, text.data(), length);
+  if (chunk == filling_) used_ += length;
+  stored_ += length;
+  return {quint32(chunk << kOffsetBits | offset), quint32(length)};
+}
+
+// Copies the live texts into fresh chunks; only edits and removals leave
+// stale text, so a filled listing never gets here.
+void CellStore::Compact() {
+  std::vector<std::unique_ptr<char[]>> old;
+  old.swap(texts_);
+  filling_ = used_ = stored_ = stale_ = 0;
+  for (size_t i = 0; i < Cells(); ++i) {
+    Span& span = SpanAt(i);
+    if (span.length == 0) continue;
+    const char* bytes = old[span.where >> kOffsetBits].get() + (span.where & (kTextChunkBytes - 1));
+    span = Keep(QByteArrayView(bytes, qsizetype(span.length)));
+  }
+}
+
+void CellStore::DropTexts() {
+  texts_.clear();
+  filling_ = used_ = stored_ = stale_ = 0;
+}
+
+}  // namespace ui
