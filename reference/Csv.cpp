@@ -68,7 +68,9 @@ QList<QStringList> Parse(const QString& text) {
   for (qsizetype i = 0; i < size; ++i) {
     const QChar c = text.at(i);
     if (quoted) {
-      if (c != u'"') {
+      if (c == u'\r' && i + 1 < size && text.at(i + 1) == u'\n') {
+        continue;  // a line break inside a cell is kept as one LF, as typed
+      } else if (c != u'"') {
         field.append(c);
       } else if (i + 1 < size && text.at(i + 1) == u'"') {
         field.append(c);

@@ -88,8 +88,10 @@ class Checker {
     if (facts_.codes.contains(code)) return QStringLiteral("编码已经存在");
     if (v->at(1).isEmpty()) return QStringLiteral("类别不能为空");
     if (v->at(2).isEmpty()) return QStringLiteral("名称不能为空");
-    if (QString r = InList(QStringLiteral("物品类别"), v->at(1)); !r.isEmpty()) return r;
-    if (QString r = InList(QStringLiteral("计量单位"), v->at(4)); !r.isEmpty()) return r;
+    // Both lists are looked at, so the offer to add names every missing entry.
+    const QString category = InList(QStringLiteral("物品类别"), v->at(1));
+    const QString unit = InList(QStringLiteral("计量单位"), v->at(4));
+    if (!category.isEmpty() || !unit.isEmpty()) return category.isEmpty() ? unit : category;
     seen_.insert(code, number);
     return {};
   }

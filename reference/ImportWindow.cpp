@@ -147,7 +147,7 @@ void ImportWindow::ShowPlan() {
                                 .arg(plan_.lines.size() - refused)
                                 .arg(refused);
   if (!plan_.missing.isEmpty() && !plan_.addMissing)
-    info += QStringLiteral("有 %1 个列表项账本中没有，可以勾选“同时添加”。").arg(plan_.missing.size());
+    info += QStringLiteral("账本中缺少 %1 个类别、单位或部门，可以勾选“同时添加”。").arg(plan_.missing.size());
   标签信息->setText(info);
   {
     ui::Grid::Bulk bulk(表格预览);
