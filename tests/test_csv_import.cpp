@@ -405,6 +405,7 @@ class CsvImportTest : public QObject {
     QCOMPARE(window.表格问题->RowCount(), 3);
     QCOMPARE(window.表格问题->Text(2, 1), QStringLiteral("编码已经存在"));
     testing_support::Snapshot(&window, QStringLiteral("import-window"));
+    QCOMPARE(testing_support::CutOffTexts(&window), QStringList());
     // Refused lines stop the import until the user chooses to skip them.
     testing_support::Click(&window, QStringLiteral("按钮导入"));
     QVERIFY(messages.LastText().startsWith(QStringLiteral("有 2 行不能导入")));
