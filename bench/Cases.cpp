@@ -23,6 +23,7 @@
 #include "store/Database.h"
 #include "bench/BackupCase.h"
 #include "bench/ExportFloors.h"
+#include "bench/ImportCase.h"
 #include "bench/Harness.h"
 #include "ui/GridMenu.h"
 #include "ui/Program.h"
@@ -224,6 +225,7 @@ std::vector<Case> AllCases() {
   cases.push_back({QStringLiteral("backup copy, large book"), Kind::Copy, [] { return MakeCopyScenario(); }});
   cases.push_back({QStringLiteral("backup window, copy and its check"), Kind::Copy,
                    [] { return MakeBackupWindowScenario(); }});
+  cases.push_back({QStringLiteral("csv import, 10000 items"), Kind::Save, [] { return MakeImportScenario(); }});
   return cases;
 }
 

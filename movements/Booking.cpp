@@ -104,20 +104,39 @@ double UnitValue(const std::optional<store::LedgerRow>& row) {
   return std::isfinite(unit) ? unit : 0;
 }
 
-Outcome Book(store::StockIn in, const WhileOpen& whileOpen) {
-  Row row;
-  if (!row.Begun()) return Failed(Result::Unavailable);
+namespace {
+
+// The stock-in's row, its ledger change and its log line, in whatever
+// transaction is open.
+Result StockInSteps(store::StockIn in) {
   Stamp(&in.entry);
   qint64 number = 0;
-  if (!store::InsertStockIn(in, &number)) return Refused(Result::MovementRefused, whileOpen);
+  if (!store::InsertStockIn(in, &number)) return Result::MovementRefused;
   if (!RaiseStock(in.code, in.quantity, in.price) ||
       !Logged(in.entry, QStringLiteral("入库"), QStringLiteral("入库记录"), number,
               QStringLiteral("%1 物品编码 %2 数量 %3 价格 %4 购进单位 %5 验收人员 %6")
                   .arg(store::DbDateTime(in.date), in.code)
                   .arg(in.quantity)
                   .arg(Figure(in.price), in.supplier, in.receiver)))
-    return LedgerFailure(row, Failed(Result::LedgerFailed));
-  return Finish(row);
+    return Result::LedgerFailed;
+  return Result::Stored;
+}
+
+}  // namespace
+
+Outcome Book(store::StockIn in, const WhileOpen& whileOpen) {
+  Row row;
+  if (!row.Begun()) return Failed(Result::Unavailable);
+  switch (StockInSteps(std::move(in))) {
+    case Result::MovementRefused: return Refused(Result::MovementRefused, whileOpen);
+    case Result::Stored: return Finish(row);
+    default: return LedgerFailure(row, Failed(Result::LedgerFailed));
+  }
+}
+
+Outcome BookWithin(store::StockIn in) {
+  const Result result = StockInSteps(std::move(in));
+  return result == Result::Stored ? Outcome{} : Failed(result);
 }
 
 Outcome Book(store::StockOut out, const WhileOpen& whileOpen) {

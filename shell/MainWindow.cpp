@@ -62,6 +62,7 @@ void MainWindow::BuildMenus() {
   菜单基础信息->addSeparator();
   菜单项物品信息设置 =
       entry(菜单基础信息, QStringLiteral("物品信息设置"), u'I', [this] { nav::OpenItemCatalogue(this); });
+  菜单项导入数据 = entry(菜单基础信息, QStringLiteral("导入数据…"), u'M', [this] { nav::OpenImport(this); });
   菜单基础信息->addSeparator();
   菜单项备份数据 = entry(菜单基础信息, QStringLiteral("备份数据"), u'K', [this] { nav::OpenBackup(this); });
   菜单项恢复数据 = entry(菜单基础信息, QStringLiteral("恢复数据"), u'R', [this] { nav::OpenRestore(this); });

@@ -40,6 +40,7 @@ class MainWindow : public QMainWindow {
   QAction* 菜单项用户信息设置;
   QAction* 菜单项基础信息设置;
   QAction* 菜单项物品信息设置;
+  QAction* 菜单项导入数据;
   QAction* 菜单项备份数据;
   QAction* 菜单项恢复数据;
   QAction* 菜单项数据检查;

@@ -11,6 +11,7 @@
 #include "queries/StockInQueryWindow.h"
 #include "queries/StockOutQueryWindow.h"
 #include "reference/BasicInfoWindow.h"
+#include "reference/ImportWindow.h"
 #include "reference/ItemCatalogueWindow.h"
 #include "shell/AboutWindow.h"
 #include "shell/BackupWindow.h"
@@ -37,6 +38,7 @@ void Open(QWidget* parent) {
 // Only a signed-in super administrator gets this window; the check lives with it.
 void OpenUserAdmin(QWidget* parent) { UserAdminWindow::OpenFor(parent); }
 void OpenItemCatalogue(QWidget* parent) { Open<ItemCatalogueWindow>(parent); }
+void OpenImport(QWidget* parent) { Open<ImportWindow>(parent); }
 void OpenCombinedView(QWidget* parent) { Open<CombinedViewWindow>(parent); }
 void OpenAbout(QWidget* parent) { Open<AboutWindow>(parent); }
 void OpenBackup(QWidget* parent) { Open<BackupWindow>(parent); }

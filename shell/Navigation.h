@@ -9,6 +9,7 @@ namespace nav {
 void OpenUserAdmin(QWidget* parent);
 void OpenBasicInfo(QWidget* parent);
 void OpenItemCatalogue(QWidget* parent);
+void OpenImport(QWidget* parent);
 void OpenBackup(QWidget* parent);
 void OpenRestore(QWidget* parent);
 void OpenBookCheck(QWidget* parent);

@@ -153,7 +153,7 @@ class MainWindowTest : public QObject {
       if (action->isVisible()) titles << Caption(action->text());
     QCOMPARE(titles, QStringList({"基础信息", "物品登记", "物品查询", "帮助"}));
     QCOMPARE(VisibleEntries(window.菜单基础信息),
-             QStringList({"用户信息设置", "基础信息设置", "-", "物品信息设置", "-", "备份数据", "恢复数据", "数据检查", "-",
+             QStringList({"用户信息设置", "基础信息设置", "-", "物品信息设置", "导入数据…", "-", "备份数据", "恢复数据", "数据检查", "-",
                           "退出"}));
     QCOMPARE(VisibleEntries(window.菜单物品登记), QStringList({"物品入库", "物品出库", "-", "物品销售"}));
     QCOMPARE(VisibleEntries(window.菜单物品查询), QStringList({"入库查询", "出库查询", "当前库存", "销售查询", "-"}));
@@ -251,6 +251,7 @@ class MainWindowTest : public QObject {
     QTest::addColumn<QString>("window");
     QTest::newRow("用户信息设置") << "菜单项用户信息设置" << "UserAdminWindow";
     QTest::newRow("物品信息设置") << "菜单项物品信息设置" << "ItemCatalogueWindow";
+    QTest::newRow("导入数据") << "菜单项导入数据" << "ImportWindow";
     QTest::newRow("toolbar 物品编码信息") << "工具按钮物品编码信息" << "ItemCatalogueWindow";
     QTest::newRow("关于本软件") << "菜单项关于本软件" << "AboutWindow";
     QTest::newRow("hidden 综合查询") << "菜单项综合查询" << "CombinedViewWindow";
@@ -284,6 +285,7 @@ class MainWindowTest : public QObject {
     QAction* action = nullptr;
     const QHash<QString, QAction*> entries = {
         {"菜单项用户信息设置", main->菜单项用户信息设置}, {"菜单项物品信息设置", main->菜单项物品信息设置},
+        {"菜单项导入数据", main->菜单项导入数据},
         {"工具按钮物品编码信息", main->工具按钮物品编码信息}, {"菜单项关于本软件", main->菜单项关于本软件},
         {"菜单项综合查询", main->菜单项综合查询},       {"菜单项综合", main->菜单项综合},
         {"菜单项基础信息设置", main->菜单项基础信息设置}, {"工具按钮基础信息设置", main->工具按钮基础信息设置},
