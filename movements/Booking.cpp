@@ -67,6 +67,11 @@ QString Figure(double value) { return store::RealText(value); }
 
 using LogLine = std::function<bool()>;
 
+Outcome Numbered(Outcome outcome, qint64 number) {
+  if (outcome.result == Result::Stored) outcome.number = number;
+  return outcome;
+}
+
 Outcome Outgoing(Row& row, const QString& code, qint64 quantity, const WhileOpen& whileOpen,
                  const LogLine& log) {
   bool covers = false;
@@ -106,7 +111,7 @@ double UnitValue(const std::optional<store::LedgerRow>& row) {
   return std::isfinite(unit) ? unit : 0;
 }
 
-Outcome Book(store::StockIn in, const WhileOpen& whileOpen) {
+Outcome Book(store::StockIn in, const WhileOpen& whileOpen, const AlsoInRow& also) {
   Row row;
   if (!row.Begun()) return Failed(Result::Unavailable);
   Stamp(&in.entry);
@@ -117,12 +122,13 @@ Outcome Book(store::StockIn in, const WhileOpen& whileOpen) {
               QStringLiteral("%1 物品编码 %2 数量 %3 价格 %4 购进单位 %5 验收人员 %6")
                   .arg(store::DbDateTime(in.date), in.code)
                   .arg(in.quantity)
-                  .arg(Figure(in.price), in.supplier, in.receiver)))
+                  .arg(Figure(in.price), in.supplier, in.receiver)) ||
+      (also && !also(number)))
     return LedgerFailure(row, Failed(Result::LedgerFailed));
-  return Finish(row);
+  return Numbered(Finish(row), number);
 }
 
-Outcome Book(store::StockOut out, const WhileOpen& whileOpen) {
+Outcome Book(store::StockOut out, const WhileOpen& whileOpen, const AlsoInRow& also) {
   Row row;
   if (!row.Begun()) return Failed(Result::Unavailable);
   Stamp(&out.entry);
@@ -132,13 +138,13 @@ Outcome Book(store::StockOut out, const WhileOpen& whileOpen) {
   out.unitValue = UnitValue(ledger);
   qint64 number = 0;
   if (!store::InsertStockOut(out, &number)) return Refused(Result::MovementRefused, whileOpen);
-  return Outgoing(row, out.code, out.quantity, whileOpen, [&] {
-    return Logged(out.entry, QStringLiteral("出库"), QStringLiteral("出库记录"), number,
+  return Numbered(Outgoing(row, out.code, out.quantity, whileOpen, [&] {
+    return (!also || also(number)) && Logged(out.entry, QStringLiteral("出库"), QStringLiteral("出库记录"), number,
                   QStringLiteral("%1 物品编码 %2 数量 %3 单位成本 %4 领用部门 %5 领用人员 %6")
                       .arg(store::DbDateTime(out.date), out.code)
                       .arg(out.quantity)
                       .arg(Figure(out.unitValue), out.department, out.person));
-  });
+  }), number);
 }
 
 Outcome Book(store::Sale sale, const WhileOpen& whileOpen) {
@@ -151,13 +157,13 @@ Outcome Book(store::Sale sale, const WhileOpen& whileOpen) {
   sale.unitPrice = store::RoundTo(UnitValue(ledger), 2);
   qint64 number = 0;
   if (!store::InsertSale(sale, &number)) return Refused(Result::MovementRefused, whileOpen);
-  return Outgoing(row, sale.code, sale.quantity, whileOpen, [&] {
+  return Numbered(Outgoing(row, sale.code, sale.quantity, whileOpen, [&] {
     return Logged(sale.entry, QStringLiteral("销售"), QStringLiteral("销售记录"), number,
                   QStringLiteral("%1 物品编码 %2 数量 %3 物品价格 %4 销售金额 %5 销售部门 %6")
                       .arg(store::DbDateTime(sale.date), sale.code)
                       .arg(sale.quantity)
                       .arg(Figure(sale.unitPrice), Figure(sale.amount), sale.department));
-  });
+  }), number);
 }
 
 }  // namespace booking
