@@ -71,7 +71,7 @@ StocktakeWindow::StocktakeWindow(QWidget* parent) : QDialog(parent) {
                            QStringLiteral("物品名称"), QStringLiteral("规格型号"), QStringLiteral("计量单位"),
                            QStringLiteral("账面数量"), QStringLiteral("账面金额"), QStringLiteral("实盘数量"),
                            QStringLiteral("说明")},
-                          {40, 80, 70, 110, 80, 56, 70, 80, 70, 110});
+                          {40, 80, 70, 96, 74, 56, 70, 80, 70, 130});
   高级表格盘点->setSelectionBehavior(QAbstractItemView::SelectItems);
 
   组合框类别->addItem(kAllCategories);

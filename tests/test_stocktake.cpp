@@ -53,6 +53,8 @@ void Issue(const QString& code, qint64 quantity) {
 // 0102 10/50, 0103 5/10, 0201 4/10, 0301 bought at 3.5 and all issued.
 void Stocked(Book& book) {
   FillBook(book);
+  for (const char* category : {"文具", "清洁用品"})
+    book.Exec(QStringLiteral("insert into 物品类别(内容) values (?)"), {QString::fromUtf8(category)});
   book.Exec(QStringLiteral("insert into 物品编码(编码,类别,名称,规格型号,计量单位) values ('0301','文具','订书机','12号','个')"));
   Buy(QStringLiteral("0102"), 10, 5);
   Buy(QStringLiteral("0103"), 5, 2);
@@ -399,8 +401,9 @@ class StocktakeTest : public QObject {
     QCOMPARE(printed.Jobs(), 1);
     const QString text = printed.Text();
     for (const char* expected : {"盘点表", "盘点编号：1", "全部类别", "复印纸", "订书机", "实盘数量",
-                                 "盘点人（签字）", "监盘人（签字）", "第 1 页 / 共 1 页"})
+                                 "盘点人（签字）", "监盘人（签字）"})
       QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+    QVERIFY(QString(text).remove(QLatin1Char(' ')).contains(QStringLiteral("第1页/共1页")));
     QCOMPARE(text.contains(QStringLiteral("账面数量")), withBook);
     QRegularExpression bookLine(QStringLiteral("0102\\s+复印纸\\s+A4\\s+包\\s+10"));
     QCOMPARE(text.contains(bookLine), withBook);
