@@ -59,6 +59,11 @@ QString Figure(double value) { return store::RealText(value); }
 
 using LogLine = std::function<bool()>;
 
+Outcome Numbered(Outcome outcome, qint64 number) {
+  if (outcome.result == Result::Stored) outcome.number = number;
+  return outcome;
+}
+
 // The stock test and the decrement are one statement; only when nothing
 // was lowered is the row read, to tell "no row, nothing to issue" (stored)
 // from a shortage.
@@ -108,38 +113,41 @@ namespace {
 
 // The stock-in's row, its ledger change and its log line, in whatever
 // transaction is open.
-Result StockInSteps(store::StockIn in) {
+Result StockInSteps(store::StockIn in, const AlsoInRow& also, qint64* given) {
   Stamp(&in.entry);
-  qint64 number = 0;
+  qint64& number = *given;
   if (!store::InsertStockIn(in, &number)) return Result::MovementRefused;
   if (!RaiseStock(in.code, in.quantity, in.price) ||
       !Logged(in.entry, QStringLiteral("入库"), QStringLiteral("入库记录"), number,
               QStringLiteral("%1 物品编码 %2 数量 %3 价格 %4 购进单位 %5 验收人员 %6")
                   .arg(store::DbDateTime(in.date), in.code)
                   .arg(in.quantity)
-                  .arg(Figure(in.price), in.supplier, in.receiver)))
+                  .arg(Figure(in.price), in.supplier, in.receiver)) ||
+      (also && !also(number)))
     return Result::LedgerFailed;
   return Result::Stored;
 }
 
 }  // namespace
 
-Outcome Book(store::StockIn in, const WhileOpen& whileOpen) {
+Outcome Book(store::StockIn in, const WhileOpen& whileOpen, const AlsoInRow& also) {
   Row row;
   if (!row.Begun()) return Failed(Result::Unavailable);
-  switch (StockInSteps(std::move(in))) {
+  qint64 number = 0;
+  switch (StockInSteps(std::move(in), also, &number)) {
     case Result::MovementRefused: return Refused(Result::MovementRefused, whileOpen);
-    case Result::Stored: return Finish(row);
+    case Result::Stored: return Numbered(Finish(row), number);
     default: return LedgerFailure(row, Failed(Result::LedgerFailed));
   }
 }
 
 Outcome BookWithin(store::StockIn in) {
-  const Result result = StockInSteps(std::move(in));
-  return result == Result::Stored ? Outcome{} : Failed(result);
+  qint64 number = 0;
+  const Result result = StockInSteps(std::move(in), {}, &number);
+  return result == Result::Stored ? Numbered(Outcome{}, number) : Failed(result);
 }
 
-Outcome Book(store::StockOut out, const WhileOpen& whileOpen) {
+Outcome Book(store::StockOut out, const WhileOpen& whileOpen, const AlsoInRow& also) {
   Row row;
   if (!row.Begun()) return Failed(Result::Unavailable);
   Stamp(&out.entry);
@@ -150,13 +158,13 @@ Outcome Book(store::StockOut out, const WhileOpen& whileOpen) {
   out.unitValue = UnitValue(ledger);
   qint64 number = 0;
   if (!store::InsertStockOut(out, &number)) return Refused(Result::MovementRefused, whileOpen);
-  return Outgoing(row, out.code, out.quantity, whileOpen, [&] {
-    return Logged(out.entry, QStringLiteral("出库"), QStringLiteral("出库记录"), number,
+  return Numbered(Outgoing(row, out.code, out.quantity, whileOpen, [&] {
+    return (!also || also(number)) && Logged(out.entry, QStringLiteral("出库"), QStringLiteral("出库记录"), number,
                   QStringLiteral("%1 物品编码 %2 数量 %3 单位成本 %4 领用部门 %5 领用人员 %6")
                       .arg(store::DbDateTime(out.date), out.code)
                       .arg(out.quantity)
                       .arg(Figure(out.unitValue), out.department, out.person));
-  });
+  }), number);
 }
 
 Outcome Book(store::Sale sale, const WhileOpen& whileOpen) {
@@ -171,13 +179,13 @@ Outcome Book(store::Sale sale, const WhileOpen& whileOpen) {
   sale.unitPrice = store::RoundTo(UnitValue(ledger), 2);
   qint64 number = 0;
   if (!store::InsertSale(sale, &number)) return Refused(Result::MovementRefused, whileOpen);
-  return Outgoing(row, sale.code, sale.quantity, whileOpen, [&] {
+  return Numbered(Outgoing(row, sale.code, sale.quantity, whileOpen, [&] {
     return Logged(sale.entry, QStringLiteral("销售"), QStringLiteral("销售记录"), number,
                   QStringLiteral("%1 物品编码 %2 数量 %3 物品价格 %4 销售金额 %5 销售部门 %6")
                       .arg(store::DbDateTime(sale.date), sale.code)
                       .arg(sale.quantity)
                       .arg(Figure(sale.unitPrice), Figure(sale.amount), sale.department));
-  });
+  }), number);
 }
 
 }  // namespace booking

@@ -23,20 +23,26 @@ struct Outcome {
   Result result = Result::Stored;
   store::Fault fault = store::Fault::None;
   QString engineText;  // for the log
+  qint64 number = 0;   // the stored row's 编号
 };
 
 // Told of a refusal while the row's transaction is still open, for the
 // refusals whose message comes before the roll-back.
 using WhileOpen = std::function<void(const Outcome&)>;
 
+// Work that belongs in the row's own transaction, run once the row, the
+// ledger and the log are written, with the row's number; false rolls the
+// whole row back.
+using AlsoInRow = std::function<bool(qint64 number)>;
+
 // A movement whose entry names a user gets the time of the save and an
 // entry in the 操作日志, both in the row's transaction.
-Outcome Book(store::StockIn in, const WhileOpen& whileOpen = {});
+Outcome Book(store::StockIn in, const WhileOpen& whileOpen = {}, const AlsoInRow& also = {});
 // The same stock-in inside the caller's open transaction, for work that
 // stores many rows as one (an import); the caller commits or rolls back.
 Outcome BookWithin(store::StockIn in);
 // The unit book value the goods leave at is read here, inside the transaction.
-Outcome Book(store::StockOut out, const WhileOpen& whileOpen = {});
+Outcome Book(store::StockOut out, const WhileOpen& whileOpen = {}, const AlsoInRow& also = {});
 // The sale's unit price is read here, inside its transaction.
 Outcome Book(store::Sale sale, const WhileOpen& whileOpen = {});
 

@@ -33,7 +33,8 @@ void AddGridMenu(StockInQueryWindow* w) {
   words.SetOn(w->按钮查询, [w] {
     return listings::Words(CodeAndTime(w) + QList<Condition>{
                                                 {w->选择框单位, [w] { return w->组合框单位->currentText(); }},
-                                                {w->选择框人员, [w] { return w->组合框人员->currentText(); }}} +
+                                                {w->选择框人员, [w] { return w->组合框人员->currentText(); }},
+                                                {w->选择框不含盘点, {}}} +
                            Layout(w));
   });
   ui::InstallGridMenu(w->高级表格入库, listings::Describe(w->windowTitle(), words.Reader()));
@@ -44,7 +45,8 @@ void AddGridMenu(StockOutQueryWindow* w) {
   words.SetOn(w->按钮查询, [w] {
     return listings::Words(CodeAndTime(w) + QList<Condition>{
                                                 {w->选择框单位, [w] { return w->组合框单位->currentText(); }},
-                                                {w->选择框人员, [w] { return w->组合框人员->currentText(); }}} +
+                                                {w->选择框人员, [w] { return w->组合框人员->currentText(); }},
+                                                {w->选择框不含盘点, {}}} +
                            Layout(w));
   });
   ui::GridMenu* menu = ui::InstallGridMenu(w->高级表格出库, listings::Describe(w->windowTitle(), words.Reader()));

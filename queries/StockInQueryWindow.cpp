@@ -86,6 +86,8 @@ StockInQueryWindow::StockInQueryWindow(QWidget* parent) : QDialog(parent) {
   单选框汇总 =
       Place<QRadioButton>(分组框1, QStringLiteral("单选框汇总"), 575, 62, 80, 24, QStringLiteral("汇总统计"));
   单选框明细->setChecked(true);
+  选择框不含盘点 =
+      Place<QCheckBox>(this, QStringLiteral("选择框不含盘点"), 16, 538, 100, 20, QStringLiteral("不含盘点"));
   按钮查询 = Place<QPushButton>(this, QStringLiteral("按钮查询"), 696, 449, 70, 26, QStringLiteral("查询"));
   按钮退出 = Place<QPushButton>(this, QStringLiteral("按钮退出"), 696, 488, 70, 26, QStringLiteral("退出"));
 
@@ -119,6 +121,7 @@ void StockInQueryWindow::RunQuery() {
   if (选择框单位->isChecked()) filter.partner = 组合框单位->currentText();
   if (选择框人员->isChecked()) filter.person = 组合框人员->currentText();
   if (选择框时间->isChecked()) filter.days = std::make_pair(日期框始->date(), 日期框终->date());
+  filter.withoutCounts = 选择框不含盘点->isChecked();
   高级表格入库->SetRowCount(1);
   const auto listing = [&filter, this](const store::RecordVisitor& visit) {
     return 单选框明细->isChecked() ? store::MovementDetail(store::Movement::StockIn, filter, visit)

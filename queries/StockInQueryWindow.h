@@ -32,6 +32,7 @@ class StockInQueryWindow : public QDialog {
   QLabel* 标签6;
   ui::DateBox* 日期框终;
   QCheckBox* 选择框人员;
+  QCheckBox* 选择框不含盘点;
   QComboBox* 组合框人员;
   QFrame* 外形框1;
   QRadioButton* 单选框明细;

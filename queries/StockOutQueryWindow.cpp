@@ -73,6 +73,8 @@ StockOutQueryWindow::StockOutQueryWindow(QWidget* parent) : QDialog(parent) {
   单选框汇总 =
       Place<QRadioButton>(分组框1, QStringLiteral("单选框汇总"), 504, 58, 80, 24, QStringLiteral("汇总统计"));
   单选框明细->setChecked(true);
+  选择框不含盘点 =
+      Place<QCheckBox>(this, QStringLiteral("选择框不含盘点"), 16, 526, 100, 20, QStringLiteral("不含盘点"));
   按钮查询 = Place<QPushButton>(this, QStringLiteral("按钮查询"), 632, 440, 70, 26, QStringLiteral("查询"));
   按钮退出 = Place<QPushButton>(this, QStringLiteral("按钮退出"), 632, 480, 70, 26, QStringLiteral("退出"));
 
@@ -107,6 +109,7 @@ void StockOutQueryWindow::RunQuery() {
   if (选择框单位->isChecked()) filter.partner = 组合框单位->currentText();
   if (选择框人员->isChecked()) filter.person = 组合框人员->currentText();
   if (选择框时间->isChecked()) filter.days = std::make_pair(日期框始->date(), 日期框终->date());
+  filter.withoutCounts = 选择框不含盘点->isChecked();
   const auto listing = [&filter, this](const store::RecordVisitor& visit) {
     return 单选框明细->isChecked() ? store::MovementDetail(store::Movement::StockOut, filter, visit)
                                    : store::MovementSummary(store::Movement::StockOut, filter, visit);

@@ -75,6 +75,8 @@ void MainWindow::BuildMenus() {
   菜单项物品出库 = entry(菜单物品登记, QStringLiteral("物品出库"), u'O', [this] { nav::OpenStockOut(this); }, Qt::Key_F3);
   菜单物品登记->addSeparator();
   菜单项物品销售 = entry(菜单物品登记, QStringLiteral("物品销售"), u'S', [this] { nav::OpenSales(this); }, Qt::Key_F4);
+  菜单物品登记->addSeparator();
+  菜单项库存盘点 = entry(菜单物品登记, QStringLiteral("库存盘点"), u'T', [this] { nav::OpenStocktake(this); });
 
   菜单物品查询 = menu(QStringLiteral("物品查询"), u'Q');
   菜单项入库查询 =

@@ -48,6 +48,7 @@ class MainWindow : public QMainWindow {
   QAction* 菜单项物品入库;
   QAction* 菜单项物品出库;
   QAction* 菜单项物品销售;
+  QAction* 菜单项库存盘点;
   QAction* 菜单项入库查询;
   QAction* 菜单项出库查询;
   QAction* 菜单项当前库存;

@@ -6,6 +6,7 @@
 #include "movements/SalesWindow.h"
 #include "movements/StockInWindow.h"
 #include "movements/StockOutWindow.h"
+#include "movements/StocktakeWindow.h"
 #include "queries/CurrentStockWindow.h"
 #include "queries/SalesQueryWindow.h"
 #include "queries/StockInQueryWindow.h"
@@ -50,6 +51,7 @@ void OpenBasicInfo(QWidget* parent) { Open<BasicInfoWindow>(parent); }
 void OpenStockIn(QWidget* parent) { Open<StockInWindow>(parent); }
 void OpenStockOut(QWidget* parent) { Open<StockOutWindow>(parent); }
 void OpenSales(QWidget* parent) { Open<SalesWindow>(parent); }
+void OpenStocktake(QWidget* parent) { Open<StocktakeWindow>(parent); }
 void OpenStockInQuery(QWidget* parent) { Open<StockInQueryWindow>(parent); }
 void OpenStockOutQuery(QWidget* parent) { Open<StockOutQueryWindow>(parent); }
 void OpenCurrentStock(QWidget* parent) { Open<CurrentStockWindow>(parent); }

@@ -16,6 +16,7 @@ void OpenBookCheck(QWidget* parent);
 void OpenStockIn(QWidget* parent);
 void OpenStockOut(QWidget* parent);
 void OpenSales(QWidget* parent);
+void OpenStocktake(QWidget* parent);
 void OpenStockInQuery(QWidget* parent);
 void OpenStockOutQuery(QWidget* parent);
 void OpenCurrentStock(QWidget* parent);

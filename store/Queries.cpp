@@ -1,6 +1,7 @@
 #include "store/Queries.h"
 
 #include "store/Database.h"
+#include "store/Stocktake.h"
 #include "store/TextForms.h"
 
 namespace store {
@@ -42,6 +43,8 @@ QString Conditions(const Table& table, const MovementFilter& filter, QVariantLis
     text += QStringLiteral(" and %1.%2 between ? and ?").arg(table.name, table.date);
     *values << DayStart(filter.days->first) << DayEnd(filter.days->second);
   }
+  if (filter.withoutCounts && table.name != QStringLiteral("销售记录"))
+    text += NotFromCount(table.name + QStringLiteral(".编号"), table.name == QStringLiteral("入库记录"));
   return text;
 }
 

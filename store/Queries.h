@@ -21,6 +21,7 @@ struct MovementFilter {
   std::optional<QString> partner;
   std::optional<QString> person;
   std::optional<std::pair<QDate, QDate>> days;
+  bool withoutCounts = false;  // leave out what a stocktake booked
 };
 
 // Stock-in: 入库日期, 编码, 类别, 名称, 规格型号, 计量单位, 价格, 数量, 购进单位, 验收人员.

@@ -155,7 +155,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(VisibleEntries(window.菜单基础信息),
              QStringList({"用户信息设置", "基础信息设置", "-", "物品信息设置", "导入数据…", "-", "备份数据", "恢复数据", "数据检查", "-",
                           "退出"}));
-    QCOMPARE(VisibleEntries(window.菜单物品登记), QStringList({"物品入库", "物品出库", "-", "物品销售"}));
+    QCOMPARE(VisibleEntries(window.菜单物品登记), QStringList({"物品入库", "物品出库", "-", "物品销售", "-", "库存盘点"}));
     QCOMPARE(VisibleEntries(window.菜单物品查询), QStringList({"入库查询", "出库查询", "当前库存", "销售查询", "-"}));
     QCOMPARE(VisibleEntries(window.菜单帮助), QStringList({"使用说明", "快捷键", "关于本软件"}));
     // The hidden entries exist with their actions but never show.
@@ -263,6 +263,7 @@ class MainWindowTest : public QObject {
     QTest::newRow("物品出库") << "菜单项物品出库" << "StockOutWindow";
     QTest::newRow("toolbar 出库登记") << "工具按钮出库登记" << "StockOutWindow";
     QTest::newRow("物品销售") << "菜单项物品销售" << "SalesWindow";
+    QTest::newRow("库存盘点") << "菜单项库存盘点" << "StocktakeWindow";
     QTest::newRow("入库查询") << "菜单项入库查询" << "StockInQueryWindow";
     QTest::newRow("出库查询") << "菜单项出库查询" << "StockOutQueryWindow";
     QTest::newRow("当前库存") << "菜单项当前库存" << "CurrentStockWindow";
@@ -291,7 +292,8 @@ class MainWindowTest : public QObject {
         {"菜单项基础信息设置", main->菜单项基础信息设置}, {"工具按钮基础信息设置", main->工具按钮基础信息设置},
         {"菜单项物品入库", main->菜单项物品入库},       {"工具按钮入库登记", main->工具按钮入库登记},
         {"菜单项物品出库", main->菜单项物品出库},       {"工具按钮出库登记", main->工具按钮出库登记},
-        {"菜单项物品销售", main->菜单项物品销售},       {"菜单项入库查询", main->菜单项入库查询},
+        {"菜单项物品销售", main->菜单项物品销售},       {"菜单项库存盘点", main->菜单项库存盘点},
+        {"菜单项入库查询", main->菜单项入库查询},
         {"菜单项出库查询", main->菜单项出库查询},       {"菜单项当前库存", main->菜单项当前库存},
         {"菜单项销售查询", main->菜单项销售查询},       {"菜单项入库", main->菜单项入库},
         {"菜单项出库", main->菜单项出库},               {"菜单项销售", main->菜单项销售}};

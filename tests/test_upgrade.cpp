@@ -88,6 +88,7 @@ class UpgradeTest : public QObject {
     QCOMPARE(One("select 单位成本 from 出库记录"), QString("null"));  // stored before: no cost known
     QCOMPARE(One("select 录入人员 from 销售记录"), QString("null"));
     QCOMPARE(One("select count(*) from 操作日志"), QString("0"));
+    QCOMPARE(One("select count(*) from 盘点记录, 盘点明细"), QString("0"));  // the count tables, empty
 
     // A new row goes after the old ones, and opening again changes nothing.
     store::StockIn in{.date = kDay, .supplier = QStringLiteral("文汇商行"), .code = QStringLiteral("0102"),

@@ -128,7 +128,7 @@ void Grid::SetCursorRow(int row) {
   }
   int column = 0;
   while (column < ColumnCount() - 1 && isColumnHidden(column)) ++column;
-  setCurrentIndex(model_->index(row - fixed_, column));
+  setCurrentIndex(model()->index(row - fixed_, column));
 }
 
 }  // namespace ui
