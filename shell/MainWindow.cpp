@@ -16,6 +16,7 @@
 #include "ui/Look.h"
 #include "ui/Message.h"
 #include "ui/Program.h"
+#include "ui/ProgressWindow.h"
 #include "users/LoginWindow.h"
 
 namespace {
@@ -50,7 +51,15 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     ui::EndProgram(jet == JetStartup::Declined ? 0 : 1);
     return;
   }
-  const QString problem = store::数据库连接1.Open(store::BookPath());
+  QString problem;
+  {
+    // A book from an earlier version is upgraded as it opens; on a large
+    // book that takes seconds, shown rather than looking hung.
+    ui::ProgressWindow upgrading(this, QStringLiteral("正在升级数据库…"), ui::ProgressWindow::Cancel::None);
+    store::数据库连接1.SetUpgradeProgress([moved = upgrading.Callback()](int done, int all) { moved(done, all); });
+    problem = store::数据库连接1.Open(store::BookPath());
+    store::数据库连接1.SetUpgradeProgress({});
+  }
   if (!problem.isEmpty()) {
     // Without its book the program can do nothing; say why instead of showing an empty login.
     ui::ShowMessage(problem, QStringLiteral("Tessaryn"));

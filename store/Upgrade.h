@@ -11,7 +11,7 @@ class Engine;
 
 // The version this program writes. Each step to a version is a list of
 // statements in UpgradeStatements; a new book runs them all.
-inline constexpr int kBookVersion = 2;
+inline constexpr int kBookVersion = 3;
 
 // The statements that take a book from version to - 1 to version to, in the
 // engine's own dialect, ending with the version's own row.
@@ -30,7 +30,8 @@ struct UpgradeOutcome {
 
 // Upgrades the open book in place, in one transaction, checking that every
 // table keeps its row count and its number sums. A book it cannot upgrade
-// is left as it was. step hears each finished step (done of all).
+// is left as it was. step hears each finished statement (done of all, over
+// every step the book needs).
 using UpgradeProgress = std::function<void(int done, int all)>;
 UpgradeOutcome UpgradeBook(Engine& engine, const QString& book, const UpgradeProgress& step = {});
 
