@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -46,7 +47,10 @@ const QDate kMonthStart(2025, 12, 1);
 const QDate kMonthEnd(2025, 12, 31);
 const char* const kBusyCode = "0042";
 
-enum class Filter { None, Month, Code };
+// Partner: the last supplier or department of the window's list (the first
+// department is the first user's own, which the large book never uses);
+// person: the first of the personnel.
+enum class Filter { None, Month, Code, Partner, Person };
 
 template <class Window>
 class QueryScenario : public Scenario {
@@ -60,6 +64,12 @@ class QueryScenario : public Scenario {
     } else if (filter == Filter::Code) {
       Child<QCheckBox>(&window_, "选择框编码")->setChecked(true);
       Child<QLineEdit>(&window_, "编辑框编码")->setText(QString::fromLatin1(kBusyCode));
+    } else if (filter == Filter::Partner) {
+      Child<QCheckBox>(&window_, "选择框单位")->setChecked(true);
+      auto* partners = Child<QComboBox>(&window_, "组合框单位");
+      partners->setCurrentIndex(partners->count() - 1);
+    } else if (filter == Filter::Person) {
+      Child<QCheckBox>(&window_, "选择框人员")->setChecked(true);
     }
   }
   void Run() override { Press(&window_, "按钮查询"); }
@@ -179,8 +189,10 @@ class ExportScenario : public Scenario {
   long growth_ = -1;
 };
 
+// The filters by partner and person are summaries only: those are what
+// the indexes shaped for them serve.
 template <class Window>
-void AddQueryCases(std::vector<Case>& cases, const QString& title) {
+void AddQueryCases(std::vector<Case>& cases, const QString& title, const QString& partner, bool person) {
   const std::pair<Filter, QString> filters[] = {
       {Filter::None, QStringLiteral("all")}, {Filter::Month, QStringLiteral("month")},
       {Filter::Code, QStringLiteral("code")}};
@@ -189,15 +201,20 @@ void AddQueryCases(std::vector<Case>& cases, const QString& title) {
       cases.push_back({title + (summary ? QStringLiteral(" summary ") : QStringLiteral(" detail ")) + label,
                        Kind::Listing,
                        [summary, filter = filter] { return std::make_unique<QueryScenario<Window>>(summary, filter); }});
+  cases.push_back({title + QStringLiteral(" summary ") + partner, Kind::Listing,
+                   [] { return std::make_unique<QueryScenario<Window>>(true, Filter::Partner); }});
+  if (person)
+    cases.push_back({title + QStringLiteral(" summary person"), Kind::Listing,
+                     [] { return std::make_unique<QueryScenario<Window>>(true, Filter::Person); }});
 }
 
 }  // namespace
 
 std::vector<Case> AllCases() {
   std::vector<Case> cases;
-  AddQueryCases<StockInQueryWindow>(cases, QStringLiteral("stock-in query"));
-  AddQueryCases<StockOutQueryWindow>(cases, QStringLiteral("stock-out query"));
-  AddQueryCases<SalesQueryWindow>(cases, QStringLiteral("sales query"));
+  AddQueryCases<StockInQueryWindow>(cases, QStringLiteral("stock-in query"), QStringLiteral("supplier"), true);
+  AddQueryCases<StockOutQueryWindow>(cases, QStringLiteral("stock-out query"), QStringLiteral("department"), true);
+  AddQueryCases<SalesQueryWindow>(cases, QStringLiteral("sales query"), QStringLiteral("department"), false);
   cases.push_back({QStringLiteral("current stock, all categories"), Kind::Listing,
                    [] { return std::make_unique<CurrentStockScenario>(); }});
   cases.push_back({QStringLiteral("item picker, name search"), Kind::Listing,

@@ -6,7 +6,10 @@
 #include <sqlite3.h>
 #include <sys/resource.h>
 
+#include <QFile>
+
 #include "store/Database.h"
+#include "store/UpgradeIndexes.h"
 
 namespace bench {
 
@@ -67,6 +70,48 @@ double ReplayMs(const QString& bookPath, const std::vector<Statement>& statement
   // The sum is printed nowhere but must look used, so the reads are not dropped.
   if (sink == size_t(-1)) std::abort();
   return elapsed;
+}
+
+QString CopyWithoutSummaryIndexes(const QString& book, const QString& copy) {
+  QFile::remove(copy);
+  if (!QFile::copy(book, copy)) return QStringLiteral("cannot copy %1").arg(book);
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(copy.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  QStringList statements{QStringLiteral("begin")};
+  for (const store::SummaryIndex& index : store::SummaryIndexes())
+    statements << QStringLiteral("drop index %1").arg(index.name);
+  for (const char* table : {"入库记录 入库日期", "出库记录 出库日期", "销售记录 销售日期"}) {
+    const QStringList parts = QString::fromUtf8(table).split(QLatin1Char(' '));
+    statements << QStringLiteral("create index %1_编码 on %1(物品编码, %2)").arg(parts[0], parts[1])
+               << QStringLiteral("analyze %1").arg(parts[0]);
+  }
+  statements << QStringLiteral("commit");
+  QString problem;
+  for (const QString& sql : statements) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+      problem = QStringLiteral("%1: %2").arg(sql, QString::fromUtf8(error));
+      sqlite3_free(error);
+      break;
+    }
+  }
+  sqlite3_close(db);
+  return problem;
+}
+
+qint64 UsedBytes(const QString& book) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(book.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+  qint64 values[3] = {0, 0, 0};
+  const char* pragmas[] = {"pragma page_count", "pragma freelist_count", "pragma page_size"};
+  for (int i = 0; i < 3; ++i) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, pragmas[i], -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+      values[i] = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close(db);
+  return (values[0] - values[1]) * values[2];
 }
 
 double NowMs() {

@@ -27,6 +27,13 @@ class Recorder {
 // the program's settings, stepping every row and reading every column as text.
 double ReplayMs(const QString& bookPath, const std::vector<Statement>& statements);
 
+// Copies the book without the summary indexes, with the item-and-date
+// indexes they replaced and fresh statistics, as the book was before them.
+// Returns the problem, or empty.
+QString CopyWithoutSummaryIndexes(const QString& book, const QString& copy);
+// Pages in use, in bytes: the size the file would have without free pages.
+qint64 UsedBytes(const QString& book);
+
 double NowMs();
 double Median(std::vector<double> values);
 long PeakRssKb();

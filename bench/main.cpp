@@ -29,7 +29,11 @@ namespace {
 // The book's program directory: PATH is <dir>/data/wupinku.mdb.
 QString ProgramDirOf(const QString& book) { return QFileInfo(book).absoluteDir().absolutePath() + "/.."; }
 
-int RunCase(const QString& name, const QString& book, int runs) {
+// A summary case is also replayed on a copy of the book without the
+// summary indexes, what they are measured against.
+bool IsSummary(const QString& name) { return name.contains(QStringLiteral(" summary ")); }
+
+int RunCase(const QString& name, const QString& book, int runs, const QString& plain) {
   std::vector<bench::Case> cases = bench::AllCases();
   auto found = std::find_if(cases.begin(), cases.end(), [&](const bench::Case& c) { return c.name == name; });
   if (found == cases.end()) {
@@ -56,7 +60,7 @@ int RunCase(const QString& name, const QString& book, int runs) {
   std::unique_ptr<bench::Scenario> scenario = found->make();
   // The program and its floor take turns, so a slow spell of this shared
   // machine falls on both alike rather than on one of them.
-  std::vector<double> times, floors;
+  std::vector<double> times, floors, plainFloors;
   std::vector<bench::Statement> statements;
   long peak = 0;
   long growth = -1;
@@ -72,10 +76,11 @@ int RunCase(const QString& name, const QString& book, int runs) {
     growth = std::max(growth, scenario->GrowthKb());
     const std::optional<double> own = scenario->FloorMs();
     floors.push_back(own ? *own : server ? bench::ReplayPgMs(path, statements) : bench::ReplayMs(path, statements));
+    if (!server && !plain.isEmpty() && IsSummary(name)) plainFloors.push_back(bench::ReplayMs(plain, statements));
   }
   store::数据库连接1.Close();
-  std::printf("RESULT\t%.2f\t%.2f\t%ld\t%zu\t%ld\n", bench::Median(times), bench::Median(floors), peak,
-              statements.size(), growth);
+  std::printf("RESULT\t%.2f\t%.2f\t%ld\t%zu\t%ld\t%.2f\n", bench::Median(times), bench::Median(floors), peak,
+              statements.size(), growth, plainFloors.empty() ? -1.0 : bench::Median(plainFloors));
   return 0;
 }
 
@@ -102,6 +107,7 @@ int main(int argc, char* argv[]) {
                      {"runs", "runs per case", "n", "5"},
                      {"only", "cases whose name holds this text", "text"},
                      {"case", "run one case (child)", "name"},
+                     {"plain", "the book without the summary indexes (child)", "path"},
                      {"startup-probe", "start the program until the login window (child)"}});
   parser.process(app);
   const bool server = store::IsServerLocation(parser.value("book"));
@@ -112,9 +118,23 @@ int main(int argc, char* argv[]) {
   }
   const int runs = std::max(1, parser.value("runs").toInt());
   if (parser.isSet("startup-probe")) return StartupProbe(book);
-  if (parser.isSet("case")) return RunCase(parser.value("case"), book, runs);
+  if (parser.isSet("case")) return RunCase(parser.value("case"), book, runs, parser.value("plain"));
 
-  std::printf("| case | median ms | floor ms | ratio | goal | peak MB |\n|---|---:|---:|---:|---|---:|\n");
+  QTemporaryDir plainDir;
+  QString plain;
+  for (const bench::Case& c : bench::AllCases())
+    if (IsSummary(c.name) && (!parser.isSet("only") || c.name.contains(parser.value("only"))))
+      plain = plainDir.filePath(QStringLiteral("plain.mdb"));
+  if (!plain.isEmpty()) {
+    const QString problem = bench::CopyWithoutSummaryIndexes(book, plain);
+    if (!problem.isEmpty()) {
+      std::fprintf(stderr, "%s\n", qPrintable(problem));
+      return 1;
+    }
+  }
+
+  std::printf("| case | median ms | floor ms | ratio | goal | peak MB | without indexes ms | × without |\n"
+              "|---|---:|---:|---:|---|---:|---:|---:|\n");
   std::fflush(stdout);
   bool allMet = true;
   for (const bench::Case& c : bench::AllCases()) {
@@ -123,13 +143,14 @@ int main(int argc, char* argv[]) {
     if (server && c.kind != bench::Kind::Listing && c.kind != bench::Kind::Save) continue;
     QProcess child;
     const int childRuns = c.kind == bench::Kind::Listing ? runs : std::min(runs, 3);
-    child.start(app.applicationFilePath(),
-                {"--case", c.name, "--book", book, "--runs", QString::number(childRuns)});
+    QStringList childArgs{"--case", c.name, "--book", book, "--runs", QString::number(childRuns)};
+    if (!plain.isEmpty()) childArgs << "--plain" << plain;
+    child.start(app.applicationFilePath(), childArgs);
     child.waitForFinished(-1);
     const QString out = QString::fromUtf8(child.readAllStandardOutput());
     const QStringList fields = out.section("RESULT\t", 1).trimmed().split('\t');
     if (child.exitCode() != 0 || fields.size() < 4) {
-      std::printf("| %s | failed: %s | | | | |\n", qPrintable(c.name),
+      std::printf("| %s | failed: %s | | | | | | |\n", qPrintable(c.name),
                   qPrintable(QString::fromUtf8(child.readAllStandardError()).simplified().left(200)));
       allMet = false;
       continue;
@@ -142,15 +163,26 @@ int main(int argc, char* argv[]) {
       const double growthMb = fields.size() > 4 ? fields[4].toDouble() / 1024 : -1;
       const bool met = ratio <= 1.5 && growthMb >= 0 && growthMb <= 50;
       allMet = allMet && met;
-      std::printf("| %s | %.1f | %.1f | %.2f | ≤1.5×, ≤+50 MB %s | %.0f (+%.0f) |\n", qPrintable(c.name), median,
+      std::printf("| %s | %.1f | %.1f | %.2f | ≤1.5×, ≤+50 MB %s | %.0f (+%.0f) | — | — |\n", qPrintable(c.name), median,
                   floor, ratio, met ? "met" : "MISSED", fields[2].toDouble() / 1024, growthMb);
       std::fflush(stdout);
       continue;
     }
-    const bool met = listing ? (ratio <= 1.5 && median < 1000) : ratio <= 1.3;
+    bool met = listing ? (ratio <= 1.5 && median < 1000) : ratio <= 1.3;
+    // Against the same statements on the book without the summary indexes:
+    // the whole table's summary a seventh, every other a half at most.
+    const double without = fields.size() > 5 ? fields[5].toDouble() : -1;
+    QString goal = QString::fromUtf8(listing ? "≤1.5×, <1 s" : "≤1.3×");
+    QString versus = QStringLiteral("— | —");
+    if (without > 0) {
+      const double limit = c.name.endsWith(QStringLiteral(" summary all")) ? 0.15 : 0.5;
+      met = met && median <= limit * without;
+      goal += QStringLiteral(", ≤%1× without").arg(limit);
+      versus = QStringLiteral("%1 | %2").arg(without, 0, 'f', 1).arg(median / without, 0, 'f', 2);
+    }
     allMet = allMet && met;
-    std::printf("| %s | %.1f | %.1f | %.2f | %s %s | %.0f |\n", qPrintable(c.name), median, floor, ratio,
-                listing ? "≤1.5×, <1 s" : "≤1.3×", met ? "met" : "MISSED", fields[2].toDouble() / 1024);
+    std::printf("| %s | %.1f | %.1f | %.2f | %s %s | %.0f | %s |\n", qPrintable(c.name), median, floor, ratio,
+                qPrintable(goal), met ? "met" : "MISSED", fields[2].toDouble() / 1024, qPrintable(versus));
     std::fflush(stdout);
   }
   if (!server && (!parser.isSet("only") || QStringLiteral("start-up").contains(parser.value("only")))) {
@@ -166,7 +198,7 @@ int main(int argc, char* argv[]) {
     const double median = bench::Median(times);
     const bool met = median >= 0 && median < 500;
     allMet = allMet && met;
-    std::printf("| start-up until the login window | %.1f | — | — | <500 ms %s | — |\n", median,
+    std::printf("| start-up until the login window | %.1f | — | — | <500 ms %s | — | — | — |\n", median,
                 met ? "met" : "MISSED");
   }
   if (!server && (!parser.isSet("only") || QStringLiteral("jet book conversion").contains(parser.value("only")))) {
@@ -184,8 +216,17 @@ int main(int argc, char* argv[]) {
     const double median = bench::Median(times);
     const bool met = median >= 0 && median < 5000;
     allMet = allMet && met;
-    std::printf("| jet book conversion, 18,000 movements | %.1f | — | — | <5 s %s | — |\n", median,
+    std::printf("| jet book conversion, 18,000 movements | %.1f | — | — | <5 s %s | — | — | — |\n", median,
                 met ? "met" : "MISSED");
+  }
+  if (!plain.isEmpty()) {
+    // The file a quarter larger at most than without the summary indexes.
+    const double with = double(bench::UsedBytes(book)), without = double(bench::UsedBytes(plain));
+    const double growth = without > 0 ? with / without - 1 : 1;
+    const bool met = growth <= 0.25;
+    allMet = allMet && met;
+    std::printf("\nbook %.1f MB, without the summary indexes %.1f MB: %+.1f %% (≤25 %% %s)\n", with / 1048576,
+                without / 1048576, growth * 100, met ? "met" : "MISSED");
   }
   std::printf("\n%s\n", allMet ? "every goal met" : "some goals missed");
   return 0;

@@ -9,6 +9,7 @@
 #include "store/Database.h"
 #include "store/Paths.h"
 #include "ui/Message.h"
+#include "ui/ProgressWindow.h"
 #include "ui/Program.h"
 #include "store/Settings.h"
 #include "users/LoginWindow.h"
@@ -18,12 +19,22 @@ namespace shell {
 
 namespace {
 
+// A book from an earlier version is upgraded as it opens; on a large book
+// that takes seconds, shown rather than looking hung.
+QString Open(const QString& book) {
+  ui::ProgressWindow upgrading(nullptr, QStringLiteral("正在升级数据库…"), ui::ProgressWindow::Cancel::None);
+  store::数据库连接1.SetUpgradeProgress([moved = upgrading.Callback()](int done, int all) { moved(done, all); });
+  const QString problem = store::数据库连接1.Open(book);
+  store::数据库连接1.SetUpgradeProgress({});
+  return problem;
+}
+
 // Opens the book; a server that asks for a password the client library's
 // own places do not hold gets it from the user, until it is right or the
 // user gives up (*gaveUp).
 QString OpenBook(const QString& book, bool* gaveUp) {
   *gaveUp = false;
-  QString problem = store::数据库连接1.Open(book);
+  QString problem = Open(book);
   QString last;
   while (!problem.isEmpty() && store::数据库连接1.LastFault() == store::Fault::NoPassword) {
     PasswordWindow ask(store::LocationForPeople(book), last);
@@ -33,7 +44,7 @@ QString OpenBook(const QString& book, bool* gaveUp) {
       return problem;
     }
     store::SetServerPassword(ask.Password());
-    problem = store::数据库连接1.Open(book);
+    problem = Open(book);
     last = QStringLiteral("密码不对，或服务器不接受这个用户，请重新输入。");
   }
   return problem;

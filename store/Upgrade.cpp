@@ -3,7 +3,11 @@
 #include "store/Engine.h"
 #include "store/Record.h"
 #include "store/Schema.h"
+#include "store/UpgradeIndexes.h"
 #include "store/UpgradeStocktake.h"
+
+#include <utility>
+#include <vector>
 
 namespace store {
 
@@ -117,6 +121,7 @@ bool Fingerprint(Engine& engine, QStringList* values) {
 QStringList UpgradeStatements(int to, const Engine& engine) {
   QStringList out;
   if (to == 2) out = ToVersion2(engine);
+  if (to == 3) out = ToVersion3(engine);
   if (to == 5) out = ToVersion5(engine);
   if (out.isEmpty()) return out;
   out << QStringLiteral("delete from 数据版本");
@@ -166,11 +171,15 @@ UpgradeOutcome UpgradeBook(Engine& engine, const QString& book, const UpgradePro
   QStringList before, after;
   if (!engine.Begin()) return fail(QStringLiteral("无法开始"));
   if (!Fingerprint(engine, &before)) return fail(QStringLiteral("无法读取原有数据"));
-  const int all = kBookVersion - outcome.from;
-  for (int to = outcome.from + 1; to <= kBookVersion; ++to) {
-    for (const QString& statement : UpgradeStatements(to, engine))
-      if (!RunSchemaStatement(engine, statement)) return fail(QStringLiteral("第 %1 版的语句被拒绝").arg(to));
-    if (step) step(to - outcome.from, all);
+  // Counted in statements: a single step can take seconds on a large book.
+  std::vector<std::pair<int, QString>> statements;
+  for (int to = outcome.from + 1; to <= kBookVersion; ++to)
+    for (const QString& statement : UpgradeStatements(to, engine)) statements.emplace_back(to, statement);
+  const int all = int(statements.size());
+  for (int done = 0; done < all; ++done) {
+    const auto& [to, statement] = statements[size_t(done)];
+    if (!RunSchemaStatement(engine, statement)) return fail(QStringLiteral("第 %1 版的语句被拒绝").arg(to));
+    if (step) step(done + 1, all);
   }
   if (!Fingerprint(engine, &after)) return fail(QStringLiteral("无法读取升级后的数据"));
   if (before != after) return fail(QStringLiteral("升级前后的行数或合计不一致"));

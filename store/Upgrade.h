@@ -30,7 +30,8 @@ struct UpgradeOutcome {
 
 // Upgrades the open book in place, in one transaction, checking that every
 // table keeps its row count and its number sums. A book it cannot upgrade
-// is left as it was. step hears each finished step (done of all).
+// is left as it was. step hears each finished statement (done of all, over
+// every step the book needs).
 using UpgradeProgress = std::function<void(int done, int all)>;
 UpgradeOutcome UpgradeBook(Engine& engine, const QString& book, const UpgradeProgress& step = {});
 

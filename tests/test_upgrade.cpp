@@ -71,11 +71,13 @@ class UpgradeTest : public QObject {
     QVERIFY(!path.isEmpty());
     QCOMPARE(VersionOf(path), 1);
     store::SetProgramDirectory(dir.path());
-    int steps = 0;
-    store::数据库连接1.SetUpgradeProgress([&steps](int, int) { ++steps; });
+    QList<std::pair<int, int>> heard;
+    store::数据库连接1.SetUpgradeProgress([&heard](int done, int all) { heard.append({done, all}); });
     QCOMPARE(store::数据库连接1.Open(path), QString());
     store::数据库连接1.SetUpgradeProgress({});
-    QCOMPARE(steps, store::kBookVersion - 1);
+    // Every statement of every step is heard, in order, ending at all of them.
+    QVERIFY(heard.size() >= store::kBookVersion - 1);
+    for (int i = 0; i < heard.size(); ++i) QCOMPARE(heard[i], std::make_pair(i + 1, int(heard.size())));
     store::数据库连接1.Close();
     QCOMPARE(VersionOf(path), store::kBookVersion);
     QCOMPARE(store::数据库连接1.Open(path), QString());

@@ -2,8 +2,9 @@
 
 namespace ui {
 
-ProgressWindow::ProgressWindow(QWidget* parent, const QString& label)
+ProgressWindow::ProgressWindow(QWidget* parent, const QString& label, Cancel cancel)
     : dialog_(label, QStringLiteral("取消"), 0, 1000, parent) {
+  if (cancel == Cancel::None) dialog_.setCancelButton(nullptr);
   dialog_.setObjectName(QStringLiteral("进度"));
   dialog_.setWindowTitle(QStringLiteral("请稍候"));
   dialog_.setWindowModality(Qt::WindowModal);

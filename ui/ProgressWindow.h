@@ -1,6 +1,7 @@
 #pragma once
-// A progress dialog with a cancel button for long exports and prints; it
-// shows itself only when the work lasts more than half a second.
+// A progress dialog for long work, with a cancel button unless the work
+// cannot stop half-way; it shows itself only when the work lasts more than
+// half a second.
 #include <QProgressDialog>
 
 #include "ui/GridListing.h"
@@ -9,7 +10,8 @@ namespace ui {
 
 class ProgressWindow {
  public:
-  ProgressWindow(QWidget* parent, const QString& label);
+  enum class Cancel { Allowed, None };
+  ProgressWindow(QWidget* parent, const QString& label, Cancel cancel = Cancel::Allowed);
   // Moves the bar; false once the user pressed cancel.
   Progress Callback();
 

@@ -1,0 +1,26 @@
+#pragma once
+// Version 3: indexes that hold every column the per-item summaries read, so
+// the engine answers them from the index without touching the table.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace store {
+
+class Engine;
+
+struct SummaryIndex {
+  QString name, table, columns;
+  bool covering;  // holds every column its summaries read
+};
+
+// What version 3 adds. Each movement table's index on item and date is
+// replaced by the item's summary index.
+const std::vector<SummaryIndex>& SummaryIndexes();
+
+// The statements of the step, in either engine's dialect (both take them as
+// written); they end by refreshing the tables' statistics, so the planner
+// weighs the new indexes as it does the old ones.
+QStringList ToVersion3(const Engine& engine);
+
+}  // namespace store
