@@ -13,7 +13,7 @@
 #include "ui/Program.h"
 #include "store/Settings.h"
 #include "users/LoginWindow.h"
-#include "users/PasswordWindow.h"
+#include "users/ServerPasswordWindow.h"
 
 namespace shell {
 
@@ -37,7 +37,7 @@ QString OpenBook(const QString& book, bool* gaveUp) {
   QString problem = Open(book);
   QString last;
   while (!problem.isEmpty() && store::数据库连接1.LastFault() == store::Fault::NoPassword) {
-    PasswordWindow ask(store::LocationForPeople(book), last);
+    ServerPasswordWindow ask(store::LocationForPeople(book), last);
     ui::RunModal(ask);
     if (ask.result() != QDialog::Accepted) {
       *gaveUp = true;

@@ -16,7 +16,7 @@
 #include "tests/support/PgServer.h"
 #include "ui/Program.h"
 #include "users/LoginWindow.h"
-#include "users/PasswordWindow.h"
+#include "users/ServerPasswordWindow.h"
 #include "users/Session.h"
 
 using namespace testing_support;
@@ -28,7 +28,7 @@ namespace {
 struct Desk {
   explicit Desk(QStringList passwords) : passwords_(std::move(passwords)) {
     ui::SetModalHook([this](QDialog& dialog) {
-      if (auto* ask = qobject_cast<PasswordWindow*>(&dialog)) {
+      if (auto* ask = qobject_cast<ServerPasswordWindow*>(&dialog)) {
         shownProblems << (ask->标签问题->isVisibleTo(ask) ? ask->标签问题->text() : QString());
         servers << ask->标签服务器->text();
         if (shownProblems.size() == 2) Snapshot(ask, QStringLiteral("password_window_again"));

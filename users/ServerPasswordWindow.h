@@ -7,11 +7,11 @@
 // Asks at start-up for the password of the server that holds the book, when
 // the client library's own places hold none. The password is handed on and
 // kept nowhere else.
-class PasswordWindow : public QDialog {
+class ServerPasswordWindow : public QDialog {
   Q_OBJECT
  public:
   // server as people read it; problem is the last attempt's answer, if any.
-  PasswordWindow(const QString& server, const QString& problem, QWidget* parent = nullptr);
+  ServerPasswordWindow(const QString& server, const QString& problem, QWidget* parent = nullptr);
 
   QString Password() const { return 编辑框密码->text(); }
 

@@ -1,10 +1,10 @@
-#include "users/PasswordWindow.h"
+#include "users/ServerPasswordWindow.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-PasswordWindow::PasswordWindow(const QString& server, const QString& problem, QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("PasswordWindow"));
+ServerPasswordWindow::ServerPasswordWindow(const QString& server, const QString& problem, QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("ServerPasswordWindow"));
   setWindowTitle(QStringLiteral("连接账本服务器"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   标签服务器 = new QLabel(QStringLiteral("账本在服务器上：\n%1\n请输入连接服务器的密码：").arg(server), this);
