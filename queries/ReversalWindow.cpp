@@ -69,16 +69,16 @@ QString Consequence(const store::Booked& row) {
 ReversalWindow::ReversalWindow(const store::Booked& row, QWidget* parent) : QDialog(parent), row_(row) {
   using ui::Place;
   setWindowTitle(QStringLiteral("冲销此记录"));
-  setFixedSize(440, 250);
-  标签记录 = Place<QLabel>(this, QStringLiteral("标签记录"), 16, 12, 408, 84, Describe(row));
+  setFixedSize(440, 262);
+  标签记录 = Place<QLabel>(this, QStringLiteral("标签记录"), 16, 10, 408, 104, Describe(row));
   标签记录->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  标签说明 = Place<QLabel>(this, QStringLiteral("标签说明"), 16, 100, 408, 48, Consequence(row));
+  标签说明 = Place<QLabel>(this, QStringLiteral("标签说明"), 16, 118, 408, 44, Consequence(row));
   标签说明->setWordWrap(true);
   标签说明->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  标签原因 = Place<QLabel>(this, QStringLiteral("标签原因"), 16, 160, 64, 24, QStringLiteral("冲销原因"));
-  编辑框冲销原因 = Place<ui::EditBox>(this, QStringLiteral("编辑框冲销原因"), 84, 160, 340, 24);
-  按钮确定 = Place<QPushButton>(this, QStringLiteral("按钮确定"), 268, 204, 70, 28, QStringLiteral("确定"));
-  按钮取消 = Place<QPushButton>(this, QStringLiteral("按钮取消"), 354, 204, 70, 28, QStringLiteral("取消"));
+  标签原因 = Place<QLabel>(this, QStringLiteral("标签原因"), 16, 172, 64, 24, QStringLiteral("冲销原因"));
+  编辑框冲销原因 = Place<ui::EditBox>(this, QStringLiteral("编辑框冲销原因"), 84, 172, 340, 24);
+  按钮确定 = Place<QPushButton>(this, QStringLiteral("按钮确定"), 268, 218, 70, 28, QStringLiteral("确定"));
+  按钮取消 = Place<QPushButton>(this, QStringLiteral("按钮取消"), 354, 218, 70, 28, QStringLiteral("取消"));
   connect(按钮确定, &QPushButton::clicked, this, &ReversalWindow::Confirm);
   connect(按钮取消, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -17,6 +17,7 @@
 #include "ui/Message.h"
 #include "ui/Program.h"
 #include "users/LoginWindow.h"
+#include "users/PasswordWindow.h"
 
 namespace {
 // 宋体 is not on a Debian machine; the CJK serif is its nearest match.
@@ -66,6 +67,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   if (QScreen* where = screen()) login.move(where->availableGeometry().center() - login.rect().center());
   ui::RunModal(login);
   if (login.result() == QDialog::Accepted) {
+    // Still on the build's first password: a new one before anything else.
+    if (!PasswordWindow::EnsureChosen(this)) {
+      ui::EndProgram(0);
+      return;
+    }
     SetStatusPanel(1, login.SignedInDepartment());
     SetStatusPanel(3, login.SignedInName());
   }
@@ -88,6 +94,8 @@ void MainWindow::BuildMenus() {
 
   菜单基础信息 = menu(QStringLiteral("基础信息"), u'B');
   菜单项用户信息设置 = entry(菜单基础信息, QStringLiteral("用户信息设置"), u'U', [this] { nav::OpenUserAdmin(this); });
+  菜单项修改密码 = entry(菜单基础信息, QStringLiteral("修改密码"), u'P', [this] { nav::OpenPasswordChange(this); });
+  菜单项操作日志 = entry(菜单基础信息, QStringLiteral("操作日志"), u'L', [this] { nav::OpenActivityLog(this); });
   菜单项基础信息设置 = entry(菜单基础信息, QStringLiteral("基础信息设置"), u'B', [this] { nav::OpenBasicInfo(this); });
   菜单基础信息->addSeparator();
   菜单项物品信息设置 =

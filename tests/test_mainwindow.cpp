@@ -29,6 +29,7 @@ namespace {
 struct SignIn {
   explicit SignIn(const QString& password = QStringLiteral("admin")) {
     ui::SetModalHook([this, password](QDialog& dialog) {
+      if (AnswerFirstPassword(dialog)) return;
       ++logins;
       auto* login = qobject_cast<LoginWindow*>(&dialog);
       if (!login) {
@@ -150,7 +151,7 @@ class MainWindowTest : public QObject {
       if (action->isVisible()) titles << Caption(action->text());
     QCOMPARE(titles, QStringList({"基础信息", "物品登记", "物品查询", "帮助"}));
     QCOMPARE(VisibleEntries(window.菜单基础信息),
-             QStringList({"用户信息设置", "基础信息设置", "-", "物品信息设置", "-", "备份数据", "恢复数据", "数据检查", "-",
+             QStringList({"用户信息设置", "修改密码", "操作日志", "基础信息设置", "-", "物品信息设置", "-", "备份数据", "恢复数据", "数据检查", "-",
                           "退出"}));
     QCOMPARE(VisibleEntries(window.菜单物品登记), QStringList({"物品入库", "物品出库", "-", "物品销售"}));
     QCOMPARE(VisibleEntries(window.菜单物品查询), QStringList({"入库查询", "出库查询", "当前库存", "销售查询", "-"}));
@@ -244,6 +245,8 @@ class MainWindowTest : public QObject {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("window");
     QTest::newRow("用户信息设置") << "菜单项用户信息设置" << "UserAdminWindow";
+    QTest::newRow("修改密码") << "菜单项修改密码" << "PasswordWindow";
+    QTest::newRow("操作日志") << "菜单项操作日志" << "ActivityLogWindow";
     QTest::newRow("物品信息设置") << "菜单项物品信息设置" << "ItemCatalogueWindow";
     QTest::newRow("toolbar 物品编码信息") << "工具按钮物品编码信息" << "ItemCatalogueWindow";
     QTest::newRow("关于本软件") << "菜单项关于本软件" << "AboutWindow";
@@ -285,7 +288,8 @@ class MainWindowTest : public QObject {
         {"菜单项物品销售", main->菜单项物品销售},       {"菜单项入库查询", main->菜单项入库查询},
         {"菜单项出库查询", main->菜单项出库查询},       {"菜单项当前库存", main->菜单项当前库存},
         {"菜单项销售查询", main->菜单项销售查询},       {"菜单项入库", main->菜单项入库},
-        {"菜单项出库", main->菜单项出库},               {"菜单项销售", main->菜单项销售}};
+        {"菜单项出库", main->菜单项出库},               {"菜单项销售", main->菜单项销售},
+        {"菜单项修改密码", main->菜单项修改密码},       {"菜单项操作日志", main->菜单项操作日志}};
     action = entries.value(entry);
     QVERIFY(action);
     WindowRecorder windows;
