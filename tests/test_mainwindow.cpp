@@ -17,6 +17,7 @@
 #include "shell/MainWindow.h"
 #include "shell/ShellControls.h"
 #include "store/Database.h"
+#include "store/TextForms.h"
 #include "tests/support/Fixture.h"
 #include "ui/Program.h"
 #include "users/LoginWindow.h"
@@ -113,6 +114,40 @@ class MainWindowTest : public QObject {
     QVERIFY(window.状态条面板.size() >= 4);
     QVERIFY(!window.图片框1->pixmap().isNull());
     QCOMPARE(window.图片框1->pixmap().size(), QSize(1129, 753));
+  }
+
+  // On the build's first password the user chooses another before the main
+  // window is usable; leaving the password window ends the program.
+  void firstPasswordIsReplacedBeforeGoingOn_data() {
+    QTest::addColumn<bool>("chooses");
+    QTest::newRow("new password") << true;
+    QTest::newRow("leaves") << false;
+  }
+  void firstPasswordIsReplacedBeforeGoingOn() {
+    QFETCH(bool, chooses);
+    Book book;
+    Messages messages;
+    EndCatcher ends;
+    QStringList opened;
+    ui::SetModalHook([&](QDialog& dialog) {
+      opened << QString::fromLatin1(dialog.metaObject()->className());
+      if (auto* login = qobject_cast<LoginWindow*>(&dialog)) {
+        login->编辑框密码->setText(QStringLiteral("admin"));
+        Click(login, QStringLiteral("超级按钮登录"));
+      } else if (chooses) {
+        QVERIFY(AnswerFirstPassword(dialog, QStringLiteral("s3cret")));
+      } else {
+        Click(&dialog, QStringLiteral("按钮取消"));
+      }
+    });
+    MainWindow window;
+    ui::SetModalHook(nullptr);
+    QCOMPARE(opened, QStringList({"LoginWindow", "PasswordWindow"}));
+    QCOMPARE(ends.Count(), chooses ? 0 : 1);
+    QCOMPARE(window.StatusPanel(3), chooses ? QStringLiteral("admin") : QString());
+    QCOMPARE(book.Value(QStringLiteral("select 密码 from 用户表 where 姓名='admin'")),
+             store::PasswordDigest(chooses ? QStringLiteral("s3cret") : QStringLiteral("admin")));
+    QVERIFY(messages.All().isEmpty());
   }
 
   void unusableBookIsReportedAndEnds_data() {
