@@ -2,6 +2,7 @@
 
 #include "movements/IssueSlip.h"
 #include "queries/CurrentStockWindow.h"
+#include "queries/ReversalWindow.h"
 #include "queries/SalesQueryWindow.h"
 #include "queries/StockInQueryWindow.h"
 #include "queries/StockOutQueryWindow.h"
@@ -26,6 +27,19 @@ QList<Condition> Layout(Window* w) {
   return {{w->单选框明细, {}}, {w->单选框汇总, {}}};
 }
 
+// "冲销此记录…" on the row under the cursor of the detail layout; the listing
+// is read again once a reversal is stored, so both rows show their marks.
+void AddReversal(ui::GridMenu* menu, ui::Grid* grid, QDialog* window, QAbstractButton* query,
+                 store::Movement kind) {
+  auto detail = [grid] { return grid->Text(0, 0) == QStringLiteral("日期"); };
+  menu->AddEntry(
+      QStringLiteral("冲销此记录…"),
+      [grid, window, query, kind] {
+        if (ReversalWindow::OpenFor(window, kind, grid->RowKey(grid->CursorRow()))) query->click();
+      },
+      detail, [grid] { return grid->RowKey(grid->CursorRow()) > 0; });
+}
+
 }  // namespace
 
 void AddGridMenu(StockInQueryWindow* w) {
@@ -37,7 +51,8 @@ void AddGridMenu(StockInQueryWindow* w) {
                                                 {w->选择框不含盘点, {}}} +
                            Layout(w));
   });
-  ui::InstallGridMenu(w->高级表格入库, listings::Describe(w->windowTitle(), words.Reader()));
+  ui::GridMenu* menu = ui::InstallGridMenu(w->高级表格入库, listings::Describe(w->windowTitle(), words.Reader()));
+  AddReversal(menu, w->高级表格入库, w, w->按钮查询, store::Movement::StockIn);
 }
 
 void AddGridMenu(StockOutQueryWindow* w) {
@@ -64,6 +79,7 @@ void AddGridMenu(StockOutQueryWindow* w) {
         PrintIssueSlip(w, rows);
       },
       detail, [menu] { return !menu->SelectedRows().isEmpty(); });
+  AddReversal(menu, w->高级表格出库, w, w->按钮查询, store::Movement::StockOut);
 }
 
 void AddGridMenu(SalesQueryWindow* w) {
@@ -73,7 +89,9 @@ void AddGridMenu(SalesQueryWindow* w) {
                            QList<Condition>{{w->选择框单位, [w] { return w->组合框单位->currentText(); }}} +
                            Layout(w));
   });
-  ui::InstallGridMenu(w->高级表格销售, listings::Describe(w->windowTitle(), words.Reader(), w->高级表格1));
+  ui::GridMenu* menu =
+      ui::InstallGridMenu(w->高级表格销售, listings::Describe(w->windowTitle(), words.Reader(), w->高级表格1));
+  AddReversal(menu, w->高级表格销售, w, w->按钮查询, store::Movement::Sale);
 }
 
 void AddGridMenu(CurrentStockWindow* w) {

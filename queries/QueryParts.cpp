@@ -63,6 +63,29 @@ void WriteDateOnly(ui::Grid* grid, int row, int column, const store::Record& rec
   grid->SetTextUtf8(row, column, lastText);
 }
 
+const QStringList& TrailFields() {
+  static const QStringList names{QStringLiteral("行编号"),   QStringLiteral("录入人员"),   QStringLiteral("录入时间"),
+                                 QStringLiteral("冲销编号"), QStringLiteral("冲销原因"),   QStringLiteral("被冲销编号"),
+                                 QStringLiteral("冲销人员"), QStringLiteral("冲销时间"),   QStringLiteral("被冲销原因")};
+  return names;
+}
+
+void WriteTrail(ui::Grid* grid, int row, const store::Record& record, const QList<int>& field, int first) {
+  const auto at = [&](int i) { return field[first + i]; };
+  grid->SetRowKey(row, record.Integer(at(0)));
+  const auto who = [&](int by, int when) {
+    return QStringLiteral("%1 %2").arg(record.IsNull(at(by)) ? QStringLiteral("（未记录）") : record.Text(at(by)),
+                                       record.IsNull(at(when)) ? QString() : record.Text(at(when)));
+  };
+  if (!record.IsNull(at(3))) {
+    grid->MarkRow(row, QStringLiteral("冲销记录，冲销第 %1 号记录\n%2\n原因：%3")
+                           .arg(record.Text(at(3)), who(1, 2), record.Text(at(4))));
+  } else if (!record.IsNull(at(5))) {
+    grid->MarkRow(row, QStringLiteral("已冲销（冲销记录第 %1 号）\n%2\n原因：%3")
+                           .arg(record.Text(at(5)), who(6, 7), record.Text(at(8))));
+  }
+}
+
 void WriteSummaryHead(ui::Grid* grid, int row, const store::Record& record, int number) {
   grid->SetText(row, 0, QString::number(number));
   for (int position = 0; position < 5; ++position) CopyText(grid, row, position + 1, record, position);

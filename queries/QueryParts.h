@@ -53,6 +53,13 @@ void WriteInteger(ui::Grid* grid, int row, int column, qint64 value);
 // The date part of a date-time field, as the detail grids show it.
 void WriteDateOnly(ui::Grid* grid, int row, int column, const store::Record& record, int field);
 
+// The trail fields of a detail listing, to append to a window's field names.
+const QStringList& TrailFields();
+// Keeps the row's number with the grid row and marks a reversed row and a
+// reversal with who, when and why; first is the index in field of the
+// first trail field.
+void WriteTrail(ui::Grid* grid, int row, const store::Record& record, const QList<int>& field, int first);
+
 // A summary row's start: the running number and the five catalogue texts
 // the summary statements put at positions 0 to 4.
 void WriteSummaryHead(ui::Grid* grid, int row, const store::Record& record, int number);

@@ -43,6 +43,7 @@ void DetailRow(ui::Grid* grid, int row, const store::Record& record, const QList
   queries::WriteInteger(grid, row, 6, record.Integer(field[6]));
   queries::WriteReal(grid, row, 7, record.Real(field[7]));
   queries::CopyText(grid, row, 8, record, field[8]);
+  queries::WriteTrail(grid, row, record, field, 9);
 }
 
 void SummaryRow(ui::Grid* grid, int row, const store::Record& record, const QList<int>&, int number) {
@@ -150,9 +151,10 @@ void SalesQueryWindow::RunDetail(const store::MovementFilter& filter) {
   queries::FillRows(
       高级表格销售,
       [&filter](const store::RecordVisitor& visit) { return store::MovementDetail(store::Movement::Sale, filter, visit); },
-      {QStringLiteral("销售日期"), QStringLiteral("编码"), QStringLiteral("类别"), QStringLiteral("名称"),
+      QStringList{QStringLiteral("销售日期"), QStringLiteral("编码"), QStringLiteral("类别"), QStringLiteral("名称"),
        QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("数量"),
-       QStringLiteral("销售金额"), QStringLiteral("销售部门")},
+       QStringLiteral("销售金额"), QStringLiteral("销售部门")} +
+          queries::TrailFields(),
       DetailRow);
 
   // The quantity total stays a whole number, as the cells are.

@@ -41,6 +41,7 @@ void DetailRow(ui::Grid* grid, int row, const store::Record& record, const QList
   queries::WriteReal(grid, row, 8, price * double(quantity));
   queries::CopyText(grid, row, 9, record, field[9]);
   queries::CopyText(grid, row, 10, record, field[8]);
+  queries::WriteTrail(grid, row, record, field, 10);
 }
 
 void SummaryRow(ui::Grid* grid, int row, const store::Record& record, const QList<int>&, int number) {
@@ -129,9 +130,10 @@ void StockInQueryWindow::RunQuery() {
   };
   if (单选框明细->isChecked()) {
     queries::FillRows(高级表格入库, listing,
-                      {QStringLiteral("入库日期"), QStringLiteral("编码"), QStringLiteral("类别"), QStringLiteral("名称"),
+                      QStringList{QStringLiteral("入库日期"), QStringLiteral("编码"), QStringLiteral("类别"), QStringLiteral("名称"),
                        QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("价格"),
-                       QStringLiteral("数量"), QStringLiteral("购进单位"), QStringLiteral("验收人员")},
+                       QStringLiteral("数量"), QStringLiteral("购进单位"), QStringLiteral("验收人员")} +
+                          queries::TrailFields(),
                       DetailRow);
   } else {
     queries::FillRows(高级表格入库, listing, {}, SummaryRow);

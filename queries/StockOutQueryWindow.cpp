@@ -29,11 +29,13 @@ const GridLayout& SummaryLayout() {
   return layout;
 }
 
-// Fields: 出库日期, then the eight shown as they stand.
+// Fields: 出库日期, then the eight shown as they stand, then the trail.
+constexpr int kShownFields = 9;
 void DetailRow(ui::Grid* grid, int row, const store::Record& record, const QList<int>& field, int) {
   queries::WriteDateOnly(grid, row, 0, record, field[0]);
-  for (int column = 1; column < field.size(); ++column)
+  for (int column = 1; column < kShownFields; ++column)
     queries::CopyText(grid, row, column, record, field[column]);
+  queries::WriteTrail(grid, row, record, field, kShownFields);
 }
 
 void SummaryRow(ui::Grid* grid, int row, const store::Record& record, const QList<int>&, int number) {
@@ -116,9 +118,10 @@ void StockOutQueryWindow::RunQuery() {
   };
   if (单选框明细->isChecked()) {
     queries::FillRows(高级表格出库, listing,
-                      {QStringLiteral("出库日期"), QStringLiteral("编码"), QStringLiteral("类别"), QStringLiteral("名称"),
+                      QStringList{QStringLiteral("出库日期"), QStringLiteral("编码"), QStringLiteral("类别"), QStringLiteral("名称"),
                        QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("数量"),
-                       QStringLiteral("领用部门"), QStringLiteral("领用人员")},
+                       QStringLiteral("领用部门"), QStringLiteral("领用人员")} +
+                          queries::TrailFields(),
                       DetailRow);
   } else {
     queries::FillRows(高级表格出库, listing, {}, SummaryRow);

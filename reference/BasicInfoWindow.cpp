@@ -2,6 +2,7 @@
 
 #include <QTabBar>
 
+#include "reference/ChangeLog.h"
 #include "reference/Selections.h"
 #include "store/Reference.h"
 #include "reference/Lookups.h"
@@ -14,6 +15,11 @@ using store::RemoveSpaces;
 namespace {
 
 const QString kTip = QStringLiteral("温馨提示");
+const QString kWindow = QStringLiteral("基础信息");
+
+QString PersonText(const QString& name, const QString& department) {
+  return QStringLiteral("%1（%2）").arg(name, department);
+}
 
 // The four lookup tables in the order of 组合框项目列表. Statements name the
 // table from this list only, never from anything typed.
@@ -136,7 +142,10 @@ void BasicInfoWindow::AddPerson() {
     ui::ShowMessage(QStringLiteral("人名已经存在，请重新输入！"), kTip);
     return;
   }
-  if (store::InsertPerson({编辑框姓名->text(), 组合框部门->currentText()})) {
+  const store::Person person{编辑框姓名->text(), 组合框部门->currentText()};
+  if (store::WithLog(reference::ChangeEntry(kWindow, QStringLiteral("增加人员"), QStringLiteral("人员 %1").arg(name),
+                                            PersonText(person.name, person.department)),
+                     [&person] { return store::InsertPerson(person); })) {
     ui::ShowMessage(QStringLiteral("成功增加！"), kTip);
     RefreshPersonnelList();
   } else {
@@ -156,7 +165,12 @@ void BasicInfoWindow::ChangePerson() {
     ui::ShowMessage(QStringLiteral("内容没有改变，修改什么？"), kTip);
     return;
   }
-  if (store::UpdatePerson(SelectedPersonName, {编辑框姓名->text(), 组合框部门->currentText()})) {
+  const store::Person person{编辑框姓名->text(), 组合框部门->currentText()};
+  const QString text = reference::BeforeAfter(PersonText(SelectedPersonName, SelectedPersonDept),
+                                              PersonText(person.name, person.department));
+  if (store::WithLog(reference::ChangeEntry(kWindow, QStringLiteral("修改人员"),
+                                            QStringLiteral("人员 %1").arg(SelectedPersonName), text),
+                     [&] { return store::UpdatePerson(SelectedPersonName, person); })) {
     ui::ShowMessage(QStringLiteral("成功更新！"), kTip);
     RefreshPersonnelList();
   } else {
@@ -170,7 +184,10 @@ void BasicInfoWindow::DeletePerson() {
     return;
   }
   if (!ui::Ask(QStringLiteral("你真的要删除吗，请确认！"), kTip)) return;
-  if (store::DeletePerson(SelectedPersonName)) {
+  if (store::WithLog(reference::ChangeEntry(kWindow, QStringLiteral("删除人员"),
+                                            QStringLiteral("人员 %1").arg(SelectedPersonName),
+                                            PersonText(SelectedPersonName, SelectedPersonDept)),
+                     [] { return store::DeletePerson(SelectedPersonName); })) {
     RefreshPersonnelList();
     ui::ShowMessage(QStringLiteral("成功删除！"), kTip);
   } else {
@@ -195,7 +212,9 @@ void BasicInfoWindow::AddEntry() {
     ui::ShowMessage(QStringLiteral("数据已经存在，请重新输入！"), kTip);
     return;
   }
-  if (store::InsertListEntry(table, 编辑框项目->text())) {
+  const QString typed = 编辑框项目->text();
+  if (store::WithLog(reference::ChangeEntry(kWindow, QStringLiteral("增加项目"), table, typed),
+                     [&] { return store::InsertListEntry(table, typed); })) {
     ui::ShowMessage(QStringLiteral("成功增加！"), kTip);
     RefreshLookupList();
     RefillDepartments();
@@ -215,7 +234,10 @@ void BasicInfoWindow::ChangeEntry() {
   }
   const QString table = LookupTable();
   if (table.isEmpty()) return;
-  if (store::UpdateListEntry(table, SelectedListEntry, 编辑框项目->text())) {
+  const QString typed = 编辑框项目->text();
+  if (store::WithLog(reference::ChangeEntry(kWindow, QStringLiteral("修改项目"), table,
+                                            reference::BeforeAfter(SelectedListEntry, typed)),
+                     [&] { return store::UpdateListEntry(table, SelectedListEntry, typed); })) {
     ui::ShowMessage(QStringLiteral("成功更新！"), kTip);
     RefreshLookupList();
   } else {
@@ -231,7 +253,8 @@ void BasicInfoWindow::DeleteEntry() {
   if (!ui::Ask(QStringLiteral("你真的要删除吗，请确认！"), kTip)) return;
   const QString table = LookupTable();
   if (table.isEmpty()) return;
-  if (store::DeleteListEntry(table, SelectedListEntry)) {
+  if (store::WithLog(reference::ChangeEntry(kWindow, QStringLiteral("删除项目"), table, SelectedListEntry),
+                     [&] { return store::DeleteListEntry(table, SelectedListEntry); })) {
     ui::ShowMessage(QStringLiteral("成功删除！"), kTip);
     RefreshLookupList();
   } else {

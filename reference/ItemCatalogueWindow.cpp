@@ -2,6 +2,7 @@
 
 #include <QEvent>
 
+#include "reference/ChangeLog.h"
 #include "reference/ReferenceMenus.h"
 #include "reference/ItemList.h"
 #include "reference/Selections.h"
@@ -24,6 +25,10 @@ bool AsciiDigitsOnly(const QString& text) {
   for (const QChar c : text)
     if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
   return true;
+}
+
+QString ItemText(const store::Item& item) {
+  return QStringLiteral("%1 %2 %3 %4 %5").arg(item.code, item.category, item.name, item.model, item.unit);
 }
 
 }  // namespace
@@ -212,7 +217,10 @@ void ItemCatalogueWindow::AddPressed() {
   const QString name = 编辑框名称->text();
   const QString model = 编辑框型号->text();
   const QString unit = 组合框单位->currentText();
-  if (!store::InsertItem({code, category, name, model, unit})) {
+  const store::Item item{code, category, name, model, unit};
+  if (!store::WithLog(reference::ChangeEntry(windowTitle(), QStringLiteral("增加物品"),
+                                             QStringLiteral("物品编码 %1").arg(code), ItemText(item)),
+                      [&item] { return store::InsertItem(item); })) {
     ui::ShowMessage(QStringLiteral("保存失败！"));
     return;
   }
@@ -244,7 +252,12 @@ void ItemCatalogueWindow::ChangePressed() {
   const QString name = 编辑框名称->text();
   const QString model = 编辑框型号->text();
   const QString unit = 组合框单位->currentText();
-  if (!store::UpdateItem(SelectedItemCode, {code, category, name, model, unit})) {
+  const store::Item item{code, category, name, model, unit};
+  const std::optional<store::Item> before = store::FindItem(SelectedItemCode);
+  const QString text = reference::BeforeAfter(before ? ItemText(*before) : SelectedItemCode, ItemText(item));
+  if (!store::WithLog(reference::ChangeEntry(windowTitle(), QStringLiteral("修改物品"),
+                                             QStringLiteral("物品编码 %1").arg(SelectedItemCode), text),
+                      [&] { return store::UpdateItem(SelectedItemCode, item); })) {
     ui::ShowMessage(QStringLiteral("修改保存失败！"));
     return;
   }
@@ -267,7 +280,11 @@ void ItemCatalogueWindow::DeletePressed() {
     return;
   }
   if (!ui::Ask(QStringLiteral("确认要删除这一条数据么？"))) return;
-  if (store::DeleteItem(SelectedItemCode)) {
+  const std::optional<store::Item> before = store::FindItem(SelectedItemCode);
+  if (store::WithLog(reference::ChangeEntry(windowTitle(), QStringLiteral("删除物品"),
+                                            QStringLiteral("物品编码 %1").arg(SelectedItemCode),
+                                            before ? ItemText(*before) : SelectedItemCode),
+                     [] { return store::DeleteItem(SelectedItemCode); })) {
     高级表格编码清单->RemoveRow(row);
     ui::ShowMessage(QStringLiteral("指定记录成功删除"));
   } else {

@@ -58,6 +58,8 @@ void MainWindow::BuildMenus() {
 
   菜单基础信息 = menu(QStringLiteral("基础信息"), u'B');
   菜单项用户信息设置 = entry(菜单基础信息, QStringLiteral("用户信息设置"), u'U', [this] { nav::OpenUserAdmin(this); });
+  菜单项修改密码 = entry(菜单基础信息, QStringLiteral("修改密码"), u'P', [this] { nav::OpenPasswordChange(this); });
+  菜单项操作日志 = entry(菜单基础信息, QStringLiteral("操作日志"), u'L', [this] { nav::OpenActivityLog(this); });
   菜单项基础信息设置 = entry(菜单基础信息, QStringLiteral("基础信息设置"), u'B', [this] { nav::OpenBasicInfo(this); });
   菜单基础信息->addSeparator();
   菜单项物品信息设置 =

@@ -44,6 +44,8 @@ class MainWindow : public QMainWindow {
   QAction* 菜单项备份数据;
   QAction* 菜单项恢复数据;
   QAction* 菜单项数据检查;
+  QAction* 菜单项修改密码;
+  QAction* 菜单项操作日志;
   QAction* 菜单项退出;
   QAction* 菜单项物品入库;
   QAction* 菜单项物品出库;

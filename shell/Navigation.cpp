@@ -23,6 +23,8 @@
 #include "store/Paths.h"
 #include "ui/Message.h"
 #include "ui/Program.h"
+#include "users/ActivityLogWindow.h"
+#include "users/PasswordWindow.h"
 #include "users/UserAdminWindow.h"
 
 namespace nav {
@@ -46,6 +48,9 @@ void OpenBackup(QWidget* parent) { Open<BackupWindow>(parent); }
 // Only a super administrator restores; a replaced book asks for a new sign-in.
 void OpenRestore(QWidget* parent) { RestoreWindow::OpenFor(parent); }
 void OpenBookCheck(QWidget* parent) { Open<BookCheckWindow>(parent); }
+// Only a super administrator reads the log; the check lives with the window.
+void OpenActivityLog(QWidget* parent) { ActivityLogWindow::OpenFor(parent); }
+void OpenPasswordChange(QWidget* parent) { PasswordWindow::OpenFor(parent); }
 
 void OpenBasicInfo(QWidget* parent) { Open<BasicInfoWindow>(parent); }
 void OpenStockIn(QWidget* parent) { Open<StockInWindow>(parent); }

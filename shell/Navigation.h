@@ -13,6 +13,8 @@ void OpenImport(QWidget* parent);
 void OpenBackup(QWidget* parent);
 void OpenRestore(QWidget* parent);
 void OpenBookCheck(QWidget* parent);
+void OpenActivityLog(QWidget* parent);
+void OpenPasswordChange(QWidget* parent);
 void OpenStockIn(QWidget* parent);
 void OpenStockOut(QWidget* parent);
 void OpenSales(QWidget* parent);

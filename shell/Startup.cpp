@@ -13,6 +13,7 @@
 #include "ui/Program.h"
 #include "store/Settings.h"
 #include "users/LoginWindow.h"
+#include "users/PasswordWindow.h"
 #include "users/ServerPasswordWindow.h"
 
 namespace shell {
@@ -97,7 +98,13 @@ bool Startup::Run() {
   if (QScreen* where = QGuiApplication::primaryScreen())
     login.move(where->availableGeometry().center() - login.rect().center());
   ui::RunModal(login);
-  return login.result() == QDialog::Accepted;
+  if (login.result() != QDialog::Accepted) return false;
+  // Still on the build's first password: a new one before anything else.
+  if (!PasswordWindow::EnsureChosen(nullptr)) {
+    ui::EndProgram(0);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace shell

@@ -11,7 +11,9 @@ bool AppendLog(const LogEntry& entry) {
                              {DbDateTime(time), entry.user, entry.window, entry.action, entry.record, entry.text});
 }
 
-bool ReadLog(const LogFilter& filter, const std::function<void(const LogEntry&)>& visit) {
+namespace {
+
+bool Select(const QString& columns, const LogFilter& filter, const RecordVisitor& visit) {
   QString where;
   QVariantList values;
   if (filter.from.isValid()) {
@@ -30,13 +32,21 @@ bool ReadLog(const LogFilter& filter, const std::function<void(const LogEntry&)>
     where += QStringLiteral(" and 动作=?");
     values << filter.action;
   }
-  return ReadRows(QStringLiteral("select 编号,时间,用户,窗口,动作,对象,内容 from 操作日志 where 1=1%1 "
-                                 "order by 时间 desc,编号 desc")
-                      .arg(where),
-                  values, [&visit](const Record& r) {
-                    visit({r.Integer(0), FromDbDateTime(r.Text(1)), r.Text(2), r.Text(3), r.Text(4), r.Text(5),
-                           r.Text(6)});
-                  });
+  return ReadRows(
+      QStringLiteral("select %1 from 操作日志 where 1=1%2 order by 时间 desc,编号 desc").arg(columns, where), values,
+      visit);
+}
+
+}  // namespace
+
+bool ReadLogRows(const LogFilter& filter, const RecordVisitor& visit) {
+  return Select(QStringLiteral("时间,用户,窗口,动作,对象,内容"), filter, visit);
+}
+
+bool ReadLog(const LogFilter& filter, const std::function<void(const LogEntry&)>& visit) {
+  return Select(QStringLiteral("编号,时间,用户,窗口,动作,对象,内容"), filter, [&visit](const Record& r) {
+    visit({r.Integer(0), FromDbDateTime(r.Text(1)), r.Text(2), r.Text(3), r.Text(4), r.Text(5), r.Text(6)});
+  });
 }
 
 }  // namespace store

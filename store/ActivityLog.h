@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+#include "store/Record.h"
+
 namespace store {
 
 struct LogEntry {
@@ -28,5 +30,7 @@ struct LogFilter {
 
 // Entries matching the filter, newest first.
 bool ReadLog(const LogFilter& filter, const std::function<void(const LogEntry&)>& visit);
+// The same as rows of 时间, 用户, 窗口, 动作, 对象, 内容 as stored, for big listings.
+bool ReadLogRows(const LogFilter& filter, const RecordVisitor& visit);
 
 }  // namespace store

@@ -66,8 +66,12 @@ bool MovementDetail(Movement movement, const MovementFilter& filter, const Recor
   QVariantList values;
   const QString where = Conditions(t, filter, &values);
   const QString sql = QStringLiteral(
-                          "select %1.%2,物品编码.编码,物品编码.类别,物品编码.名称,物品编码.规格型号,物品编码.计量单位,%3 "
-                          "from %1,物品编码 where 1=1 %4 and 物品编码.编码=%1.物品编码 order by %1.%2,%5")
+                          "select %1.%2,物品编码.编码,物品编码.类别,物品编码.名称,物品编码.规格型号,物品编码.计量单位,%3,"
+                          "%1.编号 as 行编号,%1.录入人员 as 录入人员,%1.录入时间 as 录入时间,%1.冲销编号 as 冲销编号,"
+                          "%1.冲销原因 as 冲销原因,r.编号 as 被冲销编号,r.录入人员 as 冲销人员,r.录入时间 as 冲销时间,"
+                          "r.冲销原因 as 被冲销原因 "
+                          "from %1 left join %1 r on r.冲销编号=%1.编号,物品编码 "
+                          "where 1=1 %4 and 物品编码.编码=%1.物品编码 order by %1.%2,%5")
                           .arg(t.name, t.date, columns, where, 数据库连接1.EntryOrder(t.name));
   return Stream(sql, values, visit);
 }

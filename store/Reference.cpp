@@ -56,6 +56,10 @@ bool InsertUser(const User& user) {
                              {user.name, user.department, user.digest, user.role});
 }
 
+bool UpdateUserDigest(const QString& name, const QString& digest) {
+  return 数据库连接1.Execute(QStringLiteral("update 用户表 set 密码=? where 姓名=?"), {digest, name});
+}
+
 bool DeleteUser(const QString& name) {
   return 数据库连接1.Execute(QStringLiteral("delete from 用户表 where 姓名=?"), {name});
 }

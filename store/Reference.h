@@ -28,6 +28,7 @@ int UserCount();
 QStringList AdministratorNames();
 bool InsertUser(const User& user);
 bool DeleteUser(const QString& name);
+bool UpdateUserDigest(const QString& name, const QString& digest);
 
 struct Person {
   QString name;

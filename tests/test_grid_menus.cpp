@@ -93,9 +93,9 @@ QList<WindowCase> Windows() {
     using W = std::remove_pointer_t<decltype(tag)>;
     return [] { return std::unique_ptr<QWidget>(new W); };
   };
-  return {{"stock-in query", make((StockInQueryWindow*)nullptr), {"高级表格入库"}, {}},
-          {"stock-out query", make((StockOutQueryWindow*)nullptr), {"高级表格出库"}, {"打印领用单…"}},
-          {"sales query", make((SalesQueryWindow*)nullptr), {"高级表格销售"}, {}},
+  return {{"stock-in query", make((StockInQueryWindow*)nullptr), {"高级表格入库"}, {"冲销此记录…"}},
+          {"stock-out query", make((StockOutQueryWindow*)nullptr), {"高级表格出库"}, {"打印领用单…", "冲销此记录…"}},
+          {"sales query", make((SalesQueryWindow*)nullptr), {"高级表格销售"}, {"冲销此记录…"}},
           {"current stock", make((CurrentStockWindow*)nullptr), {"高级表格物品清单"}, {}},
           {"catalogue", make((ItemCatalogueWindow*)nullptr), {"高级表格编码清单"}, {}},
           {"picker", make((ItemPickerWindow*)nullptr), {"高级表格查询编码列表"}, {}},
@@ -263,7 +263,7 @@ class GridMenuTest : public QObject {
     std::unique_ptr<QMenu> menu(ui::MenuOf(grid)->Build(grid));
     menu->popup(grid->viewport()->mapToGlobal(at));
     QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
-    QCOMPARE(Texts(menu->actions()), kEntries);
+    QCOMPARE(Texts(menu->actions()), kEntries + QStringList{"冲销此记录…"});
     QPixmap picture = w.grab();
     QPainter painter(&picture);
     painter.drawPixmap(w.mapFromGlobal(menu->pos()), menu->grab());

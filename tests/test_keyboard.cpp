@@ -75,6 +75,7 @@ struct Modals {
         login->findChild<QAbstractButton*>(QStringLiteral("超级按钮登录"))->click();
         return;
       }
+      if (testing_support::AnswerFirstPassword(dialog)) return;
       opened << QString::fromLatin1(dialog.metaObject()->className());
       if (next) next(dialog);
       if (dialog.isVisible()) dialog.done(QDialog::Rejected);

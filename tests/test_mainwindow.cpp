@@ -18,6 +18,7 @@
 #include "shell/Startup.h"
 #include "shell/ShellControls.h"
 #include "store/Database.h"
+#include "store/TextForms.h"
 #include "tests/support/Fixture.h"
 #include "ui/Program.h"
 #include "users/LoginWindow.h"
@@ -30,6 +31,7 @@ namespace {
 struct SignIn {
   explicit SignIn(const QString& password = QStringLiteral("admin")) {
     ui::SetModalHook([this, password](QDialog& dialog) {
+      if (AnswerFirstPassword(dialog)) return;
       ++logins;
       auto* login = qobject_cast<LoginWindow*>(&dialog);
       if (!login) {
@@ -116,6 +118,40 @@ class MainWindowTest : public QObject {
     QCOMPARE(window.图片框1->pixmap().size(), QSize(1129, 753));
   }
 
+  // On the build's first password the user chooses another before the main
+  // window is usable; leaving the password window ends the program.
+  void firstPasswordIsReplacedBeforeGoingOn_data() {
+    QTest::addColumn<bool>("chooses");
+    QTest::newRow("new password") << true;
+    QTest::newRow("leaves") << false;
+  }
+  void firstPasswordIsReplacedBeforeGoingOn() {
+    QFETCH(bool, chooses);
+    Book book;
+    Messages messages;
+    EndCatcher ends;
+    QStringList opened;
+    ui::SetModalHook([&](QDialog& dialog) {
+      opened << QString::fromLatin1(dialog.metaObject()->className());
+      if (auto* login = qobject_cast<LoginWindow*>(&dialog)) {
+        login->编辑框密码->setText(QStringLiteral("admin"));
+        Click(login, QStringLiteral("超级按钮登录"));
+      } else if (chooses) {
+        QVERIFY(AnswerFirstPassword(dialog, QStringLiteral("s3cret")));
+      } else {
+        Click(&dialog, QStringLiteral("按钮取消"));
+      }
+    });
+    MainWindow window;
+    ui::SetModalHook(nullptr);
+    QCOMPARE(opened, QStringList({"LoginWindow", "PasswordWindow"}));
+    QCOMPARE(ends.Count(), chooses ? 0 : 1);
+    QCOMPARE(window.StatusPanel(3), chooses ? QStringLiteral("admin") : QString());
+    QCOMPARE(book.Value(QStringLiteral("select 密码 from 用户表 where 姓名='admin'")),
+             store::PasswordDigest(chooses ? QStringLiteral("s3cret") : QStringLiteral("admin")));
+    QVERIFY(messages.All().isEmpty());
+  }
+
   void unusableBookIsReportedAndEnds_data() {
     QTest::addColumn<QString>("damage");
     QTest::newRow("missing") << "remove";
@@ -153,7 +189,7 @@ class MainWindowTest : public QObject {
       if (action->isVisible()) titles << Caption(action->text());
     QCOMPARE(titles, QStringList({"基础信息", "物品登记", "物品查询", "帮助"}));
     QCOMPARE(VisibleEntries(window.菜单基础信息),
-             QStringList({"用户信息设置", "基础信息设置", "-", "物品信息设置", "导入数据…", "-", "备份数据", "恢复数据", "数据检查", "-",
+             QStringList({"用户信息设置", "修改密码", "操作日志", "基础信息设置", "-", "物品信息设置", "导入数据…", "-", "备份数据", "恢复数据", "数据检查", "-",
                           "退出"}));
     QCOMPARE(VisibleEntries(window.菜单物品登记), QStringList({"物品入库", "物品出库", "-", "物品销售", "-", "库存盘点"}));
     QCOMPARE(VisibleEntries(window.菜单物品查询), QStringList({"入库查询", "出库查询", "当前库存", "销售查询", "-"}));
@@ -250,6 +286,8 @@ class MainWindowTest : public QObject {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("window");
     QTest::newRow("用户信息设置") << "菜单项用户信息设置" << "UserAdminWindow";
+    QTest::newRow("修改密码") << "菜单项修改密码" << "PasswordWindow";
+    QTest::newRow("操作日志") << "菜单项操作日志" << "ActivityLogWindow";
     QTest::newRow("物品信息设置") << "菜单项物品信息设置" << "ItemCatalogueWindow";
     QTest::newRow("导入数据") << "菜单项导入数据" << "ImportWindow";
     QTest::newRow("toolbar 物品编码信息") << "工具按钮物品编码信息" << "ItemCatalogueWindow";
@@ -296,7 +334,8 @@ class MainWindowTest : public QObject {
         {"菜单项入库查询", main->菜单项入库查询},
         {"菜单项出库查询", main->菜单项出库查询},       {"菜单项当前库存", main->菜单项当前库存},
         {"菜单项销售查询", main->菜单项销售查询},       {"菜单项入库", main->菜单项入库},
-        {"菜单项出库", main->菜单项出库},               {"菜单项销售", main->菜单项销售}};
+        {"菜单项出库", main->菜单项出库},               {"菜单项销售", main->菜单项销售},
+        {"菜单项修改密码", main->菜单项修改密码},       {"菜单项操作日志", main->菜单项操作日志}};
     action = entries.value(entry);
     QVERIFY(action);
     WindowRecorder windows;

@@ -1,12 +1,35 @@
 #include "ui/Grid.h"
 
 #include <QHeaderView>
+#include <QStyledItemDelegate>
 #include <QHelpEvent>
 #include <QToolTip>
 
 #include "ui/Look.h"
 
 namespace ui {
+
+namespace {
+
+// Marked rows in grey, however the style draws the rest.
+class MarkedRows : public QStyledItemDelegate {
+ public:
+  MarkedRows(Grid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (!grid_->RowNote(index.row() + grid_->FixedRows()).isEmpty()) {
+      option->palette.setColor(QPalette::Text, Qt::gray);
+      option->palette.setColor(QPalette::HighlightedText, Qt::lightGray);
+    }
+  }
+
+ private:
+  Grid* grid_;
+};
+
+}  // namespace
 
 Grid::Grid(QWidget* parent) : QTableView(parent), model_(new GridModel(this)) {
   setModel(model_);
@@ -28,11 +51,13 @@ Grid::Grid(QWidget* parent) : QTableView(parent), model_(new GridModel(this)) {
   horizontalHeader()->setMinimumSectionSize(0);
   horizontalHeader()->setStretchLastSection(false);
   horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+  setItemDelegate(new MarkedRows(this));
   connect(this, &QTableView::doubleClicked, this,
           [this](const QModelIndex& index) { emit DoubleClicked(index.row() + fixed_); });
 }
 
 void Grid::SetLayout(const QStringList& headers, const QList<int>& widths) {
+  DropRowExtras(0);
   SetColumnCount(int(headers.size()));
   for (int c = 0; c < headers.size(); ++c) {
     model_->SetHeaderText(c, headers[c]);
@@ -55,11 +80,41 @@ int Grid::ColumnWidthPx(int column) const { return isColumnHidden(column) ? 0 : 
 void Grid::SetFixedRows(int rows) {
   const int keep = RowCount();
   fixed_ = rows > 0 ? 1 : 0;
+  DropRowExtras(0);
   horizontalHeader()->setVisible(fixed_ > 0);
   model_->SetRows(std::max(0, keep - fixed_));
 }
 
-void Grid::SetRowCount(int rows) { model_->SetRows(std::max(0, rows - fixed_)); }
+void Grid::SetRowCount(int rows) {
+  DropRowExtras(std::max(0, rows - fixed_));
+  model_->SetRows(std::max(0, rows - fixed_));
+}
+
+void Grid::DropRowExtras(int fromDataRow) {
+  if (size_t(fromDataRow) < keys_.size()) keys_.resize(size_t(fromDataRow));
+  for (auto it = notes_.begin(); it != notes_.end();) it = it.key() >= fromDataRow ? notes_.erase(it) : std::next(it);
+}
+
+void Grid::SetRowKey(int row, qint64 key) {
+  const int data = row - fixed_;
+  if (data < 0) return;
+  if (keys_.size() <= size_t(data)) keys_.resize(size_t(data) + 1, 0);
+  keys_[size_t(data)] = key;
+}
+
+qint64 Grid::RowKey(int row) const {
+  const int data = row - fixed_;
+  return data >= 0 && size_t(data) < keys_.size() ? keys_[size_t(data)] : 0;
+}
+
+void Grid::MarkRow(int row, const QString& note) {
+  if (row < fixed_) return;
+  if (note.isEmpty()) notes_.remove(row - fixed_);
+  else notes_.insert(row - fixed_, note);
+  viewport()->update();
+}
+
+QString Grid::RowNote(int row) const { return notes_.value(row - fixed_); }
 
 int Grid::AppendRow() { return model_->AppendRow() + fixed_; }
 
@@ -70,7 +125,14 @@ int Grid::AppendRow(const QStringList& texts) {
 }
 
 void Grid::RemoveRow(int row) {
-  if (row >= fixed_) model_->RemoveRow(row - fixed_);
+  if (row < fixed_) return;
+  const int data = row - fixed_;
+  if (size_t(data) < keys_.size()) keys_.erase(keys_.begin() + data);
+  QHash<int, QString> notes;
+  for (auto it = notes_.cbegin(); it != notes_.cend(); ++it)
+    if (it.key() != data) notes.insert(it.key() > data ? it.key() - 1 : it.key(), it.value());
+  notes_.swap(notes);
+  model_->RemoveRow(data);
 }
 
 QString Grid::Text(int row, int column) const {
@@ -94,6 +156,11 @@ bool Grid::viewportEvent(QEvent* event) {
   if (event->type() != QEvent::ToolTip) return QTableView::viewportEvent(event);
   auto* help = static_cast<QHelpEvent*>(event);
   const QModelIndex index = indexAt(help->pos());
+  const QString note = index.isValid() ? notes_.value(index.row()) : QString();
+  if (!note.isEmpty()) {
+    QToolTip::showText(help->globalPos(), note, viewport(), visualRect(index));
+    return true;
+  }
   const QString text = index.isValid() ? model_->Text(index.row(), index.column()) : QString();
   // The cell's text area is the column less the style's margins on both sides.
   const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;

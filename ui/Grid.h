@@ -3,7 +3,9 @@
 // header row and counts in RowCount(); data rows are 1 .. RowCount() - 1.
 // With no fixed row (SetFixedRows(0)) every row is a data row.
 #include <QStringList>
+#include <QHash>
 #include <QTableView>
+#include <vector>
 
 #include "ui/GridModel.h"
 
@@ -35,6 +37,14 @@ class Grid : public QTableView {
   // The fast path for big fills: UTF-8 straight from the result set.
   void SetTextUtf8(int row, int column, QByteArrayView text);
 
+  // A number a data row stands for (a record's key), kept out of sight;
+  // 0 when none was set. Marked rows are drawn grey and show their note as
+  // the tool tip. Both go with the rows when the layout or the count changes.
+  void SetRowKey(int row, qint64 key);
+  qint64 RowKey(int row) const;
+  void MarkRow(int row, const QString& note);
+  QString RowNote(int row) const;
+
   // The row of the cell cursor, -1 when there is none.
   int CursorRow() const;
   void SetCursorRow(int row);
@@ -61,8 +71,12 @@ class Grid : public QTableView {
   void DoubleClicked(int row);
 
  private:
+  void DropRowExtras(int fromDataRow);
+
   GridModel* model_;
   int fixed_ = 1;
+  std::vector<qint64> keys_;  // by data row
+  QHash<int, QString> notes_;  // by data row
 };
 
 }  // namespace ui

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 
+#include "store/LoggedChange.h"
 #include "store/Reference.h"
 #include "reference/Lookups.h"
 #include "store/TextForms.h"
@@ -12,6 +13,15 @@
 
 namespace {
 const QString kTitle = QStringLiteral("温馨提示");
+
+// A sign-in changes nothing else, so a refused entry does not stop it.
+void LogSignIn(const QString& name, bool accepted) {
+  const QString action = accepted ? QStringLiteral("登录") : QStringLiteral("登录失败");
+  if (!store::WithLog({0, {}, name, QStringLiteral("登录"), action, QStringLiteral("用户 %1").arg(name),
+                       accepted ? QStringLiteral("登录成功") : QStringLiteral("密码不正确")},
+                      [] { return true; }))
+    qWarning("sign-in not logged");
+}
 }
 
 LoginWindow::LoginWindow(QWidget* parent) : QDialog(parent) {
@@ -60,6 +70,7 @@ void LoginWindow::SignIn() {
   // An unknown name leaves the stored digest empty, which no digest equals.
   const QString typed = store::PasswordDigest(编辑框密码->text());
   if (!stored.isEmpty() && typed == stored) {
+    LogSignIn(user->name, true);
     SetSignedIn({user->name, user->role, user->department});
     department_ = user->department;
     signedIn_ = true;
@@ -67,6 +78,7 @@ void LoginWindow::SignIn() {
     return;
   }
 
+  LogSignIn(name, false);
   if (LoginFailures > 1) {
     ui::ShowMessage(QStringLiteral("非常遗憾，又错了，密码输入三次都不正确，程序将被强制退出！"), kTitle);
     ui::EndProgram();

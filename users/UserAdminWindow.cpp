@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "store/LoggedChange.h"
 #include "store/Reference.h"
 #include "reference/Lookups.h"
 #include "store/TextForms.h"
@@ -13,6 +14,10 @@
 
 namespace {
 const QString kTitle = QStringLiteral("温馨提示");
+
+store::LogEntry Entry(const QString& action, const QString& name, const QString& text) {
+  return {0, {}, SignedIn().name, QStringLiteral("基础用户信息设置"), action, QStringLiteral("用户 %1").arg(name), text};
+}
 }
 
 UserAdminWindow::UserAdminWindow(QWidget* parent) : QDialog(parent) {
@@ -99,8 +104,10 @@ void UserAdminWindow::AddUser() {
     return;
   }
   if (UserNameTaken(name)) return;
-  const bool saved = store::InsertUser(
-      {name, 组合框部门->currentText(), store::PasswordDigest(password), 组合框权限->currentText()});
+  const store::User user{name, 组合框部门->currentText(), store::PasswordDigest(password), 组合框权限->currentText()};
+  const bool saved = store::WithLog(
+      Entry(QStringLiteral("添加用户"), name, QStringLiteral("部门 %1 权限 %2").arg(user.department, user.role)),
+      [&user] { return store::InsertUser(user); });
   if (!saved) {
     ui::ShowMessage(QStringLiteral("不小心失败了,嘻嘻"), kTitle);
     return;
@@ -130,7 +137,8 @@ void UserAdminWindow::DeleteUser() {
     return;
   }
   if (!ui::Ask(QStringLiteral("真的要删除这个用户吗？"), QStringLiteral("请确认！"))) return;
-  if (store::DeleteUser(name)) {
+  if (store::WithLog(Entry(QStringLiteral("删除用户"), name, QStringLiteral("删除用户 %1").arg(name)),
+                     [&name] { return store::DeleteUser(name); })) {
     ui::ShowMessage(QStringLiteral("成功删除该用户！"), kTitle);
     编辑框姓名->clear();
     RefreshUserList();

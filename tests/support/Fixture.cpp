@@ -15,6 +15,7 @@
 #include "store/Schema.h"
 #include "tests/support/PgServer.h"
 #include "ui/Program.h"
+#include "users/PasswordWindow.h"
 
 namespace testing_support {
 
@@ -133,6 +134,16 @@ OpenRecorder::OpenRecorder(bool opens) : targets_(std::make_shared<QStringList>(
 }
 
 OpenRecorder::~OpenRecorder() { ui::SetShellOpenHandler(nullptr); }
+
+bool AnswerFirstPassword(QDialog& dialog, const QString& fresh) {
+  auto* window = qobject_cast<PasswordWindow*>(&dialog);
+  if (!window) return false;
+  window->编辑框旧密码->setText(QStringLiteral("admin"));
+  window->编辑框新密码->setText(fresh);
+  window->编辑框确认密码->setText(fresh);
+  window->按钮确定->click();
+  return true;
+}
 
 void Click(QWidget* root, const QString& buttonName) {
   auto* button = Find<QAbstractButton>(root, buttonName);

@@ -3,6 +3,7 @@
 // of the message boxes with answers given ahead of time, and small helpers
 // to find, click and double-click controls by name.
 #include <QAbstractButton>
+#include <QDialog>
 #include <QColor>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -100,6 +101,9 @@ T* Find(QWidget* root, const QString& name) {
   return found;
 }
 
+// The start-up's forced change of the first password, answered with
+// `fresh`; false, with nothing done, when the dialog is another window.
+bool AnswerFirstPassword(QDialog& dialog, const QString& fresh = QStringLiteral("admin1"));
 void Click(QWidget* root, const QString& buttonName);
 void Type(QWidget* root, const QString& editName, const QString& text);
 // Puts the cell cursor on the row and double-clicks it with the mouse.

@@ -1,0 +1,16 @@
+#include "reference/ChangeLog.h"
+
+#include "users/Session.h"
+
+namespace reference {
+
+store::LogEntry ChangeEntry(const QString& window, const QString& action, const QString& record,
+                            const QString& text) {
+  return {0, {}, SignedIn().name, window, action, record, text};
+}
+
+QString BeforeAfter(const QString& before, const QString& after) {
+  return QStringLiteral("原：%1 → 新：%2").arg(before, after);
+}
+
+}  // namespace reference

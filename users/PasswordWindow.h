@@ -1,0 +1,37 @@
+#pragma once
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+
+#include "ui/EditBox.h"
+
+// The signed-in user changes their own password: the old one, the new one
+// twice.
+class PasswordWindow : public QDialog {
+  Q_OBJECT
+ public:
+  // forced: the user still has the build's first password and may not go
+  // on without another; "取消" then ends the program.
+  explicit PasswordWindow(bool forced = false, QWidget* parent = nullptr);
+
+  static void OpenFor(QWidget* parent);
+  // After the sign-in: a user on the first password chooses a new one.
+  // False when they would not, and the program must end.
+  static bool EnsureChosen(QWidget* parent);
+  // Whether the user's stored digest is that of the first password.
+  static bool HasFirstPassword(const QString& name);
+
+  QLabel* 标签说明;
+  QLabel* 标签旧密码;
+  ui::EditBox* 编辑框旧密码;
+  QLabel* 标签新密码;
+  ui::EditBox* 编辑框新密码;
+  QLabel* 标签确认密码;
+  ui::EditBox* 编辑框确认密码;
+  QPushButton* 按钮确定;
+  QPushButton* 按钮取消;
+
+ private:
+  void Confirm();
+  bool forced_;
+};
