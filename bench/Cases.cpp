@@ -24,6 +24,7 @@
 #include "bench/BackupCase.h"
 #include "bench/ExportFloors.h"
 #include "bench/Harness.h"
+#include "bench/ReportCases.h"
 #include "ui/GridMenu.h"
 #include "ui/Program.h"
 
@@ -224,6 +225,7 @@ std::vector<Case> AllCases() {
   cases.push_back({QStringLiteral("backup copy, large book"), Kind::Copy, [] { return MakeCopyScenario(); }});
   cases.push_back({QStringLiteral("backup window, copy and its check"), Kind::Copy,
                    [] { return MakeBackupWindowScenario(); }});
+  AddReportCases(cases);
   return cases;
 }
 

@@ -5,6 +5,8 @@
 #include "reference/ReferenceMenus.h"
 #include "reference/ItemList.h"
 #include "reference/Selections.h"
+#include "store/Database.h"
+#include "store/LowStock.h"
 #include "store/Reference.h"
 #include "reference/Lookups.h"
 #include "store/TextForms.h"
@@ -70,6 +72,8 @@ ItemCatalogueWindow::ItemCatalogueWindow(QWidget* parent) : QDialog(parent) {
   标签8 = Place<QLabel>(分组框5, QStringLiteral("标签8"), 8, 280, 120, 31, kDoubleClickFirst);
   标签8->setWordWrap(true);
   按钮退出 = Place<QPushButton>(分组框5, QStringLiteral("按钮退出"), 28, 340, 80, 32, QStringLiteral("退出"));
+  标签最低库存 = Place<QLabel>(this, QStringLiteral("标签最低库存"), 160, 508, 56, 24, QStringLiteral("最低库存"));
+  编辑框最低库存 = Place<ui::EditBox>(this, QStringLiteral("编辑框最低库存"), 220, 508, 116, 24);
 
   ui::FrameTitles(this);
   // Enter must not press 添加 or 保存 behind the user's back; in the search
@@ -126,6 +130,9 @@ void ItemCatalogueWindow::LockFields() {
     box->SetMode(ui::EditBox::Mode::ReadOnly);
     box->SetBackground(ui::kLockedGrey);
   }
+  编辑框最低库存->clear();
+  编辑框最低库存->SetMode(ui::EditBox::Mode::ReadOnly);
+  编辑框最低库存->SetBackground(ui::kLockedGrey);
   组合框类别->setEnabled(false);
   组合框单位->setEnabled(false);
 }
@@ -136,6 +143,8 @@ void ItemCatalogueWindow::OpenFields() {
   编辑框名称->SetMode(ui::EditBox::Mode::Normal);
   编辑框型号->SetMode(ui::EditBox::Mode::Normal);
   for (ui::EditBox* box : {编辑框编码, 编辑框名称, 编辑框型号}) box->SetBackground(Qt::white);
+  编辑框最低库存->SetMode(ui::EditBox::Mode::WholeNumber);
+  编辑框最低库存->SetBackground(Qt::white);
   组合框类别->setEnabled(true);
   组合框单位->setEnabled(true);
 }
@@ -196,13 +205,28 @@ void ItemCatalogueWindow::GridDoubleClicked() {
   reference::SelectComboItemByText(组合框单位, grid->Text(row, 4));
   reference::SelectComboItemByText(组合框类别, grid->Text(row, 5));
   SelectedItemCode = 编辑框编码->text();
+  std::optional<qint64> minimum;
+  if (!store::ReadMinimumStock(SelectedItemCode, &minimum)) ui::ShowMessage(QStringLiteral("读取最低库存失败！"));
+  编辑框最低库存->setText(minimum ? QString::number(*minimum) : QString());
+}
+
+std::optional<qint64> ItemCatalogueWindow::Minimum() const {
+  const QString text = RemoveSpaces(编辑框最低库存->text());
+  if (text.isEmpty()) return std::nullopt;
+  return text.toLongLong();
+}
+
+bool ItemCatalogueWindow::SaveItem(const std::function<bool()>& work) {
+  // The item and its minimum are stored together or not at all.
+  store::Transaction transaction;
+  return transaction.Begun() && work() && transaction.Commit();
 }
 
 void ItemCatalogueWindow::AddPressed() {
   编辑框编码->setFocus();
   if (按钮添加->text() == kAdd) {
     按钮添加->setText(kSave);
-    for (ui::EditBox* box : {编辑框编码, 编辑框名称, 编辑框型号}) box->clear();
+    for (ui::EditBox* box : {编辑框编码, 编辑框名称, 编辑框型号, 编辑框最低库存}) box->clear();
     OpenFields();
     return;
   }
@@ -212,7 +236,10 @@ void ItemCatalogueWindow::AddPressed() {
   const QString name = 编辑框名称->text();
   const QString model = 编辑框型号->text();
   const QString unit = 组合框单位->currentText();
-  if (!store::InsertItem({code, category, name, model, unit})) {
+  if (!SaveItem([&] {
+        return store::InsertItem({code, category, name, model, unit}) &&
+               store::WriteMinimumStock(RemoveSpaces(code), Minimum());
+      })) {
     ui::ShowMessage(QStringLiteral("保存失败！"));
     return;
   }
@@ -244,7 +271,12 @@ void ItemCatalogueWindow::ChangePressed() {
   const QString name = 编辑框名称->text();
   const QString model = 编辑框型号->text();
   const QString unit = 组合框单位->currentText();
-  if (!store::UpdateItem(SelectedItemCode, {code, category, name, model, unit})) {
+  // The minimum follows the item to its new code.
+  if (!SaveItem([&] {
+        return store::UpdateItem(SelectedItemCode, {code, category, name, model, unit}) &&
+               store::WriteMinimumStock(RemoveSpaces(SelectedItemCode), std::nullopt) &&
+               store::WriteMinimumStock(code, Minimum());
+      })) {
     ui::ShowMessage(QStringLiteral("修改保存失败！"));
     return;
   }
@@ -267,7 +299,10 @@ void ItemCatalogueWindow::DeletePressed() {
     return;
   }
   if (!ui::Ask(QStringLiteral("确认要删除这一条数据么？"))) return;
-  if (store::DeleteItem(SelectedItemCode)) {
+  if (SaveItem([] {
+        return store::DeleteItem(SelectedItemCode) &&
+               store::WriteMinimumStock(RemoveSpaces(SelectedItemCode), std::nullopt);
+      })) {
     高级表格编码清单->RemoveRow(row);
     ui::ShowMessage(QStringLiteral("指定记录成功删除"));
   } else {

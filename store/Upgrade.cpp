@@ -3,6 +3,7 @@
 #include "store/Engine.h"
 #include "store/Record.h"
 #include "store/Schema.h"
+#include "store/UpgradeLowStock.h"
 
 namespace store {
 
@@ -116,6 +117,7 @@ bool Fingerprint(Engine& engine, QStringList* values) {
 QStringList UpgradeStatements(int to, const Engine& engine) {
   QStringList out;
   if (to == 2) out = ToVersion2(engine);
+  if (to == 4) out = ToVersion4(engine);
   if (out.isEmpty()) return out;
   out << QStringLiteral("delete from 数据版本");
   out << QStringLiteral("insert into 数据版本(版本) values (%1)").arg(to);
