@@ -26,6 +26,7 @@
 #include "bench/ExportFloors.h"
 #include "bench/ImportCase.h"
 #include "bench/Harness.h"
+#include "bench/ReportCases.h"
 #include "ui/GridMenu.h"
 #include "ui/Program.h"
 
@@ -243,6 +244,7 @@ std::vector<Case> AllCases() {
   cases.push_back({QStringLiteral("backup window, copy and its check"), Kind::Copy,
                    [] { return MakeBackupWindowScenario(); }});
   cases.push_back({QStringLiteral("csv import, 10000 items"), Kind::Save, [] { return MakeImportScenario(); }});
+  AddReportCases(cases);
   return cases;
 }
 

@@ -5,10 +5,13 @@
 #include "queries/QueryMenus.h"
 #include "queries/QueryParts.h"
 #include "reference/ItemList.h"
+#include "store/LowStock.h"
 #include "store/Queries.h"
 #include "reference/Lookups.h"
 #include "store/TextForms.h"
 #include "ui/Look.h"
+#include "ui/Message.h"
+#include "ui/RowMark.h"
 
 namespace {
 
@@ -49,6 +52,8 @@ CurrentStockWindow::CurrentStockWindow(QWidget* parent) : QDialog(parent) {
   按钮2 = Place<QPushButton>(this, QStringLiteral("按钮2"), 384, 472, 32, 24, QStringLiteral("..."));
   按钮3 = Place<QPushButton>(this, QStringLiteral("按钮3"), 424, 464, 80, 32, QStringLiteral("查询"));
   按钮1 = Place<QPushButton>(this, QStringLiteral("按钮1"), 664, 464, 80, 32, QStringLiteral("退出"));
+  选择框低库存 = Place<QCheckBox>(this, QStringLiteral("选择框低库存"), 516, 468, 140, 24,
+                                  QStringLiteral("只显示低于最低库存"));
 
   ui::FrameTitles(this);
   reference::LoadBanner(this);
@@ -77,6 +82,32 @@ CurrentStockWindow::CurrentStockWindow(QWidget* parent) : QDialog(parent) {
   connect(按钮1, &QPushButton::clicked, this, &QDialog::close);
   queries::AddQueryKeys(this, 按钮3, 按钮2);
   queries::AddGridMenu(this);
+  ReadMinimums();
+  ui::MarkRows(高级表格物品清单, [this](int row) { return RowIsLow(row); }, Qt::red);
+  connect(选择框低库存, &QCheckBox::toggled, this, [this](bool only) {
+    if (only) ListLowStock();
+    else if (last_) FillStockList(last_->first, last_->second);
+    else 高级表格物品清单->SetRowCount(1);
+  });
+}
+
+void CurrentStockWindow::ReadMinimums() {
+  if (!store::ReadMinimumStocks(&minimums_)) ui::ShowMessage(QStringLiteral("读取最低库存失败"), windowTitle());
+}
+
+bool CurrentStockWindow::RowIsLow(int row) const {
+  const auto found = minimums_.constFind(高级表格物品清单->Text(row, 1));
+  return found != minimums_.constEnd() && store::NumberValue(高级表格物品清单->Text(row, 7)) <= double(*found);
+}
+
+void CurrentStockWindow::ListLowStock() {
+  ReadMinimums();
+  高级表格物品清单->SetRowCount(1);
+  queries::FillRows(
+      高级表格物品清单, [](const store::RecordVisitor& visit) { return store::LowStock(visit); },
+      {QStringLiteral("编码"), QStringLiteral("类别"), QStringLiteral("名称"), QStringLiteral("规格型号"),
+       QStringLiteral("计量单位"), QStringLiteral("数量"), QStringLiteral("金额")},
+      StockRow);
 }
 
 bool CurrentStockWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -96,6 +127,12 @@ void CurrentStockWindow::CategorySelected(QTreeWidgetItem* item) {
 void CurrentStockWindow::FindCode() { FillStockList(store::StockWhere::Code, store::RemoveSpaces(编辑框1->text())); }
 
 void CurrentStockWindow::FillStockList(store::StockWhere where, const QString& value) {
+  last_ = std::make_pair(where, value);
+  // A category or a code asked for lists it whole; the box then no longer holds.
+  if (选择框低库存->isChecked()) {
+    const QSignalBlocker quiet(选择框低库存);
+    选择框低库存->setChecked(false);
+  }
   高级表格物品清单->SetRowCount(1);
   queries::FillRows(
       高级表格物品清单,

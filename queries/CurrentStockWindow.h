@@ -1,5 +1,7 @@
 #pragma once
+#include <QCheckBox>
 #include <QDialog>
+#include <QHash>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -26,6 +28,11 @@ class CurrentStockWindow : public QDialog {
   QPushButton* 按钮2;
   QPushButton* 按钮3;
   QPushButton* 按钮1;
+  // Lists only the items at or below their minimum.
+  QCheckBox* 选择框低库存;
+
+  // Whether a grid row's item is at or below its minimum (shown in red).
+  bool RowIsLow(int row) const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -35,5 +42,11 @@ class CurrentStockWindow : public QDialog {
   void FindCode();
   void FillStockList(store::StockWhere where, const QString& value);
 
+  void ListLowStock();
+  void ReadMinimums();
+
   bool listedOnPress_ = false;
+  QHash<QString, qint64> minimums_;
+  // The listing before the box was ticked, to come back to.
+  std::optional<std::pair<store::StockWhere, QString>> last_;
 };

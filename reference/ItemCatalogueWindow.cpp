@@ -6,6 +6,8 @@
 #include "reference/ReferenceMenus.h"
 #include "reference/ItemList.h"
 #include "reference/Selections.h"
+#include "store/Database.h"
+#include "store/LowStock.h"
 #include "store/Reference.h"
 #include "reference/Lookups.h"
 #include "store/TextForms.h"
@@ -75,6 +77,8 @@ ItemCatalogueWindow::ItemCatalogueWindow(QWidget* parent) : QDialog(parent) {
   标签8 = Place<QLabel>(分组框5, QStringLiteral("标签8"), 8, 280, 120, 31, kDoubleClickFirst);
   标签8->setWordWrap(true);
   按钮退出 = Place<QPushButton>(分组框5, QStringLiteral("按钮退出"), 28, 340, 80, 32, QStringLiteral("退出"));
+  标签最低库存 = Place<QLabel>(this, QStringLiteral("标签最低库存"), 160, 508, 56, 24, QStringLiteral("最低库存"));
+  编辑框最低库存 = Place<ui::EditBox>(this, QStringLiteral("编辑框最低库存"), 220, 508, 116, 24);
 
   ui::FrameTitles(this);
   // Enter must not press 添加 or 保存 behind the user's back; in the search
@@ -131,6 +135,9 @@ void ItemCatalogueWindow::LockFields() {
     box->SetMode(ui::EditBox::Mode::ReadOnly);
     box->SetBackground(ui::kLockedGrey);
   }
+  编辑框最低库存->clear();
+  编辑框最低库存->SetMode(ui::EditBox::Mode::ReadOnly);
+  编辑框最低库存->SetBackground(ui::kLockedGrey);
   组合框类别->setEnabled(false);
   组合框单位->setEnabled(false);
 }
@@ -141,6 +148,8 @@ void ItemCatalogueWindow::OpenFields() {
   编辑框名称->SetMode(ui::EditBox::Mode::Normal);
   编辑框型号->SetMode(ui::EditBox::Mode::Normal);
   for (ui::EditBox* box : {编辑框编码, 编辑框名称, 编辑框型号}) box->SetBackground(Qt::white);
+  编辑框最低库存->SetMode(ui::EditBox::Mode::WholeNumber);
+  编辑框最低库存->SetBackground(Qt::white);
   组合框类别->setEnabled(true);
   组合框单位->setEnabled(true);
 }
@@ -201,13 +210,28 @@ void ItemCatalogueWindow::GridDoubleClicked() {
   reference::SelectComboItemByText(组合框单位, grid->Text(row, 4));
   reference::SelectComboItemByText(组合框类别, grid->Text(row, 5));
   SelectedItemCode = 编辑框编码->text();
+  std::optional<qint64> minimum;
+  if (!store::ReadMinimumStock(SelectedItemCode, &minimum)) ui::ShowMessage(QStringLiteral("读取最低库存失败！"));
+  编辑框最低库存->setText(minimum ? QString::number(*minimum) : QString());
+}
+
+std::optional<qint64> ItemCatalogueWindow::Minimum() const {
+  const QString text = RemoveSpaces(编辑框最低库存->text());
+  if (text.isEmpty()) return std::nullopt;
+  return text.toLongLong();
+}
+
+bool ItemCatalogueWindow::SaveItem(const std::function<bool()>& work) {
+  // The item and its minimum are stored together or not at all.
+  store::Transaction transaction;
+  return transaction.Begun() && work() && transaction.Commit();
 }
 
 void ItemCatalogueWindow::AddPressed() {
   编辑框编码->setFocus();
   if (按钮添加->text() == kAdd) {
     按钮添加->setText(kSave);
-    for (ui::EditBox* box : {编辑框编码, 编辑框名称, 编辑框型号}) box->clear();
+    for (ui::EditBox* box : {编辑框编码, 编辑框名称, 编辑框型号, 编辑框最低库存}) box->clear();
     OpenFields();
     return;
   }
@@ -220,7 +244,9 @@ void ItemCatalogueWindow::AddPressed() {
   const store::Item item{code, category, name, model, unit};
   if (!store::WithLog(reference::ChangeEntry(windowTitle(), QStringLiteral("增加物品"),
                                              QStringLiteral("物品编码 %1").arg(code), ItemText(item)),
-                      [&item] { return store::InsertItem(item); })) {
+                      [&] {
+                        return store::InsertItem(item) && store::WriteMinimumStock(RemoveSpaces(code), Minimum());
+                      })) {
     ui::ShowMessage(QStringLiteral("保存失败！"));
     return;
   }
@@ -255,9 +281,14 @@ void ItemCatalogueWindow::ChangePressed() {
   const store::Item item{code, category, name, model, unit};
   const std::optional<store::Item> before = store::FindItem(SelectedItemCode);
   const QString text = reference::BeforeAfter(before ? ItemText(*before) : SelectedItemCode, ItemText(item));
+  // The minimum follows the item to its new code.
   if (!store::WithLog(reference::ChangeEntry(windowTitle(), QStringLiteral("修改物品"),
                                              QStringLiteral("物品编码 %1").arg(SelectedItemCode), text),
-                      [&] { return store::UpdateItem(SelectedItemCode, item); })) {
+                      [&] {
+                        return store::UpdateItem(SelectedItemCode, item) &&
+                               store::WriteMinimumStock(RemoveSpaces(SelectedItemCode), std::nullopt) &&
+                               store::WriteMinimumStock(code, Minimum());
+                      })) {
     ui::ShowMessage(QStringLiteral("修改保存失败！"));
     return;
   }
@@ -284,7 +315,10 @@ void ItemCatalogueWindow::DeletePressed() {
   if (store::WithLog(reference::ChangeEntry(windowTitle(), QStringLiteral("删除物品"),
                                             QStringLiteral("物品编码 %1").arg(SelectedItemCode),
                                             before ? ItemText(*before) : SelectedItemCode),
-                     [] { return store::DeleteItem(SelectedItemCode); })) {
+                     [] {
+                       return store::DeleteItem(SelectedItemCode) &&
+                              store::WriteMinimumStock(RemoveSpaces(SelectedItemCode), std::nullopt);
+                     })) {
     高级表格编码清单->RemoveRow(row);
     ui::ShowMessage(QStringLiteral("指定记录成功删除"));
   } else {

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <functional>
+#include <optional>
 
 #include "ui/EditBox.h"
 #include "ui/Grid.h"
@@ -47,6 +49,9 @@ class ItemCatalogueWindow : public QDialog {
   QPushButton* 按钮删除;
   QLabel* 标签8;
   QPushButton* 按钮退出;
+  // Below the catalogue's own fields: the item's minimum, empty for none.
+  QLabel* 标签最低库存;
+  ui::EditBox* 编辑框最低库存;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -64,6 +69,9 @@ class ItemCatalogueWindow : public QDialog {
   void ListAll();
   void Search();
   void GridDoubleClicked();
+  // The minimum typed, none when the box is empty.
+  std::optional<qint64> Minimum() const;
+  bool SaveItem(const std::function<bool()>& work);
   void AddPressed();
   void ChangePressed();
   void DeletePressed();

@@ -34,6 +34,7 @@ class MainWindow : public QMainWindow {
   QMenu* 菜单基础信息;
   QMenu* 菜单物品登记;
   QMenu* 菜单物品查询;
+  QMenu* 菜单统计报表;
   QMenu* 菜单帮助;
   QMenu* 菜单查询;
 
@@ -56,6 +57,10 @@ class MainWindow : public QMainWindow {
   QAction* 菜单项当前库存;
   QAction* 菜单项销售查询;
   QAction* 菜单项综合查询;  // hidden
+  QAction* 菜单项库存金额汇总;
+  QAction* 菜单项领用统计;
+  QAction* 菜单项进出存汇总;
+  QAction* 菜单项月度图表;
   QAction* 菜单项使用说明;
   QAction* 菜单项快捷键;
   QAction* 菜单项关于本软件;

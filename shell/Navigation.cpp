@@ -8,9 +8,14 @@
 #include "movements/StockOutWindow.h"
 #include "movements/StocktakeWindow.h"
 #include "queries/CurrentStockWindow.h"
+#include "queries/IssueStatsWindow.h"
+#include "queries/LowStockReminder.h"
+#include "queries/MonthlyChartWindow.h"
 #include "queries/SalesQueryWindow.h"
+#include "queries/StockFlowWindow.h"
 #include "queries/StockInQueryWindow.h"
 #include "queries/StockOutQueryWindow.h"
+#include "queries/StockValueWindow.h"
 #include "reference/BasicInfoWindow.h"
 #include "reference/ImportWindow.h"
 #include "reference/ItemCatalogueWindow.h"
@@ -61,6 +66,20 @@ void OpenStockInQuery(QWidget* parent) { Open<StockInQueryWindow>(parent); }
 void OpenStockOutQuery(QWidget* parent) { Open<StockOutQueryWindow>(parent); }
 void OpenCurrentStock(QWidget* parent) { Open<CurrentStockWindow>(parent); }
 void OpenSalesQuery(QWidget* parent) { Open<SalesQueryWindow>(parent); }
+void OpenStockValue(QWidget* parent) { Open<StockValueWindow>(parent); }
+void OpenIssueStats(QWidget* parent) { Open<IssueStatsWindow>(parent); }
+void OpenStockFlow(QWidget* parent) { Open<StockFlowWindow>(parent); }
+void OpenMonthlyChart(QWidget* parent) { Open<MonthlyChartWindow>(parent); }
+
+void OpenLowStock(QWidget* parent) {
+  CurrentStockWindow window(parent);
+  window.选择框低库存->setChecked(true);
+  ui::RunModal(window);
+}
+
+void RemindOfLowStock(QWidget* parent) {
+  if (reports::RemindOfLowStock(parent)) OpenLowStock(parent);
+}
 
 // The guide beside the program, wherever the program was started from; the
 // program shows it itself when the desktop cannot.

@@ -24,6 +24,14 @@ void OpenStockOutQuery(QWidget* parent);
 void OpenCurrentStock(QWidget* parent);
 void OpenSalesQuery(QWidget* parent);
 void OpenCombinedView(QWidget* parent);
+void OpenStockValue(QWidget* parent);
+void OpenIssueStats(QWidget* parent);
+void OpenStockFlow(QWidget* parent);
+void OpenMonthlyChart(QWidget* parent);
+// Current stock listing only the items at or below their minimum.
+void OpenLowStock(QWidget* parent);
+// After the sign-in: the day's low-stock reminder, opening them on request.
+void RemindOfLowStock(QWidget* parent);
 void OpenAbout(QWidget* parent);
 void OpenHelp();
 // Every key of the program, in a message.

@@ -6,6 +6,7 @@
 #include "shell/DailyBackup.h"
 #include "shell/JetStartup.h"
 #include "shell/MainWindow.h"
+#include "shell/Navigation.h"
 #include "store/Database.h"
 #include "store/Paths.h"
 #include "ui/Message.h"
@@ -60,6 +61,7 @@ Startup::Startup() {
   if (finished_ && !user.name.isEmpty()) {
     window_->SetStatusPanel(1, user.department);
     window_->SetStatusPanel(3, user.name);
+    nav::RemindOfLowStock(window_.get());
   }
 }
 

@@ -61,4 +61,14 @@ void RememberFolder(const QString& purpose, const QString& folder) {
   settings.setValue(QStringLiteral("folders/") + purpose, folder);
 }
 
+QDate LowStockSilencedOn() {
+  const QSettings settings(SettingsPath(), QSettings::IniFormat);
+  return QDate::fromString(settings.value(QStringLiteral("reminders/lowstock")).toString(), Qt::ISODate);
+}
+
+void SilenceLowStock(const QDate& day) {
+  QSettings settings(SettingsPath(), QSettings::IniFormat);
+  settings.setValue(QStringLiteral("reminders/lowstock"), day.toString(Qt::ISODate));
+}
+
 }  // namespace store

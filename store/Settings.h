@@ -1,6 +1,7 @@
 #pragma once
 // tessaryn.ini beside the program: the few settings a user or an
 // administrator may change, and what the program remembers between runs.
+#include <QDate>
 #include <QString>
 
 namespace store {
@@ -23,5 +24,9 @@ int BackupKeep();
 // The folder last used for a purpose ("backup", "restore"); empty when none.
 QString LastFolder(const QString& purpose);
 void RememberFolder(const QString& purpose, const QString& folder);
+
+// The day the low-stock reminder was silenced; invalid when never.
+QDate LowStockSilencedOn();
+void SilenceLowStock(const QDate& day);
 
 }  // namespace store

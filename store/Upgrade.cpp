@@ -4,6 +4,7 @@
 #include "store/Record.h"
 #include "store/Schema.h"
 #include "store/UpgradeIndexes.h"
+#include "store/UpgradeLowStock.h"
 #include "store/UpgradeStocktake.h"
 
 #include <utility>
@@ -122,6 +123,7 @@ QStringList UpgradeStatements(int to, const Engine& engine) {
   QStringList out;
   if (to == 2) out = ToVersion2(engine);
   if (to == 3) out = ToVersion3(engine);
+  if (to == 4) out = ToVersion4(engine);
   if (to == 5) out = ToVersion5(engine);
   if (out.isEmpty()) return out;
   out << QStringLiteral("delete from 数据版本");

@@ -179,7 +179,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(QFile::exists(book.Path()), damage == QLatin1String("text"));
   }
 
-  void menuBarShowsFourMenus() {
+  void menuBarShowsItsMenus() {
     Book book;
     SignIn signIn;
     shell::Startup start;
@@ -187,12 +187,13 @@ class MainWindowTest : public QObject {
     QStringList titles;
     for (QAction* action : window.menuBar()->actions())
       if (action->isVisible()) titles << Caption(action->text());
-    QCOMPARE(titles, QStringList({"基础信息", "物品登记", "物品查询", "帮助"}));
+    QCOMPARE(titles, QStringList({"基础信息", "物品登记", "物品查询", "统计报表", "帮助"}));
     QCOMPARE(VisibleEntries(window.菜单基础信息),
              QStringList({"用户信息设置", "修改密码", "操作日志", "基础信息设置", "-", "物品信息设置", "导入数据…", "-", "备份数据", "恢复数据", "数据检查", "-",
                           "退出"}));
     QCOMPARE(VisibleEntries(window.菜单物品登记), QStringList({"物品入库", "物品出库", "-", "物品销售", "-", "库存盘点"}));
     QCOMPARE(VisibleEntries(window.菜单物品查询), QStringList({"入库查询", "出库查询", "当前库存", "销售查询", "-"}));
+    QCOMPARE(VisibleEntries(window.菜单统计报表), QStringList({"库存金额汇总", "领用统计", "进出存汇总", "月度图表"}));
     QCOMPARE(VisibleEntries(window.菜单帮助), QStringList({"使用说明", "快捷键", "关于本软件"}));
     // The hidden entries exist with their actions but never show.
     QCOMPARE(window.菜单项综合查询->text(), QStringLiteral("综合查询"));

@@ -1,0 +1,96 @@
+#include "queries/IssueStatsWindow.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "queries/ReportParts.h"
+#include "reference/Lookups.h"
+#include "store/Reports.h"
+#include "store/TextForms.h"
+#include "ui/Message.h"
+
+IssueStatsWindow::IssueStatsWindow(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("领用统计"));
+  resize(820, 540);
+  auto* layout = new QVBoxLayout(this);
+  auto* dates = new QHBoxLayout;
+  reports::AddDateRange(this, dates, &日期框始, &日期框终);
+  组合框分组 = new QComboBox(this);
+  组合框分组->setObjectName(QStringLiteral("组合框分组"));
+  组合框分组->addItems({QStringLiteral("按领用部门"), QStringLiteral("按领用人员"), QStringLiteral("按部门和人员")});
+  dates->addWidget(组合框分组);
+  dates->addStretch();
+  layout->addLayout(dates);
+
+  auto* filters = new QHBoxLayout;
+  选择框类别 = new QCheckBox(QStringLiteral("物品类别"), this);
+  选择框类别->setObjectName(QStringLiteral("选择框类别"));
+  组合框类别 = new QComboBox(this);
+  组合框类别->setObjectName(QStringLiteral("组合框类别"));
+  组合框类别->setMinimumWidth(120);
+  reference::FillComboFromList(组合框类别, QStringLiteral("物品类别"));
+  选择框编码 = new QCheckBox(QStringLiteral("物品编码"), this);
+  选择框编码->setObjectName(QStringLiteral("选择框编码"));
+  编辑框编码 = new QLineEdit(this);
+  编辑框编码->setObjectName(QStringLiteral("编辑框编码"));
+  按钮查询 = new QPushButton(QStringLiteral("查询"), this);
+  按钮查询->setObjectName(QStringLiteral("按钮查询"));
+  for (QWidget* w : std::initializer_list<QWidget*>{选择框类别, 组合框类别, 选择框编码, 编辑框编码}) filters->addWidget(w);
+  filters->addStretch();
+  filters->addWidget(按钮查询);
+  layout->addLayout(filters);
+
+  高级表格领用 = new ui::Grid(this);
+  高级表格领用->setObjectName(QStringLiteral("高级表格领用"));
+  高级表格领用->SetLayout({QStringLiteral("领用部门"), QStringLiteral("领用人员"), QStringLiteral("数量"),
+                           QStringLiteral("成本"), QStringLiteral("其中估算")},
+                          {150, 150, 100, 120, 120});
+  layout->addWidget(高级表格领用, 1);
+  auto* bottom = new QHBoxLayout;
+  标签合计 = new QLabel(this);
+  标签合计->setObjectName(QStringLiteral("标签合计"));
+  标签合计->setWordWrap(true);
+  bottom->addWidget(标签合计, 1);
+  按钮退出 = new QPushButton(QStringLiteral("退出"), this);
+  按钮退出->setObjectName(QStringLiteral("按钮退出"));
+  bottom->addWidget(按钮退出);
+  layout->addLayout(bottom);
+
+  connect(按钮查询, &QPushButton::clicked, this, &IssueStatsWindow::Query);
+  connect(按钮退出, &QPushButton::clicked, this, &QDialog::close);
+  reports::AddReportMenu(高级表格领用, windowTitle(), [this] {
+    QStringList words{reports::RangeWords(日期框始, 日期框终), 组合框分组->currentText()};
+    if (选择框类别->isChecked()) words << QStringLiteral("物品类别 ") + 组合框类别->currentText();
+    if (选择框编码->isChecked()) words << QStringLiteral("物品编码 ") + 编辑框编码->text();
+    return words.join(QStringLiteral("，"));
+  });
+}
+
+void IssueStatsWindow::Query() {
+  store::IssueFilter filter{日期框始->date(), 日期框终->date(), {}, {}};
+  if (选择框类别->isChecked()) filter.category = 组合框类别->currentText();
+  if (选择框编码->isChecked()) filter.code = store::RemoveSpaces(编辑框编码->text());
+  const auto grouping = static_cast<store::IssueGrouping>(组合框分组->currentIndex());
+  高级表格领用->SetRowCount(1);
+  qint64 quantity = 0;
+  double cost = 0, estimated = 0;
+  ui::Grid::Bulk bulk(高级表格领用);
+  const bool ok = store::IssueTotals(grouping, filter, [&](const store::Record& r) {
+    quantity += r.Integer(2);
+    cost += r.Real(3);
+    estimated += r.Real(4);
+    const bool guessed = r.Real(4) != 0;
+    高级表格领用->AppendRow({r.Text(0), r.Text(1), reports::Quantity(r.Integer(2)), reports::Money(r.Real(3)),
+                             guessed ? reports::Money(r.Real(4)) : QString()});
+  });
+  if (!ok) {
+    标签合计->clear();
+    ui::ShowMessage(QStringLiteral("读取出库记录失败"), windowTitle());
+    return;
+  }
+  QString total = QStringLiteral("合计：数量 %1，成本 %2").arg(reports::Quantity(quantity), reports::Money(cost));
+  // Issues stored before unit values were kept have none of their own.
+  if (estimated != 0)
+    total += QStringLiteral("，其中 %1 是按今日单价估算的（该出库记录未存单位成本）").arg(reports::Money(estimated));
+  标签合计->setText(total);
+}

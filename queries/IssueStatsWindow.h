@@ -1,0 +1,33 @@
+#pragma once
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "ui/Grid.h"
+
+// 领用统计: issues over a date range by department, by person or both, with
+// quantity and cost. An issue stored without its unit value is costed at
+// today's unit value, and the total says how much of it is estimated.
+class IssueStatsWindow : public QDialog {
+  Q_OBJECT
+ public:
+  explicit IssueStatsWindow(QWidget* parent = nullptr);
+
+  QDateEdit* 日期框始;
+  QDateEdit* 日期框终;
+  QComboBox* 组合框分组;
+  QCheckBox* 选择框类别;
+  QComboBox* 组合框类别;
+  QCheckBox* 选择框编码;
+  QLineEdit* 编辑框编码;
+  QPushButton* 按钮查询;
+  ui::Grid* 高级表格领用;
+  QLabel* 标签合计;
+  QPushButton* 按钮退出;
+
+  void Query();
+};

@@ -1,0 +1,26 @@
+#pragma once
+#include <QDateEdit>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+
+#include "ui/Grid.h"
+
+// 进出存汇总: per item over a date range, the opening figures, stock-ins,
+// issues and sales, and the closing figures; under the grid, whether every
+// movement of the book adds up to the stock ledger.
+class StockFlowWindow : public QDialog {
+  Q_OBJECT
+ public:
+  explicit StockFlowWindow(QWidget* parent = nullptr);
+
+  QDateEdit* 日期框始;
+  QDateEdit* 日期框终;
+  QPushButton* 按钮查询;
+  ui::Grid* 高级表格进出存;
+  QLabel* 标签核对;
+  QLabel* 标签估算;
+  QPushButton* 按钮退出;
+
+  void Query();
+};

@@ -1,0 +1,24 @@
+#pragma once
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+
+#include "ui/Grid.h"
+
+// 库存金额汇总: quantity and book value on hand by category, with the item
+// rows under each category, a subtotal per category and a grand total.
+class StockValueWindow : public QDialog {
+  Q_OBJECT
+ public:
+  explicit StockValueWindow(QWidget* parent = nullptr);
+
+  QCheckBox* 选择框明细;
+  ui::Grid* 高级表格汇总;
+  QLabel* 标签合计;
+  QPushButton* 按钮刷新;
+  QPushButton* 按钮退出;
+
+  // Reads the book again and lists it.
+  void Fill();
+};

@@ -1,0 +1,222 @@
+// Minimum stock: kept from the item catalogue in a table of its own, marked
+// in red and filtered in current stock, and the reminder after the sign-in.
+#include <QDialog>
+#include <QImage>
+#include <QTest>
+
+#include "queries/CurrentStockWindow.h"
+#include "queries/LowStockReminder.h"
+#include "reference/ItemCatalogueWindow.h"
+#include "reference/ItemList.h"
+#include "shell/Navigation.h"
+#include "store/Settings.h"
+#include "store/Upgrade.h"
+#include "tests/support/Fixture.h"
+#include "ui/Program.h"
+
+using testing_support::Book;
+using testing_support::Click;
+using testing_support::Messages;
+
+namespace {
+
+// 0101 under its minimum, 0102 at it, 0201 above, 0301 with a minimum and no
+// ledger row, 0401 without a minimum.
+void AddStock(Book& book) {
+  book.Exec("insert into 物品类别(内容) values ('文具')");
+  book.Exec("insert into 物品编码(编码,类别,名称,规格型号,计量单位) values ('0101','文具','铅笔','','支'),"
+            "('0102','文具','橡皮','','块'),('0201','文具','尺','','把'),('0301','文具','胶水','','瓶'),"
+            "('0401','文具','夹子','','个')");
+  book.Exec("insert into 库存记录(物品编码,数量,金额) values ('0101',3,6),('0102',10,5),('0201',9,18),('0401',1,1)");
+  book.Exec("insert into 最低库存(物品编码,数量) values ('0101',5),('0102',10),('0201',2),('0301',1)");
+}
+
+void ListAll(CurrentStockWindow& w) {
+  const auto items = w.树型框库存类别->findItems(kAllCategories, Qt::MatchExactly);
+  QVERIFY(items.size() == 1);
+  QTest::mouseClick(w.树型框库存类别->viewport(), Qt::LeftButton, {},
+                    w.树型框库存类别->visualItemRect(items.first()).center());
+}
+
+QStringList Codes(const ui::Grid* grid) {
+  QStringList codes;
+  for (int row = 1; row < grid->RowCount(); ++row) codes << grid->Text(row, 1);
+  return codes;
+}
+
+// Whether any pixel of the row's code cell is clearly red, as painted.
+bool PaintedRed(ui::Grid* grid, int row) {
+  const QRect cell = grid->visualRect(grid->model()->index(row - 1, 1));
+  const QImage image = grid->viewport()->grab(cell).toImage();
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.red() > 150 && c.green() < 90 && c.blue() < 90) return true;
+    }
+  return false;
+}
+
+// Answers the windows the reminder opens, in order.
+struct Windows {
+  explicit Windows(QList<std::function<void(QDialog&)>> steps) : steps_(std::move(steps)) {
+    ui::SetModalHook([this](QDialog& dialog) {
+      seen << dialog.windowTitle();
+      if (steps_.isEmpty()) QFAIL(qPrintable("unexpected window " + dialog.windowTitle()));
+      steps_.takeFirst()(dialog);
+    });
+  }
+  ~Windows() { ui::SetModalHook({}); }
+  QStringList seen;
+
+ private:
+  QList<std::function<void(QDialog&)>> steps_;
+};
+
+}  // namespace
+
+class LowStockTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void theCatalogueKeepsTheMinimum() {
+    Book book;
+    Messages messages;
+    book.Exec("insert into 物品类别(内容) values ('文具')");
+    ItemCatalogueWindow w;
+    // Below the catalogue's own fields, which stay where they were.
+    QVERIFY(w.编辑框最低库存->geometry().top() >= w.分组框3->geometry().bottom());
+    QCOMPARE(w.分组框2->geometry(), QRect(0, 72, 616, 80));
+    QVERIFY(w.编辑框最低库存->isReadOnly());
+    Click(&w, "按钮添加");
+    w.编辑框编码->setText("0501");
+    w.编辑框名称->setText("订书机");
+    w.编辑框最低库存->setText("4");
+    Click(&w, "按钮添加");
+    QCOMPARE(messages.LastText(), QStringLiteral("保存成功！"));
+    QCOMPARE(book.Value("select 数量 from 最低库存 where 物品编码='0501'"), QStringLiteral("4"));
+    QVERIFY(w.编辑框最低库存->text().isEmpty());
+
+    testing_support::DoubleClickRow(w.高级表格编码清单, 1);
+    QCOMPARE(w.编辑框最低库存->text(), QStringLiteral("4"));
+    Click(&w, "按钮修改");
+    w.编辑框编码->setText("0502");
+    w.编辑框最低库存->setText("7");
+    Click(&w, "按钮修改");
+    QCOMPARE(messages.LastText(), QStringLiteral("修改成功！"));
+    QCOMPARE(book.Value("select 物品编码||':'||数量 from 最低库存"), QStringLiteral("0502:7"));
+    testing_support::Snapshot(&w, "catalogue_minimum");
+
+    testing_support::DoubleClickRow(w.高级表格编码清单, 1);
+    messages.Answer(true);
+    Click(&w, "按钮删除");
+    QCOMPARE(book.Count("最低库存"), 0);
+    // The catalogue table keeps its five columns.
+    QCOMPARE(book.Value("select count(*) from pragma_table_info('物品编码')"), QStringLiteral("5"));
+  }
+
+  void aRefusedMinimumKeepsTheItemOut() {
+    Book book;
+    Messages messages;
+    book.Refuse("最低库存", "insert");
+    ItemCatalogueWindow w;
+    Click(&w, "按钮添加");
+    w.编辑框编码->setText("0601");
+    w.编辑框名称->setText("剪刀");
+    w.编辑框最低库存->setText("2");
+    Click(&w, "按钮添加");
+    QCOMPARE(messages.LastText(), QStringLiteral("保存失败！"));
+    QCOMPARE(book.Count("物品编码"), 0);
+  }
+
+  void currentStockMarksAndFilters() {
+    Book book;
+    AddStock(book);
+    CurrentStockWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    ListAll(w);
+    QCOMPARE(Codes(w.高级表格物品清单), QStringList({"0101", "0102", "0201", "0401"}));
+    const QList<bool> low{true, true, false, false};
+    for (int row = 1; row <= 4; ++row) {
+      QCOMPARE(w.RowIsLow(row), low[row - 1]);
+      QCOMPARE(PaintedRed(w.高级表格物品清单, row), low[row - 1]);
+    }
+    testing_support::Snapshot(&w, "current_stock_low");
+
+    QTest::mouseClick(w.选择框低库存, Qt::LeftButton);
+    QVERIFY(w.选择框低库存->isChecked());
+    // 0301 has no ledger row and counts as none on hand.
+    QCOMPARE(Codes(w.高级表格物品清单), QStringList({"0101", "0102", "0301"}));
+    QCOMPARE(w.高级表格物品清单->Text(3, 7), QStringLiteral("0"));
+    for (int row = 1; row <= 3; ++row) QVERIFY(w.RowIsLow(row));
+    QTest::mouseClick(w.选择框低库存, Qt::LeftButton);
+    QCOMPARE(Codes(w.高级表格物品清单), QStringList({"0101", "0102", "0201", "0401"}));
+  }
+
+  void theReminderComesOnceADay() {
+    Book book;
+    AddStock(book);
+    QWidget parent;
+    Windows windows({[](QDialog& d) {
+      auto& reminder = static_cast<LowStockReminder&>(d);
+      QCOMPARE(reminder.标签提示->text(), QStringLiteral("有 3 种物品的库存已在最低库存或以下。"));
+      testing_support::Snapshot(&reminder, "low_stock_reminder");
+      reminder.选择框今天不再提醒->setChecked(true);
+      Click(&reminder, "按钮关闭");
+    }});
+    QVERIFY(!reports::RemindOfLowStock(&parent));
+    QCOMPARE(store::LowStockSilencedOn(), QDate::currentDate());
+    // Silenced for today: no window at all.
+    QVERIFY(!reports::RemindOfLowStock(&parent));
+    QCOMPARE(windows.seen.size(), 1);
+    // Another day it reminds again.
+    store::SilenceLowStock(QDate::currentDate().addDays(-1));
+    Windows again({[](QDialog& d) { Click(&d, "按钮关闭"); }});
+    QVERIFY(!reports::RemindOfLowStock(&parent));
+    QCOMPARE(again.seen, QStringList{"库存提醒"});
+    QCOMPARE(store::LowStockSilencedOn(), QDate::currentDate().addDays(-1));
+  }
+
+  void seeingOpensCurrentStockFiltered() {
+    Book book;
+    AddStock(book);
+    QWidget parent;
+    QStringList listed;
+    Windows windows({[](QDialog& d) { Click(&d, "按钮查看"); },
+                     [&listed](QDialog& d) {
+                       auto& stock = static_cast<CurrentStockWindow&>(d);
+                       QVERIFY(stock.选择框低库存->isChecked());
+                       listed = Codes(stock.高级表格物品清单);
+                       d.close();
+                     }});
+    nav::RemindOfLowStock(&parent);
+    QCOMPARE(windows.seen, QStringList({"库存提醒", "当前库存情况"}));
+    QCOMPARE(listed, QStringList({"0101", "0102", "0301"}));
+  }
+
+  void aVersionTwoBookGetsTheTable() {
+    Book book;
+    AddStock(book);
+    book.Exec("drop table 最低库存");
+    book.Exec("update 数据版本 set 版本=2");
+    store::数据库连接1.Close();
+    QCOMPARE(store::数据库连接1.Open(book.Path()), QString());
+    QCOMPARE(book.Value("select max(版本) from 数据版本"), QString::number(store::kBookVersion));
+    QCOMPARE(book.Count("最低库存"), 0);
+    QCOMPARE(book.Count("库存记录"), 4);
+    book.Exec("insert into 最低库存(物品编码,数量) values ('0101',1)");
+    QCOMPARE(book.Value("select 数量 from 最低库存 where 物品编码='0101'"), QStringLiteral("1"));
+  }
+
+  void nothingLowMeansNoReminder() {
+    Book book;
+    AddStock(book);
+    book.Exec("delete from 最低库存");
+    Windows none(QList<std::function<void(QDialog&)>>{});
+    QWidget parent;
+    QVERIFY(!reports::RemindOfLowStock(&parent));
+    QVERIFY(none.seen.isEmpty());
+  }
+};
+
+QTEST_MAIN(LowStockTest)
+#include "test_low_stock.moc"
