@@ -20,14 +20,15 @@ QVariantList Trail(const Entry& entry, const Reversal& reversal) {
 }
 
 // Stores a row and reads back the number the book gave it.
-bool InsertNumbered(const QString& table, const QString& columns, const QVariantList& values, qint64* number) {
+bool InsertNumbered(const QString& table, const QString& columns, const QVariantList& values, qint64* number,
+                    CallSite where) {
   QStringList marks;
   for (qsizetype i = 0; i < values.size(); ++i) marks << QStringLiteral("?");
   const QString sql = QStringLiteral("insert into %1(%2) values (%3) returning 编号")
                           .arg(table, columns, marks.join(QLatin1Char(',')));
   qint64 given = 0;
   bool one = false;
-  if (!ReadRows(sql, values, [&](const Record& r) { given = r.Integer(0), one = true; })) return false;
+  if (!ReadRows(sql, values, [&](const Record& r) { given = r.Integer(0), one = true; }, where)) return false;
   if (number) *number = given;
   return one;
 }
@@ -39,7 +40,7 @@ bool InsertStockIn(const StockIn& row, qint64* number) {
   return InsertNumbered(QStringLiteral("入库记录"), QStringLiteral("入库日期,购进单位,物品编码,价格,数量,验收人员,") + kTrailColumns,
                         QVariantList{Stored(row.date), row.supplier, row.code, row.price, row.quantity, row.receiver} +
                             Trail(row.entry, row.reversal),
-                        number);
+                        number, CallSite::current());
 }
 
 bool InsertStockOut(const StockOut& row, qint64* number) {
@@ -48,7 +49,7 @@ bool InsertStockOut(const StockOut& row, qint64* number) {
                         QVariantList{Stored(row.date), row.code, row.quantity, row.department, row.person,
                                      row.unitValue} +
                             Trail(row.entry, row.reversal),
-                        number);
+                        number, CallSite::current());
 }
 
 bool InsertSale(const Sale& row, qint64* number) {
@@ -57,7 +58,7 @@ bool InsertSale(const Sale& row, qint64* number) {
                         QVariantList{Stored(row.date), row.code, row.quantity, row.unitPrice, row.amount,
                                      row.department} +
                             Trail(row.entry, row.reversal),
-                        number);
+                        number, CallSite::current());
 }
 
 bool ReadLedgerRow(const QString& code, std::optional<LedgerRow>* row, bool hold) {

@@ -81,6 +81,14 @@ bool RunSchemaStatement(Engine& engine, const QString& statement) {
   return true;
 }
 
+bool MakeCurrentTables(Engine& engine) {
+  if (!MakeTables(engine)) return false;
+  for (int to = 2; to <= kBookVersion; ++to)
+    for (const QString& statement : UpgradeStatements(to, engine))
+      if (!RunSchemaStatement(engine, statement)) return false;
+  return true;
+}
+
 bool MakeTables(Engine& engine) {
   for (const QString& statement : SchemaStatements())
     if (!RunSchemaStatement(engine, statement)) return false;
@@ -96,9 +104,7 @@ static QString MakeBook(const QString& path, const FirstUser* user) {
   const auto run = [&engine](const QString& sql, const QVariantList& values = {}) {
     return engine->Run(sql, values, nullptr);
   };
-  bool ok = engine->Begin() && MakeTables(*engine);
-  for (int to = 2; to <= kBookVersion; ++to)
-    for (const QString& statement : UpgradeStatements(to, *engine)) ok = ok && RunSchemaStatement(*engine, statement);
+  bool ok = engine->Begin() && MakeCurrentTables(*engine);
   if (user) {
     const QString name = RemoveSpaces(user->name);
     const QString department = user->department.isEmpty() ? QStringLiteral("办公室") : user->department;

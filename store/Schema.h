@@ -31,6 +31,8 @@ class Engine;
 // Runs the statements on an engine, each table completed as the engine
 // needs, inside the caller's transaction; false at the first refusal.
 bool MakeTables(Engine& engine);
+// The same, then every later version's steps: a book of this version.
+bool MakeCurrentTables(Engine& engine);
 // One statement of a table's making, the table completed as the engine needs.
 bool RunSchemaStatement(Engine& engine, const QString& statement);
 

@@ -11,6 +11,7 @@
 #include "shell/Navigation.h"
 #include "store/Settings.h"
 #include "store/Upgrade.h"
+#include "store/UpgradeIndexes.h"
 #include "tests/support/Fixture.h"
 #include "ui/Program.h"
 
@@ -196,7 +197,13 @@ class LowStockTest : public QObject {
   void aVersionTwoBookGetsTheTable() {
     Book book;
     AddStock(book);
-    book.Exec("drop table 最低库存");
+    // Everything later versions add goes, so the book is what version 2 made.
+    for (const char* table : {"最低库存", "盘点明细", "盘点记录"})
+      book.Exec(QStringLiteral("drop table %1").arg(QString::fromUtf8(table)));
+    for (const store::SummaryIndex& index : store::SummaryIndexes())
+      book.Exec(QStringLiteral("drop index %1").arg(index.name));
+    for (const auto& [table, date] : {std::pair{"入库记录", "入库日期"}, {"出库记录", "出库日期"}, {"销售记录", "销售日期"}})
+      book.Exec(QStringLiteral("create index %1_编码 on %1(物品编码, %2)").arg(QString::fromUtf8(table), QString::fromUtf8(date)));
     book.Exec("update 数据版本 set 版本=2");
     store::数据库连接1.Close();
     QCOMPARE(store::数据库连接1.Open(book.Path()), QString());

@@ -142,7 +142,8 @@ class MainWindowTest : public QObject {
         Click(&dialog, QStringLiteral("按钮取消"));
       }
     });
-    MainWindow window;
+    shell::Startup start;
+    MainWindow& window = start.Window();
     ui::SetModalHook(nullptr);
     QCOMPARE(opened, QStringList({"LoginWindow", "PasswordWindow"}));
     QCOMPARE(ends.Count(), chooses ? 0 : 1);

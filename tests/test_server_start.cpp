@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "shell/MainWindow.h"
+#include "shell/Startup.h"
 #include "shell/RestoreWindow.h"
 #include "store/Database.h"
 #include "store/Paths.h"
@@ -47,6 +48,7 @@ struct Desk {
         if (login->isVisible()) login->done(QDialog::Rejected);
         return;
       }
+      if (AnswerFirstPassword(dialog)) return;
       dialog.done(QDialog::Rejected);
     });
   }
@@ -115,7 +117,7 @@ class ServerStartTest : public QObject {
     Messages messages;
     EndCatcher ends;
     Desk desk({QStringLiteral("wrong"), QStringLiteral("门市9")});
-    MainWindow window;
+    shell::Startup start;
     QCOMPARE(ends.Count(), 0);
     QCOMPARE(desk.servers.size(), 2);
     QVERIFY(desk.servers[0].contains(url));
@@ -142,7 +144,7 @@ class ServerStartTest : public QObject {
     Messages messages;
     EndCatcher ends;
     Desk desk({});
-    MainWindow window;
+    shell::Startup start;
     QCOMPARE(desk.servers.size(), 1);
     QCOMPARE(ends.Count(), 1);
     QCOMPARE(ends.LastCode(), 0);
@@ -175,7 +177,7 @@ class ServerStartTest : public QObject {
     Messages messages;
     EndCatcher ends;
     Desk desk({});
-    MainWindow window;
+    shell::Startup start;
     QCOMPARE(ends.LastCode(), 1);
     QCOMPARE(messages.All().size(), 1);
     QVERIFY2(messages.LastText().contains(QStringLiteral("无法连接账本所在的服务器：%1").arg(url)),

@@ -89,6 +89,9 @@ QString MakeVersionTwoBook(const QTemporaryDir& dir) {
                                 .arg(QString::fromUtf8(table), QString::fromUtf8(date)));
     ok = ok && Run(*engine, QStringLiteral("analyze %1").arg(QString::fromUtf8(table)));
   }
+  // What later versions add goes too, so the book is what version 2 made.
+  for (const char* table : {"最低库存", "盘点明细", "盘点记录"})
+    ok = ok && Run(*engine, QStringLiteral("drop table %1").arg(QString::fromUtf8(table)));
   ok = ok && Run(*engine, QStringLiteral("update 数据版本 set 版本=2")) && engine->Commit();
   engine->Close();
   return ok ? path : QString();

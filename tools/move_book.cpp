@@ -192,7 +192,7 @@ int main(int argc, char* argv[]) {
   bool ok = from.Begin() &&
             (!store::IsServerLocation(fromLocation) ||
              from.Run(QStringLiteral("set transaction isolation level repeatable read"), {}, nullptr)) &&
-            to->Begin() && store::MakeTables(*to);
+            to->Begin() && store::MakeCurrentTables(*to);
   if (!ok) why = from.LastError() + QLatin1Char('\n') + to->LastError();
   QStringList present;
   if (ok && !to->Tables(&present)) {
@@ -201,12 +201,24 @@ int main(int argc, char* argv[]) {
   }
   for (const QString& table : std::as_const(order)) {
     if (!ok) break;
-    if (!tables.contains(table)) continue;
+    // The target carries this program's own version.
+    if (!tables.contains(table) || table == QStringLiteral("数据版本")) continue;
     if (!present.contains(table)) {
       Say(QStringLiteral("%1  不是账本的表，没有复制").arg(table));
       continue;
     }
     ok = CopyTable(from, *to, table, &why);
+    // Numbers copied as they were: the server's own numbering goes on after them.
+    QStringList columns;
+    if (ok && store::IsServerLocation(toLocation) && to->Columns(table, &columns) &&
+        columns.contains(QStringLiteral("编号")) &&
+        !to->Run(QStringLiteral("select setval(pg_get_serial_sequence('%1','编号'), "
+                                "coalesce((select max(编号) from %1),0)+1, false)")
+                     .arg(table),
+                 {}, nullptr)) {
+      ok = false;
+      why = to->LastError();
+    }
   }
   if (ok && !to->Commit()) {
     ok = false;
