@@ -243,7 +243,7 @@ std::vector<Case> AllCases() {
   cases.push_back({QStringLiteral("backup copy, large book"), Kind::Copy, [] { return MakeCopyScenario(); }});
   cases.push_back({QStringLiteral("backup window, copy and its check"), Kind::Copy,
                    [] { return MakeBackupWindowScenario(); }});
-  cases.push_back({QStringLiteral("csv import, 10000 items"), Kind::Save, [] { return MakeImportScenario(); }});
+  cases.push_back({QStringLiteral("csv import, 10000 items"), Kind::Import, [] { return MakeImportScenario(); }});
   AddReportCases(cases);
   return cases;
 }

@@ -20,8 +20,9 @@ class Scenario {
   virtual long GrowthKb() { return -1; }
 };
 
-// Copy: the book is read, not written; goal as a save's.
-enum class Kind { Listing, Save, Export, Copy };
+// Copy: the book is read, not written; goal as a save's. Import: a whole
+// file taken in, whose goal is a time a user does not wait for.
+enum class Kind { Listing, Save, Export, Copy, Import };
 
 struct Case {
   QString name;

@@ -120,6 +120,18 @@ int main(int argc, char* argv[]) {
   if (parser.isSet("startup-probe")) return StartupProbe(book);
   if (parser.isSet("case")) return RunCase(parser.value("case"), book, runs, parser.value("plain"));
 
+  // Bring the book to this version (an upgrade is not what any case
+  // measures) and leave it checkpointed, since cases copy the file alone.
+  if (!server) {
+    store::SetProgramDirectory(ProgramDirOf(book));
+    const QString problem = store::数据库连接1.Open(book);
+    if (!problem.isEmpty()) {
+      std::fprintf(stderr, "%s\n", qPrintable(problem));
+      return 1;
+    }
+    store::数据库连接1.Close();
+  }
+
   QTemporaryDir plainDir;
   QString plain;
   for (const bench::Case& c : bench::AllCases())
@@ -165,6 +177,15 @@ int main(int argc, char* argv[]) {
       allMet = allMet && met;
       std::printf("| %s | %.1f | %.1f | %.2f | ≤1.5×, ≤+50 MB %s | %.0f (+%.0f) | — | — |\n", qPrintable(c.name), median,
                   floor, ratio, met ? "met" : "MISSED", fields[2].toDouble() / 1024, growthMb);
+      std::fflush(stdout);
+      continue;
+    }
+    if (c.kind == bench::Kind::Import) {
+      // Against the bare inserts alone for information; the goal is the time.
+      const bool met = median < 500;
+      allMet = allMet && met;
+      std::printf("| %s | %.1f | %.1f | %.2f | <0.5 s %s | %.0f | — | — |\n", qPrintable(c.name), median, floor, ratio,
+                  met ? "met" : "MISSED", fields[2].toDouble() / 1024);
       std::fflush(stdout);
       continue;
     }

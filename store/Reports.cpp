@@ -58,37 +58,77 @@ bool IssueTotals(IssueGrouping grouping, const IssueFilter& filter, const Record
   return ReadRows(sql, values, visit);
 }
 
-bool StockFlow(const QDate& from, const QDate& to, const RecordVisitor& visit) {
-  // Every movement as a signed row (kind 1 stock-in, 2 issue, 3 sale) and
-  // every ledger row as kind 0, so one grouping sees them all.
-  const QString moves = QStringLiteral(
-                            "select 物品编码 as 编码,入库日期 as 日期,1 as 类,数量 as 量,价格*数量 as 值,0 as 估,"
-                            "0 as 账量,0 as 账值 from 入库记录 "
-                            "union all select o.物品编码,o.出库日期,2,-o.数量,-(%1),-(%2),0,0 from 出库记录 o "
-                            "left join 库存记录 s on s.物品编码=o.物品编码 "
-                            "union all select 物品编码,销售日期,3,-数量,-数量*物品价格,0,0,0 from 销售记录 "
-                            "union all select 物品编码,null,0,0,0,0,数量,金额 from 库存记录")
-                            .arg(IssueValue(), EstimatedIssueValue());
-  const QString before = QStringLiteral("m.类<>0 and m.日期<?");
-  const QString within = QStringLiteral("m.日期 between ? and ?");
-  const QString until = QStringLiteral("m.类<>0 and m.日期<=?");
-  const auto sum = [](const QString& when, const QString& what) {
+namespace {
+
+// One movement table's part of the stock flow: per item, its signed figures
+// before, within and up to the end of the range, and over all time. Each
+// table is summed on its own so only a few thousand rows meet in the end.
+// The figures of every part, named so the union reads them by name.
+const char* const kFlowNames[] = {"前量", "前值", "入量", "入值", "出量", "出值", "售量", "售值",
+                                  "末量", "末值", "估",   "全量", "全值", "账量", "账值"};
+
+struct FlowPart {
+  QString from, code, date, quantity, value, estimate;  // estimate may be empty
+  int kind;                                             // 1 in, 2 issue, 3 sale
+};
+
+QString FlowColumns(const FlowPart& p, QVariantList* values, const QString& start, const QString& end) {
+  const auto sum = [&](const QString& when, const QString& what, const QVariantList& bound) {
+    *values << bound;
     return QStringLiteral("sum(case when %1 then %2 else 0 end)").arg(when, what);
   };
-  const auto kind = [&](int k) { return QStringLiteral("m.类=%1 and %2").arg(k).arg(within); };
-  const QString sql =
-      QStringLiteral("select i.编码,i.类别,i.名称,i.规格型号,i.计量单位,%1,%2,%3,%4,%5,%6,%7,%8,%9,%10,%11,"
-                     "sum(m.量),sum(m.值),sum(m.账量),sum(m.账值) from (%12) m join 物品编码 i on i.编码=m.编码 "
-                     "group by i.编码,i.类别,i.名称,i.规格型号,i.计量单位 order by i.编码")
-          .arg(sum(before, QStringLiteral("m.量")), sum(before, QStringLiteral("m.值")),
-               sum(kind(1), QStringLiteral("m.量")), sum(kind(1), QStringLiteral("m.值")),
-               sum(kind(2), QStringLiteral("-m.量")), sum(kind(2), QStringLiteral("-m.值")),
-               sum(kind(3), QStringLiteral("-m.量")), sum(kind(3), QStringLiteral("-m.值")),
-               sum(until, QStringLiteral("m.量")))
-          .arg(sum(until, QStringLiteral("m.值")), sum(kind(2), QStringLiteral("-m.估")), moves);
+  const QString before = p.date + QStringLiteral("<?");
+  const QString within = p.date + QStringLiteral(" between ? and ?");
+  const QString until = p.date + QStringLiteral("<=?");
+  QStringList columns{sum(before, p.quantity, {start}), sum(before, p.value, {start})};
+  for (int k = 1; k <= 3; ++k) {
+    if (k == p.kind)
+      columns << sum(within, p.quantity, {start, end}) << sum(within, p.value, {start, end});
+    else
+      columns << QStringLiteral("0") << QStringLiteral("0");
+  }
+  columns << sum(until, p.quantity, {end}) << sum(until, p.value, {end})
+          << (p.estimate.isEmpty() ? QStringLiteral("0") : sum(within, p.estimate, {start, end}))
+          << QStringLiteral("sum(%1)").arg(p.quantity) << QStringLiteral("sum(%1)").arg(p.value)
+          << QStringLiteral("0") << QStringLiteral("0");
+  for (int i = 0; i < columns.size(); ++i) columns[i] += QStringLiteral(" as ") + QString::fromUtf8(kFlowNames[i]);
+  return columns.join(QLatin1Char(','));
+}
+
+}  // namespace
+
+bool StockFlow(const QDate& from, const QDate& to, const RecordVisitor& visit) {
   const QString start = DayStart(from), end = DayEnd(to);
-  const QVariantList values{start, start, start, end, start, end, start, end, start, end,
-                            start, end, start, end, end, end, start, end};
+  const FlowPart parts[] = {
+      {QStringLiteral("入库记录"), QStringLiteral("物品编码"), QStringLiteral("入库日期"), QStringLiteral("数量"),
+       QStringLiteral("价格*数量"), {}, 1},
+      {QStringLiteral("出库记录 o left join 库存记录 s on s.物品编码=o.物品编码"), QStringLiteral("o.物品编码"),
+       QStringLiteral("o.出库日期"), QStringLiteral("-o.数量"), QStringLiteral("-(%1)").arg(IssueValue()),
+       QStringLiteral("-(%1)").arg(EstimatedIssueValue()), 2},
+      {QStringLiteral("销售记录"), QStringLiteral("物品编码"), QStringLiteral("销售日期"), QStringLiteral("-数量"),
+       QStringLiteral("-数量*物品价格"), {}, 3},
+  };
+  QVariantList values;
+  QStringList selects;
+  for (const FlowPart& p : parts) {
+    // Grouping by the code itself would walk the item index and fetch every
+    // row's date from the table, several times slower than one pass and a
+    // sort; ||'' leaves the code as it is and the index out.
+    selects << QStringLiteral("select %1||'' as 编码,%2 from %3 group by %1||''")
+                   .arg(p.code, FlowColumns(p, &values, start, end), p.from);
+  }
+  selects << QStringLiteral("select 物品编码||'',0,0,0,0,0,0,0,0,0,0,0,0,0,数量,金额 from 库存记录");
+  // Issues and sales are summed with their signs and shown positive.
+  QStringList totals;
+  for (const char* name : kFlowNames) {
+    const QString n = QString::fromUtf8(name);
+    const bool out = n.startsWith(QStringLiteral("出")) || n.startsWith(QStringLiteral("售")) || n == QStringLiteral("估");
+    totals << QStringLiteral("sum(%1m.%2)").arg(out ? QStringLiteral("-") : QString(), n);
+  }
+  const QString sql = QStringLiteral("select i.编码,i.类别,i.名称,i.规格型号,i.计量单位,%1 from (%2) m "
+                                     "join 物品编码 i on i.编码=m.编码 "
+                                     "group by i.编码,i.类别,i.名称,i.规格型号,i.计量单位 order by i.编码")
+                          .arg(totals.join(QLatin1Char(',')), selects.join(QStringLiteral(" union all ")));
   return ReadRows(sql, values, visit);
 }
 
@@ -101,15 +141,12 @@ QList<QDate> MonthsOf(const QDate& from, const QDate& to) {
 bool MonthlyValues(const QDate& from, const QDate& to, const RecordVisitor& visit) {
   const QList<QDate> months = MonthsOf(from, to);
   if (months.isEmpty()) return true;
-  // The month as a plain comparison against bound month starts, which every
-  // engine reads the same way.
-  QVariantList bounds;
-  QString month = QStringLiteral("case");
-  for (int i = 1; i < months.size(); ++i) {
-    month += QStringLiteral(" when m.日期<? then %1").arg(i - 1);
-    bounds << DayStart(months[i]);
-  }
-  month += QStringLiteral(" else %1 end").arg(months.size() - 1);
+  // The month's place counted from the first month, read from the date's
+  // text form ("yyyy-MM-dd ..." on every engine): one step per row, where
+  // a comparison per month took ten years' worth of steps.
+  const QString month = QStringLiteral(
+      "(cast(substr(cast(m.日期 as text),1,4) as integer)-?)*12+cast(substr(cast(m.日期 as text),6,2) as integer)-?");
+  const QVariantList bounds{from.year(), from.month()};
   const QString moves = QStringLiteral(
                             "select 入库日期 as 日期,价格*数量 as 购,0 as 领,0 as 售 from 入库记录 "
                             "where 入库日期 between ? and ? "

@@ -119,12 +119,28 @@ bool Fingerprint(Engine& engine, QStringList* values) {
 
 }  // namespace
 
+// The reversal index as version 2 made it counted every empty 冲销编号 as one
+// value, so after analyze the planner judged it useless and built a
+// throw-away index for every detail listing instead. Partial, it holds the
+// reversals alone and serves the join.
+QStringList ToVersion6() {
+  QStringList out;
+  for (const MovementTable& t : kMovements) {
+    const QString name = QString::fromUtf8(t.name);
+    out << QStringLiteral("drop index %1_冲销").arg(name)
+        << QStringLiteral("create unique index %1_冲销 on %1(冲销编号) where 冲销编号 is not null").arg(name)
+        << QStringLiteral("analyze %1").arg(name);
+  }
+  return out;
+}
+
 QStringList UpgradeStatements(int to, const Engine& engine) {
   QStringList out;
   if (to == 2) out = ToVersion2(engine);
   if (to == 3) out = ToVersion3(engine);
   if (to == 4) out = ToVersion4(engine);
   if (to == 5) out = ToVersion5(engine);
+  if (to == 6) out = ToVersion6();
   if (out.isEmpty()) return out;
   out << QStringLiteral("delete from 数据版本");
   out << QStringLiteral("insert into 数据版本(版本) values (%1)").arg(to);

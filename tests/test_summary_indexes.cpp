@@ -89,6 +89,13 @@ QString MakeVersionTwoBook(const QTemporaryDir& dir) {
                                 .arg(QString::fromUtf8(table), QString::fromUtf8(date)));
     ok = ok && Run(*engine, QStringLiteral("analyze %1").arg(QString::fromUtf8(table)));
   }
+  // The reversal index as version 2 made it, counting the empty numbers.
+  for (const auto& [table, date] : dates) {
+    const QString name = QString::fromUtf8(table);
+    ok = ok && Run(*engine, QStringLiteral("drop index %1_冲销").arg(name)) &&
+         Run(*engine, QStringLiteral("create unique index %1_冲销 on %1(冲销编号)").arg(name)) &&
+         Run(*engine, QStringLiteral("analyze %1").arg(name));
+  }
   // What later versions add goes too, so the book is what version 2 made.
   for (const char* table : {"最低库存", "盘点明细", "盘点记录"})
     ok = ok && Run(*engine, QStringLiteral("drop table %1").arg(QString::fromUtf8(table)));
@@ -190,6 +197,49 @@ class SummaryIndexTest : public QObject {
                             [&plan](const store::Record& r) { plan += r.Text(r.FieldCount() - 1) + QStringLiteral(" | "); }));
     QVERIFY2(plan.contains(index), qPrintable(plan));
     QVERIFY2(!plan.contains(QRegularExpression(QStringLiteral("SCAN (入库记录|出库记录|销售记录) \\|"))), qPrintable(plan));
+  }
+
+  void detailStatementUsesTheBooksIndexes_data() {
+    QTest::addColumn<int>("movement");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("index");
+    const std::pair<store::Movement, const char*> tables[] = {
+        {store::Movement::StockIn, "入库记录"}, {store::Movement::StockOut, "出库记录"}, {store::Movement::Sale, "销售记录"}};
+    for (const auto& [movement, table] : tables) {
+      const QString name = QString::fromUtf8(table);
+      QTest::addRow("%s code", table) << int(movement) << "code" << "INDEX " + name + "_汇总 ";
+      QTest::addRow("%s month", table) << int(movement) << "month" << "INDEX " + name + "_日期 ";
+    }
+  }
+
+  // A detail listing also looks up whether each row was reversed: that
+  // lookup must go through the reversal index, not an index the engine
+  // builds over the whole table for every listing.
+  void detailStatementUsesTheBooksIndexes() {
+    QFETCH(int, movement);
+    QFETCH(QString, filter);
+    QFETCH(QString, index);
+    QCOMPARE(store::数据库连接1.Open(path_), QString());
+    store::MovementFilter where;
+    if (filter == "code") where.code = QStringLiteral("0007");
+    if (filter == "month") where.days = std::make_pair(QDate(2020, 3, 1), QDate(2020, 3, 31));
+    QString sql;
+    QVariantList values;
+    store::数据库连接1.SetObserver([&](const QString& s, const QVariantList& v) {
+      sql = s;
+      values = v;
+    });
+    int rows = 0;
+    const bool ran = store::MovementDetail(store::Movement(movement), where, [&rows](const store::Record&) { ++rows; });
+    store::数据库连接1.SetObserver(nullptr);
+    QVERIFY(ran);
+    QVERIFY(rows > 0);
+    QString plan;
+    QVERIFY(store::ReadRows(QStringLiteral("explain query plan ") + sql, values,
+                            [&plan](const store::Record& r) { plan += r.Text(r.FieldCount() - 1) + QStringLiteral(" | "); }));
+    QVERIFY2(plan.contains(index), qPrintable(plan));
+    QVERIFY2(plan.contains(QRegularExpression(QStringLiteral("SEARCH r USING (COVERING )?INDEX \\S+_冲销"))), qPrintable(plan));
+    QVERIFY2(!plan.contains(QStringLiteral("AUTOMATIC")), qPrintable(plan));
   }
 
   void newBookHasTheIndexes() {
