@@ -103,13 +103,17 @@ bool MonthlyValues(const QDate& from, const QDate& to, const RecordVisitor& visi
   if (months.isEmpty()) return true;
   // The month as a plain comparison against bound month starts, which every
   // engine reads the same way.
+  // A single month has no bound: a case without a when is no statement.
   QVariantList bounds;
-  QString month = QStringLiteral("case");
-  for (int i = 1; i < months.size(); ++i) {
-    month += QStringLiteral(" when m.日期<? then %1").arg(i - 1);
-    bounds << DayStart(months[i]);
+  QString month = QStringLiteral("0");
+  if (months.size() > 1) {
+    month = QStringLiteral("case");
+    for (int i = 1; i < months.size(); ++i) {
+      month += QStringLiteral(" when m.日期<? then %1").arg(i - 1);
+      bounds << DayStart(months[i]);
+    }
+    month += QStringLiteral(" else %1 end").arg(months.size() - 1);
   }
-  month += QStringLiteral(" else %1 end").arg(months.size() - 1);
   const QString moves = QStringLiteral(
                             "select 入库日期 as 日期,价格*数量 as 购,0 as 领,0 as 售 from 入库记录 "
                             "where 入库日期 between ? and ? "
