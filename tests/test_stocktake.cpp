@@ -328,6 +328,18 @@ class StocktakeTest : public QObject {
     QVERIFY(again.booked.isEmpty());
     QCOMPARE(book.Count(QStringLiteral("入库记录")), rows);
     QCOMPARE(LogActions(QStringLiteral("盘点过账")).size(), 1);
+    // A second clerk who read the draft before it was posted books a line
+    // of it: the line is closed already, so nothing of it is kept.
+    const booking::Outcome late = booking::Book(
+        store::StockIn{.date = QDateTime::currentDateTime(), .supplier = booking::kSurplus, .code = QStringLiteral("0102"),
+                       .price = 5, .quantity = 2, .receiver = QStringLiteral("admin"),
+                       .entry = {QStringLiteral("admin"), QStringLiteral("库存盘点"), {}}},
+        {}, [count](qint64 number) { return store::WriteLinePosted(count, 1, number, 0, booking::kSurplus); });
+    QVERIFY(late.result != booking::Result::Stored);
+    QCOMPARE(Ledger(book, QStringLiteral("0102")), QStringLiteral("12/60"));
+    QCOMPARE(book.Count(QStringLiteral("入库记录")), rows);
+    QVERIFY(!store::WriteCountPosted(count, QStringLiteral("admin"), QDateTime::currentDateTime()));
+    QVERIFY(!store::数据库连接1.InTransaction());
     // A new count may start now.
     Click(&fresh, QStringLiteral("按钮开始盘点"));
     QCOMPARE(fresh.Shown()->number, count + 1);
