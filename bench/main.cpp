@@ -132,10 +132,11 @@ int main(int argc, char* argv[]) {
     store::数据库连接1.Close();
   }
 
+  // The copy without the indexes is a file copy: a server book has none.
   QTemporaryDir plainDir;
   QString plain;
   for (const bench::Case& c : bench::AllCases())
-    if (IsSummary(c.name) && (!parser.isSet("only") || c.name.contains(parser.value("only"))))
+    if (!server && IsSummary(c.name) && (!parser.isSet("only") || c.name.contains(parser.value("only"))))
       plain = plainDir.filePath(QStringLiteral("plain.mdb"));
   if (!plain.isEmpty()) {
     const QString problem = bench::CopyWithoutSummaryIndexes(book, plain);

@@ -127,16 +127,24 @@ bool WriteCounted(qint64 count, int line, std::optional<qint64> counted) {
                              {counted ? QVariant(*counted) : QVariant(), count, line});
 }
 
+// Two clerks may post the same draft at once on a shared book: a line or a
+// count already closed by the other is not closed again, so the booking
+// that goes with it is rolled back instead of doubling the difference.
 bool WriteLinePosted(qint64 count, int line, qint64 stockIn, qint64 stockOut, const QString& note) {
-  return 数据库连接1.Execute(
-      QStringLiteral("update 盘点明细 set 入库编号=?,出库编号=?,过账说明=? where 盘点编号=? and 序号=?"),
-      {stockIn > 0 ? QVariant(stockIn) : QVariant(), stockOut > 0 ? QVariant(stockOut) : QVariant(), note, count,
-       line});
+  bool one = false;
+  return ReadRows(QStringLiteral("update 盘点明细 set 入库编号=?,出库编号=?,过账说明=? "
+                                 "where 盘点编号=? and 序号=? and 过账说明 is null returning 序号"),
+                  {stockIn > 0 ? QVariant(stockIn) : QVariant(), stockOut > 0 ? QVariant(stockOut) : QVariant(), note,
+                   count, line},
+                  [&one](const Record&) { one = true; }) &&
+         one;
 }
 
 bool WriteCountPosted(qint64 count, const QString& by, const QDateTime& at) {
-  return 数据库连接1.Execute(QStringLiteral("update 盘点记录 set 状态=?,过账人员=?,过账时间=? where 编号=? and 状态=?"),
-                             {kCountPosted, by, Stored(at), count, kCountDraft});
+  bool one = false;
+  return ReadRows(QStringLiteral("update 盘点记录 set 状态=?,过账人员=?,过账时间=? where 编号=? and 状态=? returning 编号"),
+                  {kCountPosted, by, Stored(at), count, kCountDraft}, [&one](const Record&) { one = true; }) &&
+         one;
 }
 
 bool ReadMovedCodes(qint64 count, QSet<QString>* codes) {

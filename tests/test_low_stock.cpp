@@ -111,7 +111,9 @@ class LowStockTest : public QObject {
     Click(&w, "按钮删除");
     QCOMPARE(book.Count("最低库存"), 0);
     // The catalogue table keeps its five columns.
-    QCOMPARE(book.Value("select count(*) from pragma_table_info('物品编码')"), QStringLiteral("5"));
+    QStringList columns;
+    QVERIFY(store::数据库连接1.EngineForTools()->Columns(QStringLiteral("物品编码"), &columns));
+    QCOMPARE(columns.size(), 5);
   }
 
   void aRefusedMinimumKeepsTheItemOut() {

@@ -94,6 +94,19 @@ class MonthlyChartTest : public QObject {
     QCOMPARE(w.Values(), (QList<QList<double>>{{0, 150}, {IssueCost(Outs()[0]), 60}, {0, 0}}));
   }
 
+  // One month is one column, with no month bound to compare against.
+  void aRangeWithinOneMonth() {
+    Book book;
+    Fill(book);
+    MonthlyChartWindow w;
+    w.日期框始->setDate(QDate(2026, 3, 1));
+    w.日期框终->setDate(QDate(2026, 3, 31));
+    QTest::mouseClick(w.按钮查询, Qt::LeftButton);
+    const QList<QList<double>> all = Expected();
+    QCOMPARE(w.Values(), (QList<QList<double>>{{all[0][2]}, {all[1][2]}, {all[2][2]}}));
+    QCOMPARE(testing_support::RowTexts(w.高级表格月份, 1).first(), QStringLiteral("2026-03"));
+  }
+
   void picturesAreWrittenAsPng() {
     Book book;
     Fill(book);

@@ -65,6 +65,16 @@ int Rows(Book& book, const QString& table) { return book.Count(table); }
 
 }  // namespace
 
+// One row's fields joined by '/', numbers in the store's own text form:
+// an engine's own cast of a real to text differs ("4.0" or "4").
+QString Fields(const QString& sql, const QVariantList& values) {
+  QStringList fields;
+  const bool read = store::ReadRows(sql, values, [&fields](const store::Record& r) {
+    for (int i = 0; i < r.FieldCount(); ++i) fields << r.Text(i);
+  });
+  return read ? fields.join(u'/') : QStringLiteral("not read");
+}
+
 class ReversalTest : public QObject {
   Q_OBJECT
 
@@ -77,10 +87,9 @@ class ReversalTest : public QObject {
     const auto done = booking::ReverseStockIn(second, QStringLiteral("价格录错"), kAdmin);
     QCOMPARE(done.refusal, Refusal::None);
     QCOMPARE(Ledger(), std::make_pair(qint64(10), 25.0));
-    QCOMPARE(book.Value(QStringLiteral("select 数量||'/'||价格||'/'||冲销编号||'/'||冲销原因||'/'||录入人员 "
-                                       "from 入库记录 where 编号=?"),
-                        {done.number}),
-             QStringLiteral("-4/4.0/%1/价格录错/admin").arg(second));
+    QCOMPARE(Fields(QStringLiteral("select 数量,价格,冲销编号,冲销原因,录入人员 from 入库记录 where 编号=?"),
+                    {done.number}),
+             QStringLiteral("-4/4/%1/价格录错/admin").arg(second));
     // The detail sums net out: 10 × 2.5 left.
     QCOMPARE(book.Value(QStringLiteral("select sum(价格*数量) from 入库记录")).toDouble(), 25.0);
   }
@@ -94,8 +103,8 @@ class ReversalTest : public QObject {
     const auto done = booking::ReverseStockOut(issue, QStringLiteral("领错了"), kAdmin);
     QCOMPARE(done.refusal, Refusal::None);
     QCOMPARE(Ledger(), std::make_pair(qint64(20), 90.0));
-    QCOMPARE(book.Value(QStringLiteral("select 数量||'/'||单位成本 from 出库记录 where 编号=?"), {done.number}),
-             QStringLiteral("-4/3.0"));
+    QCOMPARE(Fields(QStringLiteral("select 数量,单位成本 from 出库记录 where 编号=?"), {done.number}),
+             QStringLiteral("-4/3"));
   }
 
   void oldIssueWithoutCostUsesTheCurrentUnitValue() {
@@ -120,9 +129,8 @@ class ReversalTest : public QObject {
     const auto done = booking::ReverseSale(sale, QStringLiteral("退货"), kAdmin);
     QCOMPARE(done.refusal, Refusal::None);
     QCOMPARE(Ledger(), std::make_pair(qint64(10), 20.0));
-    QCOMPARE(book.Value(QStringLiteral("select 数量||'/'||物品价格||'/'||销售金额 from 销售记录 where 编号=?"),
-                        {done.number}),
-             QStringLiteral("-3/2.0/-15.0"));
+    QCOMPARE(Fields(QStringLiteral("select 数量,物品价格,销售金额 from 销售记录 where 编号=?"), {done.number}),
+             QStringLiteral("-3/2/-15"));
     // The gross profit nets out: amount less cost is 0 over both rows.
     QCOMPARE(book.Value(QStringLiteral("select sum(销售金额)-sum(数量*物品价格) from 销售记录")).toDouble(), 0.0);
   }

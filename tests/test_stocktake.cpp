@@ -114,6 +114,18 @@ QStringList LogActions(const QString& action) {
   return records;
 }
 
+// The count's movements as "code:quantity@unit:person" in number order,
+// the unit with one decimal, formed here so either engine reads the same.
+QString Booked(const QString& sql) {
+  QStringList rows;
+  const bool read = store::ReadRows(sql, {}, [&rows](const store::Record& r) {
+    QString row = r.Text(0) + u':' + QString::number(r.Integer(1)) + u'@' + QString::number(r.Real(2), 'f', 1);
+    if (r.FieldCount() > 3) row += u':' + r.Text(3);
+    rows << row;
+  });
+  return read ? rows.join(u' ') : QStringLiteral("not read");
+}
+
 class Printed {
  public:
   Printed() {
@@ -287,12 +299,10 @@ class StocktakeTest : public QObject {
     QCOMPARE(Ledger(book, QStringLiteral("0103")), QStringLiteral("3/6"));
     QCOMPARE(Ledger(book, QStringLiteral("0301")), QStringLiteral("1/3.5"));
     QCOMPARE(Ledger(book, QStringLiteral("0201")), takeMoved ? QStringLiteral("4/10") : QStringLiteral("3/7.5"));
-    QCOMPARE(book.Value(QStringLiteral("select group_concat(物品编码||':'||数量||'@'||价格||':'||验收人员, ' ') from "
-                                       "(select * from 入库记录 where 购进单位='盘盈' order by 编号)")),
+    QCOMPARE(Booked(QStringLiteral("select 物品编码,数量,价格,验收人员 from 入库记录 where 购进单位='盘盈' order by 编号")),
              takeMoved ? QStringLiteral("0102:2@5.0:admin 0201:1@2.5:admin 0301:1@3.5:admin")
                        : QStringLiteral("0102:2@5.0:admin 0301:1@3.5:admin"));
-    QCOMPARE(book.Value(QStringLiteral("select group_concat(物品编码||':'||数量||'@'||单位成本, ' ') from 出库记录 "
-                                       "where 领用部门='盘亏'")),
+    QCOMPARE(Booked(QStringLiteral("select 物品编码,数量,单位成本 from 出库记录 where 领用部门='盘亏' order by 编号")),
              QStringLiteral("0103:2@2.0"));
     QCOMPARE(LogActions(QStringLiteral("盘点过账")), QStringList({QStringLiteral("盘点记录 %1/库存盘点").arg(count)}));
     QCOMPARE(LogActions(QStringLiteral("入库")).filter(QStringLiteral("/库存盘点")).size(), takeMoved ? 3 : 2);
@@ -318,6 +328,18 @@ class StocktakeTest : public QObject {
     QVERIFY(again.booked.isEmpty());
     QCOMPARE(book.Count(QStringLiteral("入库记录")), rows);
     QCOMPARE(LogActions(QStringLiteral("盘点过账")).size(), 1);
+    // A second clerk who read the draft before it was posted books a line
+    // of it: the line is closed already, so nothing of it is kept.
+    const booking::Outcome late = booking::Book(
+        store::StockIn{.date = QDateTime::currentDateTime(), .supplier = booking::kSurplus, .code = QStringLiteral("0102"),
+                       .price = 5, .quantity = 2, .receiver = QStringLiteral("admin"),
+                       .entry = {QStringLiteral("admin"), QStringLiteral("库存盘点"), {}}},
+        {}, [count](qint64 number) { return store::WriteLinePosted(count, 1, number, 0, booking::kSurplus); });
+    QVERIFY(late.result != booking::Result::Stored);
+    QCOMPARE(Ledger(book, QStringLiteral("0102")), QStringLiteral("12/60"));
+    QCOMPARE(book.Count(QStringLiteral("入库记录")), rows);
+    QVERIFY(!store::WriteCountPosted(count, QStringLiteral("admin"), QDateTime::currentDateTime()));
+    QVERIFY(!store::数据库连接1.InTransaction());
     // A new count may start now.
     Click(&fresh, QStringLiteral("按钮开始盘点"));
     QCOMPARE(fresh.Shown()->number, count + 1);
@@ -370,7 +392,7 @@ class StocktakeTest : public QObject {
     QCOMPARE(w.Shown()->state, store::kCountDraft);
     QCOMPARE(book.Value(QStringLiteral("select count(*) from 操作日志 where 动作='盘点过账'")), QStringLiteral("0"));
 
-    book.Exec(QStringLiteral("drop trigger ") + book.Value(QStringLiteral("select name from sqlite_master where type='trigger'")));
+    book.StopRefusing();
     messages.Answer(true);
     Click(&w, QStringLiteral("按钮确认过账"));
     QCOMPARE(messages.LastText(), QStringLiteral("盘点已过账：盘盈 1 项，盘亏 1 项。"));

@@ -1,6 +1,6 @@
 // The summary indexes: a book of the previous version gets them when it is
 // opened, keeping every row, and each summary statement of the query
-// windows is answered through the index shaped for it.
+// windows is answered through the index shaped for it, on either engine.
 #include <QDateTime>
 #include <QDir>
 #include <QRegularExpression>
@@ -13,11 +13,17 @@
 #include "store/Schema.h"
 #include "store/Upgrade.h"
 #include "store/UpgradeIndexes.h"
+#include "tests/support/Fixture.h"
+#include "tests/support/PgServer.h"
 
 namespace {
 
+using testing_support::TestingOnServer;
+
 constexpr int kItems = 60;
-constexpr int kRows = 3000;
+// The server weighs an index against reading the table itself; with a few
+// thousand rows the table is small enough to win whatever the index.
+int Rows() { return TestingOnServer() ? 60000 : 3000; }
 
 bool Run(store::Engine& engine, const QString& sql, const QVariantList& values = {}) {
   if (engine.Run(sql, values, nullptr)) return true;
@@ -37,24 +43,50 @@ QStringList Texts(store::Engine& engine, const QString& sql) {
   return out;
 }
 
-// Every row of the tables the step touches, in number order.
+// Every row of the tables the step touches, in number or code order.
 QStringList Dump(store::Engine& engine) {
   QStringList all;
-  for (const char* table : {"入库记录", "出库记录", "销售记录", "库存记录", "物品编码"})
-    all << Texts(engine, QStringLiteral("select * from %1 order by rowid").arg(QString::fromUtf8(table)));
+  const std::pair<const char*, const char*> tables[] = {
+      {"入库记录", "编号"}, {"出库记录", "编号"}, {"销售记录", "编号"}, {"库存记录", "物品编码"}, {"物品编码", "编码"}};
+  for (const auto& [table, order] : tables) {
+    QStringList columns;
+    if (!engine.Columns(QString::fromUtf8(table), &columns)) return {QStringLiteral("no columns")};
+    all << Texts(engine, QStringLiteral("select %1 from %2 order by %3")
+                             .arg(columns.join(QLatin1Char(',')), QString::fromUtf8(table), QString::fromUtf8(order)));
+  }
   return all;
 }
 
 QStringList IndexNames(store::Engine& engine) {
-  return Texts(engine, QStringLiteral("select name from sqlite_master where type='index' order by name"));
+  return Texts(engine, TestingOnServer()
+                           ? QStringLiteral("select indexname::text from pg_indexes "
+                                            "where schemaname=current_schema() order by 1")
+                           : QStringLiteral("select name from sqlite_master where type='index' order by name"));
+}
+
+// The movements the loop below would write, made by the server in one
+// statement per table.
+bool FillOnServer(store::Engine& engine, int rows) {
+  const QString series = QStringLiteral("from (select n, lpad((n*7%") + QString::number(kItems) +
+                         QStringLiteral("+1)::text,4,'0') as code, "
+                                        "timestamp '2020-01-01 09:00:00' + (n/3) * interval '1 day' as day, "
+                                        "'单位'||(n%12) as partner, '人员'||(n%40) as person "
+                                        "from generate_series(0,") +
+                         QString::number(rows - 1) + QStringLiteral(") n) g");
+  return Run(engine, QStringLiteral("insert into 入库记录(入库日期,购进单位,物品编码,价格,数量,验收人员) "
+                                    "select day,partner,code,1.25+n%5,n%9+1,person ") + series) &&
+         Run(engine, QStringLiteral("insert into 出库记录(出库日期,物品编码,数量,领用部门,领用人员) "
+                                    "select day,code,n%4+1,partner,person ") + series) &&
+         Run(engine, QStringLiteral("insert into 销售记录(销售日期,物品编码,数量,物品价格,销售金额,销售部门) "
+                                    "select day,code,n%3+1,2.5,7.5+n%2,partner ") + series);
 }
 
 // A current book with enough movements for the planner to weigh the
 // indexes, then taken back to version 2: its indexes as version 2 made
 // them, no statistics for the new ones.
 QString MakeVersionTwoBook(const QTemporaryDir& dir) {
-  const QString path = dir.path() + QStringLiteral("/data/wupinku.mdb");
   QDir(dir.path()).mkpath(QStringLiteral("data"));
+  const QString path = testing_support::NewBookLocation(dir, QStringLiteral("data/wupinku.mdb"));
   if (!store::CreateBook(path, {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")}).isEmpty())
     return {};
   std::unique_ptr<store::Engine> engine = store::MakeEngine(path);
@@ -66,7 +98,8 @@ QString MakeVersionTwoBook(const QTemporaryDir& dir) {
                    {code, QStringLiteral("物品%1").arg(i)});
     ok = ok && Run(*engine, QStringLiteral("insert into 库存记录 values (?,?,?)"), {code, i + 1, (i + 1) * 2.5});
   }
-  for (int n = 0; n < kRows && ok; ++n) {
+  if (TestingOnServer()) ok = ok && FillOnServer(*engine, Rows());
+  for (int n = 0; n < Rows() && ok && !TestingOnServer(); ++n) {
     const QString code = QStringLiteral("%1").arg(n * 7 % kItems + 1, 4, 10, QLatin1Char('0'));
     const QString day = QDateTime(QDate(2020, 1, 1).addDays(n / 3), QTime(9, 0)).toString("yyyy-MM-dd hh:mm:ss");
     const QString partner = QStringLiteral("单位%1").arg(n % 12);
@@ -117,6 +150,35 @@ class SummaryIndexTest : public QObject {
   QTemporaryDir dir_;
   QString path_;
 
+  // The server's plan, run for real, so it also tells how often the table
+  // itself had to be read besides the index.
+  static void ExplainOnServer(const QString& sql, const QVariantList& values, bool wholeTable, const QString& index,
+                              bool covering) {
+    // For the summary of a whole table the server reads the table itself:
+    // at its default cost of a random page it weighs the full index (a third
+    // of the table's pages) above reading the table in order, and the two
+    // take the same time here. That the index can answer it alone is shown
+    // with the table read ruled out; every filtered summary takes the index
+    // as the server is set up.
+    if (wholeTable) QVERIFY(store::数据库连接1.Execute(QStringLiteral("set enable_seqscan = off")));
+    QString plan;
+    const bool explained = store::ReadRows(QStringLiteral("explain (analyze, costs off, timing off) ") + sql, values,
+                                           [&plan](const store::Record& r) { plan += r.Text(0) + QStringLiteral("\n"); });
+    if (wholeTable) QVERIFY(store::数据库连接1.Execute(QStringLiteral("reset enable_seqscan")));
+    QVERIFY(explained);
+    const QString quoted = QLatin1Char('"') + index + QLatin1Char('"');
+    if (covering) {
+      QVERIFY2(plan.contains(QStringLiteral("Index Only Scan using ") + quoted), qPrintable(plan));
+      QVERIFY2(plan.contains(QStringLiteral("Heap Fetches: 0")), qPrintable(plan));
+      QVERIFY2(!plan.contains(QRegularExpression(QStringLiteral("Heap Fetches: [1-9]"))), qPrintable(plan));
+    } else {
+      // The person index holds the person alone: the rows it finds are read.
+      QVERIFY2(plan.contains(QRegularExpression(QStringLiteral("Index Scan (using|on) ") + quoted)), qPrintable(plan));
+    }
+    QVERIFY2(!plan.contains(QRegularExpression(QStringLiteral("Seq Scan on \"(入库记录|出库记录|销售记录)\""))),
+             qPrintable(plan));
+  }
+
  private slots:
   void initTestCase() {
     path_ = MakeVersionTwoBook(dir_);
@@ -132,7 +194,7 @@ class SummaryIndexTest : public QObject {
     QCOMPARE(engine->Open(path_), QString());
     QCOMPARE(VersionOf(*engine), 2);
     const QStringList before = Dump(*engine);
-    QCOMPARE(before.size(), 3 * kRows + 2 * kItems);
+    QCOMPARE(before.size(), 3 * Rows() + 2 * kItems);
     for (const store::SummaryIndex& index : store::SummaryIndexes()) QVERIFY(!IndexNames(*engine).contains(index.name));
     engine->Close();
 
@@ -158,15 +220,16 @@ class SummaryIndexTest : public QObject {
     QTest::addColumn<int>("movement");
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("index");
+    QTest::addColumn<bool>("covering");
     const std::pair<store::Movement, const char*> tables[] = {
         {store::Movement::StockIn, "入库记录"}, {store::Movement::StockOut, "出库记录"}, {store::Movement::Sale, "销售记录"}};
     for (const auto& [movement, table] : tables) {
       const QString name = QString::fromUtf8(table);
-      QTest::addRow("%s all", table) << int(movement) << "all" << "COVERING INDEX " + name + "_汇总";
-      QTest::addRow("%s code", table) << int(movement) << "code" << "COVERING INDEX " + name + "_汇总";
-      QTest::addRow("%s partner", table) << int(movement) << "partner" << "COVERING INDEX " + name + "_单位汇总";
+      QTest::addRow("%s all", table) << int(movement) << "all" << name + "_汇总" << true;
+      QTest::addRow("%s code", table) << int(movement) << "code" << name + "_汇总" << true;
+      QTest::addRow("%s partner", table) << int(movement) << "partner" << name + "_单位汇总" << true;
       if (movement != store::Movement::Sale)
-        QTest::addRow("%s person", table) << int(movement) << "person" << "INDEX " + name + "_人员 ";
+        QTest::addRow("%s person", table) << int(movement) << "person" << name + "_人员" << false;
     }
   }
 
@@ -176,7 +239,15 @@ class SummaryIndexTest : public QObject {
     QFETCH(int, movement);
     QFETCH(QString, filter);
     QFETCH(QString, index);
+    QFETCH(bool, covering);
     QCOMPARE(store::数据库连接1.Open(path_), QString());
+    // The server answers from the index alone only for pages vacuum has
+    // marked as seen by every transaction.
+    static bool vacuumed = false;
+    if (TestingOnServer() && !vacuumed) {
+      QVERIFY(store::数据库连接1.Execute(QStringLiteral("vacuum analyze")));
+      vacuumed = true;
+    }
     store::MovementFilter where;
     if (filter == "code") where.code = QStringLiteral("0007");
     if (filter == "partner") where.partner = QStringLiteral("单位3");
@@ -192,10 +263,15 @@ class SummaryIndexTest : public QObject {
     store::数据库连接1.SetObserver(nullptr);
     QVERIFY(ran);
     QVERIFY(rows > 0);
+    if (TestingOnServer()) {
+      ExplainOnServer(sql, values, filter == QLatin1String("all"), index, covering);
+      return;
+    }
     QString plan;
     QVERIFY(store::ReadRows(QStringLiteral("explain query plan ") + sql, values,
                             [&plan](const store::Record& r) { plan += r.Text(r.FieldCount() - 1) + QStringLiteral(" | "); }));
-    QVERIFY2(plan.contains(index), qPrintable(plan));
+    QVERIFY2(plan.contains((covering ? QStringLiteral("COVERING INDEX ") : QStringLiteral("INDEX ")) + index + " "),
+             qPrintable(plan));
     QVERIFY2(!plan.contains(QRegularExpression(QStringLiteral("SCAN (入库记录|出库记录|销售记录) \\|"))), qPrintable(plan));
   }
 
@@ -235,6 +311,15 @@ class SummaryIndexTest : public QObject {
     QVERIFY(ran);
     QVERIFY(rows > 0);
     QString plan;
+    if (TestingOnServer()) {
+      QVERIFY(store::ReadRows(QStringLiteral("explain (costs off) ") + sql, values,
+                              [&plan](const store::Record& r) { plan += r.Text(0) + QStringLiteral("\n"); }));
+      QVERIFY2(plan.contains(QRegularExpression(QStringLiteral("Index (Only )?Scan using \"\\S+_冲销\" on \\S+ r"))),
+               qPrintable(plan));
+      QVERIFY2(!plan.contains(QRegularExpression(QStringLiteral("Seq Scan on \"?(入库记录|出库记录|销售记录)"))),
+               qPrintable(plan));
+      return;
+    }
     QVERIFY(store::ReadRows(QStringLiteral("explain query plan ") + sql, values,
                             [&plan](const store::Record& r) { plan += r.Text(r.FieldCount() - 1) + QStringLiteral(" | "); }));
     QVERIFY2(plan.contains(index), qPrintable(plan));
@@ -244,7 +329,7 @@ class SummaryIndexTest : public QObject {
 
   void newBookHasTheIndexes() {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("new.mdb"));
+    const QString path = testing_support::NewBookLocation(dir, QStringLiteral("new.mdb"));
     QCOMPARE(store::CreateBook(path, {QStringLiteral("admin"), QString(), QStringLiteral("admin")}), QString());
     std::unique_ptr<store::Engine> engine = store::MakeEngine(path);
     QCOMPARE(engine->Open(path), QString());

@@ -67,6 +67,7 @@ int Book::Count(const QString& table) {
 
 void Book::Refuse(const QString& table, const QString& event, const QString& when) {
   static int serial = 0;
+  refusals_.append({QStringLiteral("refuse_%1").arg(serial + 1), table});
   if (TestingOnServer()) {
     ++serial;
     Exec(QStringLiteral("create function refuse_%1() returns trigger language plpgsql as "
@@ -79,6 +80,13 @@ void Book::Refuse(const QString& table, const QString& event, const QString& whe
   Exec(QStringLiteral("create trigger refuse_%1 before %2 on %3 when %4 begin select raise(abort, 'refused'); end")
            .arg(++serial)
            .arg(event, table, when));
+}
+
+void Book::StopRefusing() {
+  for (const auto& [trigger, table] : refusals_)
+    Exec(TestingOnServer() ? QStringLiteral("drop trigger %1 on %2").arg(trigger, table)
+                           : QStringLiteral("drop trigger %1").arg(trigger));
+  refusals_.clear();
 }
 
 // A deferred key that the inserted row breaks: only the commit finds out.

@@ -39,12 +39,16 @@ class Book {
   int Count(const QString& table);
   // Makes the database refuse statements on a table from now on, for real.
   void Refuse(const QString& table, const QString& event, const QString& when = QStringLiteral("1"));
+  // Takes back every refusal made by Refuse, so the book accepts again.
+  void StopRefusing();
   // Makes the engine refuse the commit of any transaction that inserted into the table.
   void RefuseCommit(const QString& table);
 
  private:
   QTemporaryDir dir_;
   QString location_;
+  // Each refusal's trigger name and its table.
+  QList<QPair<QString, QString>> refusals_;
 };
 
 // Records every message box; answers questions from a queue. A question
