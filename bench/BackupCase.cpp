@@ -9,6 +9,7 @@
 
 #include "bench/Harness.h"
 #include "shell/BackupWindow.h"
+#include "users/Session.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 
@@ -84,7 +85,8 @@ class BackupWindowScenario : public CopyScenario {
   }
 
  private:
-  BackupWindow window_;
+  Session session_;  // nobody signed in
+  BackupWindow window_{session_};
 };
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "queries/StockOutQueryWindow.h"
 #include "reference/ItemCatalogueWindow.h"
 #include "reference/ItemPickerWindow.h"
+#include "users/Session.h"
 #include "store/Database.h"
 #include "bench/BackupCase.h"
 #include "bench/ExportFloors.h"
@@ -76,7 +77,8 @@ class QueryScenario : public Scenario {
   void Run() override { Press(&window_, "按钮查询"); }
 
  private:
-  Window window_;
+  Session session_;  // nobody signed in
+  Window window_{session_};
 };
 
 class CurrentStockScenario : public Scenario {
@@ -88,7 +90,8 @@ class CurrentStockScenario : public Scenario {
   }
 
  private:
-  CurrentStockWindow window_;
+  Session session_;  // nobody signed in
+  CurrentStockWindow window_{session_};
 };
 
 class PickerScenario : public Scenario {
@@ -97,7 +100,8 @@ class PickerScenario : public Scenario {
   void Run() override { Press(&window_, "按钮查询"); }
 
  private:
-  ItemPickerWindow window_;
+  Session session_;  // nobody signed in
+  ItemPickerWindow window_{session_};
 };
 
 class CatalogueScenario : public Scenario {
@@ -105,7 +109,8 @@ class CatalogueScenario : public Scenario {
   void Run() override { Press(&window_, "按钮全显"); }
 
  private:
-  ItemCatalogueWindow window_;
+  Session session_;  // nobody signed in
+  ItemCatalogueWindow window_{session_};
 };
 
 // Codes with enough stock for every run of a save of quantity-1 rows.
@@ -136,7 +141,8 @@ class SaveScenario : public Scenario {
   void Run() override { Press(&window_, "按钮保存"); }
 
  private:
-  Window window_;
+  Session session_;  // nobody signed in
+  Window window_{session_};
   const char* codeBox_;
   QList<std::pair<const char*, QString>> fields_;
   QStringList codes_;
@@ -181,7 +187,8 @@ class ExportScenario : public Scenario {
 
  private:
   bool xlsx_;
-  StockInQueryWindow window_;
+  Session session_;  // nobody signed in
+  StockInQueryWindow window_{session_};
   ui::Grid* grid_ = nullptr;
   QAction* entry_ = nullptr;
   std::shared_ptr<const ReadyCells> ready_;

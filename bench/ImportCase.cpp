@@ -10,6 +10,7 @@
 #include "bench/Harness.h"
 #include "reference/Csv.h"
 #include "reference/ImportWindow.h"
+#include "users/Session.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 
@@ -43,7 +44,7 @@ class ImportScenario : public Scenario {
         !store::数据库连接1.Open(book).isEmpty() ||
         !store::数据库连接1.Execute(QStringLiteral("insert into 物品类别(内容) values ('办公用品')")))
       qFatal("bench: no fresh book");
-    window_ = std::make_unique<ImportWindow>();
+    window_ = std::make_unique<ImportWindow>(session_);
     window_->findChild<QLineEdit*>(QStringLiteral("编辑框文件"))->setText(csvPath_);
   }
   void Run() override {
@@ -83,6 +84,7 @@ class ImportScenario : public Scenario {
   QTemporaryDir dir_;
   QString csvPath_;
   int serial_ = 0;
+  Session session_;  // nobody signed in
   std::unique_ptr<ImportWindow> window_;
 };
 

@@ -141,12 +141,6 @@ Outcome Book(store::StockIn in, const WhileOpen& whileOpen, const AlsoInRow& als
   }
 }
 
-Outcome BookWithin(store::StockIn in) {
-  qint64 number = 0;
-  const Result result = StockInSteps(std::move(in), {}, &number);
-  return result == Result::Stored ? Numbered(Outcome{}, number) : Failed(result);
-}
-
 Outcome Book(store::StockOut out, const WhileOpen& whileOpen, const AlsoInRow& also) {
   Row row;
   if (!row.Begun()) return Failed(Result::Unavailable);

@@ -36,11 +36,9 @@ using WhileOpen = std::function<void(const Outcome&)>;
 using AlsoInRow = std::function<bool(qint64 number)>;
 
 // A movement whose entry names a user gets the time of the save and an
-// entry in the 操作日志, both in the row's transaction.
+// entry in the 操作日志, both in the row's transaction. Inside a caller's
+// transaction the row joins it, and a failed row makes the whole fail.
 Outcome Book(store::StockIn in, const WhileOpen& whileOpen = {}, const AlsoInRow& also = {});
-// The same stock-in inside the caller's open transaction, for work that
-// stores many rows as one (an import); the caller commits or rolls back.
-Outcome BookWithin(store::StockIn in);
 // The unit book value the goods leave at is read here, inside the transaction.
 Outcome Book(store::StockOut out, const WhileOpen& whileOpen = {}, const AlsoInRow& also = {});
 // The sale's unit price is read here, inside its transaction.

@@ -13,7 +13,9 @@
 
 namespace registration {
 
-store::Entry EntryFrom(const QWidget* window) { return {SignedIn().name, window->windowTitle(), {}}; }
+store::Entry EntryFrom(const QWidget* window, const Session& session) {
+  return {session.User().name, window->windowTitle(), {}};
+}
 
 void SetupBatchGrid(ui::Grid* grid, const QStringList& headers, const QList<int>& widths) {
   grid->SetFixedRows(1);
@@ -39,12 +41,8 @@ bool LoadItem(const ItemBoxes& boxes) {
 
 }  // namespace
 
-void PickItem(QWidget* window, const ItemBoxes& boxes, ui::Grid* stock) {
-  {
-    ItemPickerWindow picker(window);
-    ui::RunModal(picker);
-  }
-  boxes.code->setText(PickedItemCode);
+void PickItem(QWidget* window, Session& session, const ItemBoxes& boxes, ui::Grid* stock) {
+  boxes.code->setText(PickItemCode(window, session));
   ShowItemStock(stock, boxes.code->text());
   LoadItem(boxes);
 }

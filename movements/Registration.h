@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "store/Movements.h"
+#include "users/Session.h"
 
 class QObject;
 class QWidget;
@@ -47,7 +48,7 @@ struct ItemBoxes {
 void SetupBatchGrid(ui::Grid* grid, const QStringList& headers, const QList<int>& widths);
 
 // "查询": the picker, then its code, the item's stock and catalogue fields.
-void PickItem(QWidget* window, const ItemBoxes& boxes, ui::Grid* stock);
+void PickItem(QWidget* window, Session& session, const ItemBoxes& boxes, ui::Grid* stock);
 
 // A typed or scanned code handed over as a pick would; false, with nothing
 // touched, when no item has it.
@@ -86,6 +87,6 @@ void DeleteRememberedRow(ui::Grid* batch, int& remembered, const QString& code,
                          const QString& otherCodeMessage);
 
 // Who saves from this window: the signed-in user and the window's title.
-store::Entry EntryFrom(const QWidget* window);
+store::Entry EntryFrom(const QWidget* window, const Session& session);
 
 }  // namespace registration

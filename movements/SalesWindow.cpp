@@ -10,13 +10,11 @@
 #include "ui/Look.h"
 #include "ui/Message.h"
 
-int SelectedSalesRow = 0;
-
 namespace {
 const QString kOtherCode = QStringLiteral("编号不同，请双击销售流水表格中要修改的数据，再进行修改..");
 }
 
-SalesWindow::SalesWindow(QWidget* parent) : QDialog(parent) {
+SalesWindow::SalesWindow(Session& session, QWidget* parent) : QDialog(parent), session_(session) {
   using ui::Place;
   setWindowTitle(QStringLiteral("物品销售登记"));
   setFixedSize(729, 618);
@@ -88,7 +86,8 @@ void SalesWindow::reject() {
 }
 
 void SalesWindow::PickItem() {
-  registration::PickItem(this, {编辑框编码_销售, 编辑框类别, 编辑框名称, 编辑框型号, 编辑框单位}, 高级表格库存);
+  registration::PickItem(this, session_, {编辑框编码_销售, 编辑框类别, 编辑框名称, 编辑框型号, 编辑框单位},
+                         高级表格库存);
   编辑框数量->setFocus();
 }
 
@@ -111,7 +110,7 @@ void SalesWindow::RowDoubleClicked() {
   ui::Grid* grid = 高级表格销售流水;
   const int row = grid->CursorRow();
   if (row < 0) return;
-  SelectedSalesRow = row;
+  selectedRow = row;
   const QDateTime when = store::DateFromText(grid->Text(row, 0));
   if (when.isValid()) 日期框出库->setDateTime(when);
   编辑框编码_销售->setText(grid->Text(row, 1));
@@ -126,9 +125,9 @@ void SalesWindow::RowDoubleClicked() {
 
 void SalesWindow::ChangeRow() {
   ui::Grid* grid = 高级表格销售流水;
-  if (!registration::ReadyToChange(grid, SelectedSalesRow, 编辑框编码_销售->text(), kOtherCode)) return;
+  if (!registration::ReadyToChange(grid, selectedRow, 编辑框编码_销售->text(), kOtherCode)) return;
   if (!EntryPasses()) return;
-  const int row = SelectedSalesRow;
+  const int row = selectedRow;
   grid->SetText(row, 6, 编辑框数量->text());
   grid->SetText(row, 7, 编辑框金额->text());
   grid->SetText(row, 8, 组合框领用部门->currentText());
@@ -138,7 +137,7 @@ void SalesWindow::ChangeRow() {
 }
 
 void SalesWindow::DeleteRow() {
-  registration::DeleteRememberedRow(高级表格销售流水, SelectedSalesRow, 编辑框编码_销售->text(), kOtherCode);
+  registration::DeleteRememberedRow(高级表格销售流水, selectedRow, 编辑框编码_销售->text(), kOtherCode);
 }
 
 // The unit price is left to the booking, which reads it inside the row's
@@ -151,7 +150,7 @@ store::Sale SalesWindow::SaleOf(int row) const {
   sale.quantity = store::IntegerValue(grid->Text(row, 6));
   sale.amount = store::NumberValue(grid->Text(row, 7));
   sale.department = grid->Text(row, 8);
-  sale.entry = registration::EntryFrom(this);
+  sale.entry = registration::EntryFrom(this, session_);
   return sale;
 }
 
@@ -159,7 +158,7 @@ void SalesWindow::StoreBatch() {
   BatchSave save;
   save.batch = 高级表格销售流水;
   save.stock = 高级表格库存;
-  save.rememberedRow = &SelectedSalesRow;
+  save.rememberedRow = &selectedRow;
   save.question = QStringLiteral("即将添加销售记录，批量导入需要一些时间，请检查后确认保存后继续...？");
   save.book = [this](int row, const booking::WhileOpen& whileOpen) { return booking::Book(SaleOf(row), whileOpen); };
   save.afterCommit = [](int) { ui::ShowMessage(QStringLiteral("保存成功，库存数据已经更新")); };

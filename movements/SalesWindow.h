@@ -9,15 +9,13 @@
 #include "ui/DateBox.h"
 #include "ui/EditBox.h"
 #include "ui/Grid.h"
-
-// The batch row last double-clicked in the sales window; 0 when none.
-extern int SelectedSalesRow;
+#include "users/Session.h"
 
 // Books goods sold, with the unit book value stored as each sale's cost.
 class SalesWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit SalesWindow(QWidget* parent = nullptr);
+  explicit SalesWindow(Session& session, QWidget* parent = nullptr);
   // Esc and the close box ask before unsaved batch rows are dropped.
   void reject() override;
 
@@ -54,6 +52,9 @@ class SalesWindow : public QDialog {
   QGroupBox* 分组框1;
   ui::Grid* 高级表格库存;
 
+  // The batch row last double-clicked; 0 when none.
+  int selectedRow = 0;
+
  private:
   void PickItem();
   bool EntryPasses();
@@ -63,4 +64,5 @@ class SalesWindow : public QDialog {
   void DeleteRow();
   void StoreBatch();
   store::Sale SaleOf(int row) const;
+  Session& session_;
 };

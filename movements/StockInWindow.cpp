@@ -10,13 +10,11 @@
 #include "ui/Look.h"
 #include "ui/Message.h"
 
-int SelectedInRow = 0;
-
 namespace {
 const QString kOtherCode = QStringLiteral("编号不同，请双击购进登记流水表格中要修改的数据，再进行修改..");
 }
 
-StockInWindow::StockInWindow(QWidget* parent) : QDialog(parent) {
+StockInWindow::StockInWindow(Session& session, QWidget* parent) : QDialog(parent), session_(session) {
   using ui::Place;
   using Mode = ui::EditBox::Mode;
   setWindowTitle(QStringLiteral("物品入库登记"));
@@ -103,7 +101,8 @@ void StockInWindow::reject() {
 }
 
 void StockInWindow::PickItem() {
-  registration::PickItem(this, {编辑框编码_入库, 编辑框类别, 编辑框名称, 编辑框型号, 编辑框单位}, 高级表格库存);
+  registration::PickItem(this, session_, {编辑框编码_入库, 编辑框类别, 编辑框名称, 编辑框型号, 编辑框单位},
+                         高级表格库存);
   编辑框价格->setFocus();
 }
 
@@ -158,7 +157,7 @@ void StockInWindow::RowDoubleClicked() {
   ui::Grid* grid = 高级表格购进流水;
   const int row = grid->CursorRow();
   if (row < 0) return;
-  SelectedInRow = row;
+  selectedRow = row;
   const QDateTime when = store::DateFromText(grid->Text(row, 0));
   if (when.isValid()) 日期框入库->setDateTime(when);
   编辑框编码_入库->setText(grid->Text(row, 1));
@@ -174,9 +173,9 @@ void StockInWindow::RowDoubleClicked() {
 
 void StockInWindow::ChangeRow() {
   ui::Grid* grid = 高级表格购进流水;
-  if (!registration::ReadyToChange(grid, SelectedInRow, 编辑框编码_入库->text(), kOtherCode)) return;
+  if (!registration::ReadyToChange(grid, selectedRow, 编辑框编码_入库->text(), kOtherCode)) return;
   if (!EntryPasses()) return;
-  const int row = SelectedInRow;
+  const int row = selectedRow;
   grid->SetText(row, 0, store::DateToText(日期框入库->dateTime()));
   grid->SetText(row, 6, 编辑框价格->text());
   grid->SetText(row, 7, 编辑框数量->text());
@@ -188,7 +187,7 @@ void StockInWindow::ChangeRow() {
 }
 
 void StockInWindow::DeleteRow() {
-  registration::DeleteRememberedRow(高级表格购进流水, SelectedInRow, 编辑框编码_入库->text(), kOtherCode);
+  registration::DeleteRememberedRow(高级表格购进流水, selectedRow, 编辑框编码_入库->text(), kOtherCode);
 }
 
 store::StockIn StockInWindow::PurchaseOf(int row) const {
@@ -199,14 +198,14 @@ store::StockIn StockInWindow::PurchaseOf(int row) const {
           .price = store::NumberValue(grid->Text(row, 6)),
           .quantity = store::IntegerValue(grid->Text(row, 7)),
           .receiver = grid->Text(row, 9),
-          .entry = registration::EntryFrom(this)};
+          .entry = registration::EntryFrom(this, session_)};
 }
 
 void StockInWindow::StoreBatch() {
   BatchSave save;
   save.batch = 高级表格购进流水;
   save.stock = 高级表格库存;
-  save.rememberedRow = &SelectedInRow;
+  save.rememberedRow = &selectedRow;
   save.question = registration::kSaveQuestion;
   save.book = [this](int row, const booking::WhileOpen& whileOpen) { return booking::Book(PurchaseOf(row), whileOpen); };
   SaveBatch(save);

@@ -9,15 +9,13 @@
 #include "ui/DateBox.h"
 #include "ui/EditBox.h"
 #include "ui/Grid.h"
-
-// The batch row last double-clicked in the stock-in window; 0 when none.
-extern int SelectedInRow;
+#include "users/Session.h"
 
 // Books purchases into stock, a batch at a time.
 class StockInWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit StockInWindow(QWidget* parent = nullptr);
+  explicit StockInWindow(Session& session, QWidget* parent = nullptr);
   // Esc and the close box ask before unsaved batch rows are dropped.
   void reject() override;
 
@@ -57,6 +55,9 @@ class StockInWindow : public QDialog {
   QGroupBox* 分组框1;
   ui::Grid* 高级表格库存;
 
+  // The batch row last double-clicked; 0 when none.
+  int selectedRow = 0;
+
  private:
   void PickItem();
   void TakeScannedCode();
@@ -68,4 +69,5 @@ class StockInWindow : public QDialog {
   void DeleteRow();
   void StoreBatch();
   store::StockIn PurchaseOf(int row) const;
+  Session& session_;
 };

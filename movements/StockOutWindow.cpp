@@ -10,13 +10,11 @@
 #include "store/TextForms.h"
 #include "ui/Look.h"
 
-int SelectedOutRow = 0;
-
 namespace {
 const QString kOtherCode = QStringLiteral("编号不同，请双击领用流水表格中要修改的数据，再进行修改..");
 }
 
-StockOutWindow::StockOutWindow(QWidget* parent) : QDialog(parent) {
+StockOutWindow::StockOutWindow(Session& session, QWidget* parent) : QDialog(parent), session_(session) {
   using ui::Place;
   setWindowTitle(QStringLiteral("物品出库出库登记"));
   setFixedSize(762, 648);
@@ -96,7 +94,8 @@ void StockOutWindow::reject() {
 }
 
 void StockOutWindow::PickItem() {
-  registration::PickItem(this, {编辑框编码_出库, 编辑框类别, 编辑框名称, 编辑框型号, 编辑框单位}, 高级表格库存);
+  registration::PickItem(this, session_, {编辑框编码_出库, 编辑框类别, 编辑框名称, 编辑框型号, 编辑框单位},
+                         高级表格库存);
 }
 
 bool StockOutWindow::EntryPasses() {
@@ -117,7 +116,7 @@ void StockOutWindow::RowDoubleClicked() {
   ui::Grid* grid = 高级表格领用流水;
   const int row = grid->CursorRow();
   if (row < 0) return;
-  SelectedOutRow = row;
+  selectedRow = row;
   const QDateTime when = store::DateFromText(grid->Text(row, 0));
   if (when.isValid()) 日期框出库->setDateTime(when);
   编辑框编码_出库->setText(grid->Text(row, 1));
@@ -132,9 +131,9 @@ void StockOutWindow::RowDoubleClicked() {
 
 void StockOutWindow::ChangeRow() {
   ui::Grid* grid = 高级表格领用流水;
-  if (!registration::ReadyToChange(grid, SelectedOutRow, 编辑框编码_出库->text(), kOtherCode)) return;
+  if (!registration::ReadyToChange(grid, selectedRow, 编辑框编码_出库->text(), kOtherCode)) return;
   if (!EntryPasses()) return;
-  const int row = SelectedOutRow;
+  const int row = selectedRow;
   grid->SetText(row, 0, store::DateToText(日期框出库->dateTime()));
   grid->SetText(row, 6, 编辑框数量->text());
   grid->SetText(row, 7, 组合框领用部门->currentText());
@@ -144,7 +143,7 @@ void StockOutWindow::ChangeRow() {
 }
 
 void StockOutWindow::DeleteRow() {
-  registration::DeleteRememberedRow(高级表格领用流水, SelectedOutRow, 编辑框编码_出库->text(), kOtherCode);
+  registration::DeleteRememberedRow(高级表格领用流水, selectedRow, 编辑框编码_出库->text(), kOtherCode);
 }
 
 store::StockOut StockOutWindow::IssueOf(int row) const {
@@ -154,14 +153,14 @@ store::StockOut StockOutWindow::IssueOf(int row) const {
           .quantity = store::IntegerValue(grid->Text(row, 6)),
           .department = grid->Text(row, 7),
           .person = grid->Text(row, 8),
-          .entry = registration::EntryFrom(this)};
+          .entry = registration::EntryFrom(this, session_)};
 }
 
 void StockOutWindow::StoreBatch() {
   BatchSave save;
   save.batch = 高级表格领用流水;
   save.stock = 高级表格库存;
-  save.rememberedRow = &SelectedOutRow;
+  save.rememberedRow = &selectedRow;
   save.question = registration::kSaveQuestion;
   save.book = [this](int row, const booking::WhileOpen& whileOpen) { return booking::Book(IssueOf(row), whileOpen); };
   save.purgeAfter = true;

@@ -9,15 +9,13 @@
 #include "ui/DateBox.h"
 #include "ui/EditBox.h"
 #include "ui/Grid.h"
-
-// The batch row last double-clicked in the stock-out window; 0 when none.
-extern int SelectedOutRow;
+#include "users/Session.h"
 
 // Books goods handed out to a department and a person, a batch at a time.
 class StockOutWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit StockOutWindow(QWidget* parent = nullptr);
+  explicit StockOutWindow(Session& session, QWidget* parent = nullptr);
   // Esc and the close box ask before unsaved batch rows are dropped.
   void reject() override;
 
@@ -54,6 +52,9 @@ class StockOutWindow : public QDialog {
   QGroupBox* 分组框1;
   ui::Grid* 高级表格库存;
 
+  // The batch row last double-clicked; 0 when none.
+  int selectedRow = 0;
+
  private:
   void PickItem();
   bool EntryPasses();
@@ -65,4 +66,5 @@ class StockOutWindow : public QDialog {
   store::StockOut IssueOf(int row) const;
 
   QList<QStringList> lastStored_;  // the rows the last save stored, for the slip
+  Session& session_;
 };

@@ -34,7 +34,7 @@ QString Heading(const store::Count& c) {
 
 }  // namespace
 
-StocktakeWindow::StocktakeWindow(QWidget* parent) : QDialog(parent) {
+StocktakeWindow::StocktakeWindow(Session& session, QWidget* parent) : QDialog(parent), session_(session) {
   using ui::Place;
   setWindowTitle(kTitle);
   setFixedSize(800, 600);
@@ -181,7 +181,7 @@ void StocktakeWindow::Start() {
   }
   const QString category = 组合框类别->currentIndex() <= 0 ? QString() : 组合框类别->currentText();
   qint64 number = 0;
-  if (!booking::StartCount(category, registration::EntryFrom(this), &number)) {
+  if (!booking::StartCount(category, registration::EntryFrom(this, session_), &number)) {
     ui::ShowMessage(QStringLiteral("盘点没有开始，数据库拒绝了它。"), kTitle);
     return;
   }
@@ -246,7 +246,7 @@ void StocktakeWindow::ShowDifferences() {
 
 void StocktakeWindow::Post() {
   if (!IsDraft()) return;
-  if (!SignedIn().IsAdministrator()) {
+  if (!session_.User().IsAdministrator()) {
     ui::ShowMessage(QStringLiteral("只有超级管理员才能确认过账。"), kTitle);
     return;
   }
@@ -274,7 +274,8 @@ void StocktakeWindow::Post() {
                kTitle))
     choice = booking::MovedItems::Leave;
   const qint64 number = count_->number;
-  const booking::CountPosting posting = booking::PostCount(number, registration::EntryFrom(this), choice);
+  const booking::CountPosting posting =
+      booking::PostCount(number, registration::EntryFrom(this, session_), choice);
   int surplus = 0;
   for (const booking::BookedLine& b : posting.booked) surplus += b.difference > 0;
   const int shortage = int(posting.booked.size()) - surplus;

@@ -9,6 +9,7 @@
 
 #include "store/Stocktake.h"
 #include "ui/Grid.h"
+#include "users/Session.h"
 
 namespace ui {
 class EditableColumn;
@@ -20,7 +21,7 @@ class EditableColumn;
 class StocktakeWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit StocktakeWindow(QWidget* parent = nullptr);
+  explicit StocktakeWindow(Session& session, QWidget* parent = nullptr);
   // Asks before typed quantities that were not kept are dropped.
   void reject() override;
 
@@ -65,4 +66,5 @@ class StocktakeWindow : public QDialog {
   bool dirty_ = false;
   bool filling_ = false;
   ui::EditableColumn* counted_ = nullptr;
+  Session& session_;
 };

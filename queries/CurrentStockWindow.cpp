@@ -37,7 +37,8 @@ void StockRow(ui::Grid* grid, int row, const store::Record& record, const QList<
 
 }  // namespace
 
-CurrentStockWindow::CurrentStockWindow(QWidget* parent) : QDialog(parent) {
+CurrentStockWindow::CurrentStockWindow(Session& session, QWidget* parent)
+    : QDialog(parent), session_(session) {
   using ui::Place;
   setWindowTitle(QStringLiteral("当前库存情况"));
   setFixedSize(810, 535);
@@ -77,7 +78,7 @@ CurrentStockWindow::CurrentStockWindow(QWidget* parent) : QDialog(parent) {
     }
     CategorySelected(item);
   });
-  connect(按钮2, &QPushButton::clicked, this, [this] { queries::PickItemCodeInto(this, 编辑框1); });
+  connect(按钮2, &QPushButton::clicked, this, [this] { queries::PickItemCodeInto(this, session_, 编辑框1); });
   connect(按钮3, &QPushButton::clicked, this, &CurrentStockWindow::FindCode);
   connect(按钮1, &QPushButton::clicked, this, &QDialog::close);
   queries::AddQueryKeys(this, 按钮3, 按钮2);

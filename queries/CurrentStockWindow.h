@@ -11,12 +11,13 @@
 #include "store/Queries.h"
 #include "ui/EditBox.h"
 #include "ui/Grid.h"
+#include "users/Session.h"
 
 // Shows the stock ledger with average unit prices, by category or by code.
 class CurrentStockWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit CurrentStockWindow(QWidget* parent = nullptr);
+  explicit CurrentStockWindow(Session& session, QWidget* parent = nullptr);
 
   QLabel* 图片框1;
   QGroupBox* 分组框4;
@@ -49,4 +50,5 @@ class CurrentStockWindow : public QDialog {
   QHash<QString, qint64> minimums_;
   // The listing before the box was ticked, to come back to.
   std::optional<std::pair<store::StockWhere, QString>> last_;
+  Session& session_;
 };

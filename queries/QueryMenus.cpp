@@ -30,19 +30,19 @@ QList<Condition> Layout(Window* w) {
 // "冲销此记录…" on the row under the cursor of the detail layout; the listing
 // is read again once a reversal is stored, so both rows show their marks.
 void AddReversal(ui::GridMenu* menu, ui::Grid* grid, QDialog* window, QAbstractButton* query,
-                 store::Movement kind) {
+                 const Session& session, store::Movement kind) {
   auto detail = [grid] { return grid->Text(0, 0) == QStringLiteral("日期"); };
   menu->AddEntry(
       QStringLiteral("冲销此记录…"),
-      [grid, window, query, kind] {
-        if (ReversalWindow::OpenFor(window, kind, grid->RowKey(grid->CursorRow()))) query->click();
+      [grid, window, query, &session, kind] {
+        if (ReversalWindow::OpenFor(window, session, kind, grid->RowKey(grid->CursorRow()))) query->click();
       },
       detail, [grid] { return grid->RowKey(grid->CursorRow()) > 0; });
 }
 
 }  // namespace
 
-void AddGridMenu(StockInQueryWindow* w) {
+void AddGridMenu(StockInQueryWindow* w, const Session& session) {
   listings::Remembered words;
   words.SetOn(w->按钮查询, [w] {
     return listings::Words(CodeAndTime(w) + QList<Condition>{
@@ -52,10 +52,10 @@ void AddGridMenu(StockInQueryWindow* w) {
                            Layout(w));
   });
   ui::GridMenu* menu = ui::InstallGridMenu(w->高级表格入库, listings::Describe(w->windowTitle(), words.Reader()));
-  AddReversal(menu, w->高级表格入库, w, w->按钮查询, store::Movement::StockIn);
+  AddReversal(menu, w->高级表格入库, w, w->按钮查询, session, store::Movement::StockIn);
 }
 
-void AddGridMenu(StockOutQueryWindow* w) {
+void AddGridMenu(StockOutQueryWindow* w, const Session& session) {
   listings::Remembered words;
   words.SetOn(w->按钮查询, [w] {
     return listings::Words(CodeAndTime(w) + QList<Condition>{
@@ -79,10 +79,10 @@ void AddGridMenu(StockOutQueryWindow* w) {
         PrintIssueSlip(w, rows);
       },
       detail, [menu] { return !menu->SelectedRows().isEmpty(); });
-  AddReversal(menu, w->高级表格出库, w, w->按钮查询, store::Movement::StockOut);
+  AddReversal(menu, w->高级表格出库, w, w->按钮查询, session, store::Movement::StockOut);
 }
 
-void AddGridMenu(SalesQueryWindow* w) {
+void AddGridMenu(SalesQueryWindow* w, const Session& session) {
   listings::Remembered words;
   words.SetOn(w->按钮查询, [w] {
     return listings::Words(CodeAndTime(w) +
@@ -91,7 +91,7 @@ void AddGridMenu(SalesQueryWindow* w) {
   });
   ui::GridMenu* menu =
       ui::InstallGridMenu(w->高级表格销售, listings::Describe(w->windowTitle(), words.Reader(), w->高级表格1));
-  AddReversal(menu, w->高级表格销售, w, w->按钮查询, store::Movement::Sale);
+  AddReversal(menu, w->高级表格销售, w, w->按钮查询, session, store::Movement::Sale);
 }
 
 void AddGridMenu(CurrentStockWindow* w) {

@@ -5,14 +5,16 @@ class CurrentStockWindow;
 class SalesQueryWindow;
 class StockInQueryWindow;
 class StockOutQueryWindow;
+class Session;
 
 namespace queries {
 
-void AddGridMenu(StockInQueryWindow* window);
+// The detail listings offer "冲销此记录…", as the session's user.
+void AddGridMenu(StockInQueryWindow* window, const Session& session);
 // With "打印领用单…" for the selected rows of the detail layout.
-void AddGridMenu(StockOutQueryWindow* window);
+void AddGridMenu(StockOutQueryWindow* window, const Session& session);
 // The totals grid goes with the listing.
-void AddGridMenu(SalesQueryWindow* window);
+void AddGridMenu(SalesQueryWindow* window, const Session& session);
 void AddGridMenu(CurrentStockWindow* window);
 
 }  // namespace queries

@@ -104,10 +104,8 @@ double ColumnTotal(const ui::Grid* grid, int column) {
   return total;
 }
 
-void PickItemCodeInto(QWidget* parent, QLineEdit* box) {
-  ItemPickerWindow picker(parent);
-  ui::RunModal(picker);
-  box->setText(PickedItemCode);
+void PickItemCodeInto(QWidget* parent, Session& session, QLineEdit* box) {
+  box->setText(PickItemCode(parent, session));
 }
 
 void AddQueryKeys(QWidget* window, QAbstractButton* query, QAbstractButton* pick) {

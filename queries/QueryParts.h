@@ -12,6 +12,7 @@
 class QAbstractButton;
 class QLineEdit;
 class QWidget;
+class Session;
 
 namespace store {
 class Record;
@@ -74,7 +75,7 @@ double ColumnTotal(const ui::Grid* grid, int column);
 
 // Opens the item picker above parent and, once it closes, writes the
 // handed-over code into box. The filter's check box is left as it is.
-void PickItemCodeInto(QWidget* parent, QLineEdit* box);
+void PickItemCodeInto(QWidget* parent, Session& session, QLineEdit* box);
 
 // Ctrl+Enter presses the window's "查询", F9 its picker button.
 void AddQueryKeys(QWidget* window, QAbstractButton* query, QAbstractButton* pick);

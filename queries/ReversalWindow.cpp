@@ -11,8 +11,8 @@ namespace {
 
 const QString kTitle = QStringLiteral("温馨提示");
 
-booking::Reverser Me() {
-  const SignedInUser user = SignedIn();
+booking::Reverser Me(const Session& session) {
+  const SignedInUser& user = session.User();
   return {{user.name, QStringLiteral("冲销"), {}}, user.IsAdministrator()};
 }
 
@@ -66,7 +66,8 @@ QString Consequence(const store::Booked& row) {
 
 }  // namespace
 
-ReversalWindow::ReversalWindow(const store::Booked& row, QWidget* parent) : QDialog(parent), row_(row) {
+ReversalWindow::ReversalWindow(const store::Booked& row, const Session& session, QWidget* parent)
+    : QDialog(parent), row_(row), session_(session) {
   using ui::Place;
   setWindowTitle(QStringLiteral("冲销此记录"));
   setFixedSize(440, 262);
@@ -85,7 +86,7 @@ ReversalWindow::ReversalWindow(const store::Booked& row, QWidget* parent) : QDia
 
 void ReversalWindow::Confirm() {
   const QString reason = 编辑框冲销原因->text().trimmed();
-  const booking::ReversalOutcome done = booking::Reverse(row_.kind, row_.number, reason, Me());
+  const booking::ReversalOutcome done = booking::Reverse(row_.kind, row_.number, reason, Me(session_));
   if (done.refusal == booking::Refusal::NoReason) {
     ui::ShowMessage(booking::RefusalText(done.refusal), kTitle);
     编辑框冲销原因->setFocus();
@@ -103,18 +104,18 @@ void ReversalWindow::Confirm() {
   accept();
 }
 
-bool ReversalWindow::OpenFor(QWidget* parent, store::Movement kind, qint64 number) {
+bool ReversalWindow::OpenFor(QWidget* parent, const Session& session, store::Movement kind, qint64 number) {
   std::optional<store::Booked> row;
   if (!store::ReadBooked(kind, number, &row)) {
     ui::ShowMessage(booking::RefusalText(booking::Refusal::Failed), kTitle);
     return false;
   }
-  const booking::Refusal refusal = row ? booking::CheckReversible(*row, Me()) : booking::Refusal::Gone;
+  const booking::Refusal refusal = row ? booking::CheckReversible(*row, Me(session)) : booking::Refusal::Gone;
   if (refusal != booking::Refusal::None) {
     ui::ShowMessage(booking::RefusalText(refusal), kTitle);
     return false;
   }
-  ReversalWindow window(*row, parent);
+  ReversalWindow window(*row, session, parent);
   ui::RunModal(window);
   return window.result() == QDialog::Accepted;
 }

@@ -5,17 +5,18 @@
 
 #include "store/Reversals.h"
 #include "ui/EditBox.h"
+#include "users/Session.h"
 
 // Shows one posted booking and, once a reason is given, books its exact
 // opposite.
 class ReversalWindow : public QDialog {
   Q_OBJECT
  public:
-  ReversalWindow(const store::Booked& row, QWidget* parent = nullptr);
+  ReversalWindow(const store::Booked& row, const Session& session, QWidget* parent = nullptr);
 
   // Reads the row of that number and opens the window for it, or says why
   // it cannot be reversed. True when a reversal was stored.
-  static bool OpenFor(QWidget* parent, store::Movement kind, qint64 number);
+  static bool OpenFor(QWidget* parent, const Session& session, store::Movement kind, qint64 number);
 
   QLabel* 标签记录;
   QLabel* 标签说明;
@@ -28,4 +29,5 @@ class ReversalWindow : public QDialog {
   void Confirm();
 
   store::Booked row_;
+  const Session& session_;
 };

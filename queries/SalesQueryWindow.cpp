@@ -60,7 +60,7 @@ void SummaryRow(ui::Grid* grid, int row, const store::Record& record, const QLis
 
 }  // namespace
 
-SalesQueryWindow::SalesQueryWindow(QWidget* parent) : QDialog(parent) {
+SalesQueryWindow::SalesQueryWindow(Session& session, QWidget* parent) : QDialog(parent), session_(session) {
   using ui::Place;
   setWindowTitle(QStringLiteral("物品销售查询"));
   move(50, 50);
@@ -111,11 +111,12 @@ SalesQueryWindow::SalesQueryWindow(QWidget* parent) : QDialog(parent) {
 
   connect(单选框明细, &QRadioButton::clicked, this, [this] { ShowLayout(DetailLayout()); });
   connect(单选框汇总, &QRadioButton::clicked, this, [this] { ShowLayout(SummaryLayout()); });
-  connect(按钮1, &QPushButton::clicked, this, [this] { queries::PickItemCodeInto(this, 编辑框编码); });
+  connect(按钮1, &QPushButton::clicked, this,
+          [this] { queries::PickItemCodeInto(this, session_, 编辑框编码); });
   connect(按钮查询, &QPushButton::clicked, this, &SalesQueryWindow::RunQuery);
   connect(按钮退出, &QPushButton::clicked, this, &QDialog::close);
   queries::AddQueryKeys(this, 按钮查询, 按钮1);
-  queries::AddGridMenu(this);
+  queries::AddGridMenu(this, session_);
 }
 
 void SalesQueryWindow::ShowLayout(const GridLayout& layout) {

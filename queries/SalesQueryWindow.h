@@ -13,6 +13,7 @@
 #include "ui/DateBox.h"
 #include "ui/EditBox.h"
 #include "ui/Grid.h"
+#include "users/Session.h"
 
 namespace queries {
 struct GridLayout;
@@ -23,7 +24,7 @@ struct GridLayout;
 class SalesQueryWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit SalesQueryWindow(QWidget* parent = nullptr);
+  explicit SalesQueryWindow(Session& session, QWidget* parent = nullptr);
 
   QLabel* 图片框1;
   QLabel* 标签1;
@@ -51,4 +52,5 @@ class SalesQueryWindow : public QDialog {
   void RunQuery();
   void RunDetail(const store::MovementFilter& filter);
   void RunSummary(const store::MovementFilter& filter);
+  Session& session_;
 };

@@ -55,7 +55,8 @@ void SummaryRow(ui::Grid* grid, int row, const store::Record& record, const QLis
 
 }  // namespace
 
-StockInQueryWindow::StockInQueryWindow(QWidget* parent) : QDialog(parent) {
+StockInQueryWindow::StockInQueryWindow(Session& session, QWidget* parent)
+    : QDialog(parent), session_(session) {
   using ui::Place;
   setWindowTitle(QStringLiteral("入库情况查询"));
   setFixedSize(781, 573);
@@ -101,11 +102,12 @@ StockInQueryWindow::StockInQueryWindow(QWidget* parent) : QDialog(parent) {
 
   connect(单选框明细, &QRadioButton::clicked, this, &StockInQueryWindow::ShowDetailLayout);
   connect(单选框汇总, &QRadioButton::clicked, this, &StockInQueryWindow::ShowSummaryLayout);
-  connect(按钮1, &QPushButton::clicked, this, [this] { queries::PickItemCodeInto(this, 编辑框编码); });
+  connect(按钮1, &QPushButton::clicked, this,
+          [this] { queries::PickItemCodeInto(this, session_, 编辑框编码); });
   connect(按钮查询, &QPushButton::clicked, this, &StockInQueryWindow::RunQuery);
   connect(按钮退出, &QPushButton::clicked, this, &QDialog::close);
   queries::AddQueryKeys(this, 按钮查询, 按钮1);
-  queries::AddGridMenu(this);
+  queries::AddGridMenu(this, session_);
 }
 
 void StockInQueryWindow::ShowDetailLayout() {

@@ -11,12 +11,13 @@
 #include "ui/DateBox.h"
 #include "ui/EditBox.h"
 #include "ui/Grid.h"
+#include "users/Session.h"
 
 // Lists the purchases booked into stock, one row each or summed per item.
 class StockInQueryWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit StockInQueryWindow(QWidget* parent = nullptr);
+  explicit StockInQueryWindow(Session& session, QWidget* parent = nullptr);
 
   QLabel* 图片框1;
   QLabel* 标签1;
@@ -44,4 +45,5 @@ class StockInQueryWindow : public QDialog {
   void ShowDetailLayout();
   void ShowSummaryLayout();
   void RunQuery();
+  Session& session_;
 };

@@ -45,7 +45,8 @@ void SummaryRow(ui::Grid* grid, int row, const store::Record& record, const QLis
 
 }  // namespace
 
-StockOutQueryWindow::StockOutQueryWindow(QWidget* parent) : QDialog(parent) {
+StockOutQueryWindow::StockOutQueryWindow(Session& session, QWidget* parent)
+    : QDialog(parent), session_(session) {
   using ui::Place;
   setWindowTitle(QStringLiteral("物品出库查询"));
   move(50, 50);
@@ -89,11 +90,12 @@ StockOutQueryWindow::StockOutQueryWindow(QWidget* parent) : QDialog(parent) {
 
   connect(单选框明细, &QRadioButton::clicked, this, &StockOutQueryWindow::ShowDetailLayout);
   connect(单选框汇总, &QRadioButton::clicked, this, &StockOutQueryWindow::ShowSummaryLayout);
-  connect(按钮1, &QPushButton::clicked, this, [this] { queries::PickItemCodeInto(this, 编辑框编码); });
+  connect(按钮1, &QPushButton::clicked, this,
+          [this] { queries::PickItemCodeInto(this, session_, 编辑框编码); });
   connect(按钮查询, &QPushButton::clicked, this, &StockOutQueryWindow::RunQuery);
   connect(按钮退出, &QPushButton::clicked, this, &QDialog::close);
   queries::AddQueryKeys(this, 按钮查询, 按钮1);
-  queries::AddGridMenu(this);
+  queries::AddGridMenu(this, session_);
 }
 
 void StockOutQueryWindow::ShowDetailLayout() {

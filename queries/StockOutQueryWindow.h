@@ -10,12 +10,13 @@
 #include "ui/DateBox.h"
 #include "ui/EditBox.h"
 #include "ui/Grid.h"
+#include "users/Session.h"
 
 // Lists the goods issued to departments, one row each or summed per item.
 class StockOutQueryWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit StockOutQueryWindow(QWidget* parent = nullptr);
+  explicit StockOutQueryWindow(Session& session, QWidget* parent = nullptr);
 
   QLabel* 图片框1;
   QLabel* 标签2;
@@ -42,4 +43,5 @@ class StockOutQueryWindow : public QDialog {
   void ShowDetailLayout();
   void ShowSummaryLayout();
   void RunQuery();
+  Session& session_;
 };

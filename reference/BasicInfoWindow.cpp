@@ -3,7 +3,6 @@
 #include <QTabBar>
 
 #include "reference/ChangeLog.h"
-#include "reference/Selections.h"
 #include "store/Reference.h"
 #include "reference/Lookups.h"
 #include "store/TextForms.h"
@@ -31,7 +30,7 @@ const QStringList& LookupTables() {
 
 }  // namespace
 
-BasicInfoWindow::BasicInfoWindow(QWidget* parent) : QDialog(parent) {
+BasicInfoWindow::BasicInfoWindow(Session& session, QWidget* parent) : QDialog(parent), session_(session) {
   using ui::Place;
   setWindowTitle(QStringLiteral("基础信息"));
   setFixedSize(467, 456);
@@ -128,8 +127,8 @@ void BasicInfoWindow::RefillDepartments() {
 void BasicInfoWindow::PersonSelected(int row) {
   编辑框姓名->setText(超级列表框人员->Text(row, 1));
   reference::SelectComboItemByText(组合框部门, 超级列表框人员->Text(row, 2));
-  SelectedPersonName = 编辑框姓名->text();
-  SelectedPersonDept = 组合框部门->currentText();
+  session_.remembered.personName = 编辑框姓名->text();
+  session_.remembered.personDept = 组合框部门->currentText();
 }
 
 void BasicInfoWindow::AddPerson() {
@@ -143,7 +142,8 @@ void BasicInfoWindow::AddPerson() {
     return;
   }
   const store::Person person{编辑框姓名->text(), 组合框部门->currentText()};
-  if (store::WithLog(reference::ChangeEntry(kWindow, QStringLiteral("增加人员"), QStringLiteral("人员 %1").arg(name),
+  if (store::WithLog(reference::ChangeEntry(session_, kWindow, QStringLiteral("增加人员"),
+                                            QStringLiteral("人员 %1").arg(name),
                                             PersonText(person.name, person.department)),
                      [&person] { return store::InsertPerson(person); })) {
     ui::ShowMessage(QStringLiteral("成功增加！"), kTip);
@@ -160,17 +160,19 @@ void BasicInfoWindow::ChangePerson() {
   }
   // Both sides without spaces, so a stored name with spaces left as it was
   // also counts as unchanged.
-  if (RemoveSpaces(编辑框姓名->text()) == RemoveSpaces(SelectedPersonName) &&
-      RemoveSpaces(组合框部门->currentText()) == RemoveSpaces(SelectedPersonDept)) {
+  if (RemoveSpaces(编辑框姓名->text()) == RemoveSpaces(session_.remembered.personName) &&
+      RemoveSpaces(组合框部门->currentText()) == RemoveSpaces(session_.remembered.personDept)) {
     ui::ShowMessage(QStringLiteral("内容没有改变，修改什么？"), kTip);
     return;
   }
   const store::Person person{编辑框姓名->text(), 组合框部门->currentText()};
-  const QString text = reference::BeforeAfter(PersonText(SelectedPersonName, SelectedPersonDept),
-                                              PersonText(person.name, person.department));
-  if (store::WithLog(reference::ChangeEntry(kWindow, QStringLiteral("修改人员"),
-                                            QStringLiteral("人员 %1").arg(SelectedPersonName), text),
-                     [&] { return store::UpdatePerson(SelectedPersonName, person); })) {
+  const QString text =
+      reference::BeforeAfter(PersonText(session_.remembered.personName, session_.remembered.personDept),
+                             PersonText(person.name, person.department));
+  if (store::WithLog(
+          reference::ChangeEntry(session_, kWindow, QStringLiteral("修改人员"),
+                                 QStringLiteral("人员 %1").arg(session_.remembered.personName), text),
+          [&] { return store::UpdatePerson(session_.remembered.personName, person); })) {
     ui::ShowMessage(QStringLiteral("成功更新！"), kTip);
     RefreshPersonnelList();
   } else {
@@ -184,10 +186,11 @@ void BasicInfoWindow::DeletePerson() {
     return;
   }
   if (!ui::Ask(QStringLiteral("你真的要删除吗，请确认！"), kTip)) return;
-  if (store::WithLog(reference::ChangeEntry(kWindow, QStringLiteral("删除人员"),
-                                            QStringLiteral("人员 %1").arg(SelectedPersonName),
-                                            PersonText(SelectedPersonName, SelectedPersonDept)),
-                     [] { return store::DeletePerson(SelectedPersonName); })) {
+  if (store::WithLog(
+          reference::ChangeEntry(session_, kWindow, QStringLiteral("删除人员"),
+                                 QStringLiteral("人员 %1").arg(session_.remembered.personName),
+                                 PersonText(session_.remembered.personName, session_.remembered.personDept)),
+          [this] { return store::DeletePerson(session_.remembered.personName); })) {
     RefreshPersonnelList();
     ui::ShowMessage(QStringLiteral("成功删除！"), kTip);
   } else {
@@ -197,7 +200,7 @@ void BasicInfoWindow::DeletePerson() {
 
 void BasicInfoWindow::EntrySelected(int row) {
   编辑框项目->setText(超级列表框其他->Text(row, 1));
-  SelectedListEntry = 编辑框项目->text();
+  session_.remembered.listEntry = 编辑框项目->text();
 }
 
 void BasicInfoWindow::AddEntry() {
@@ -213,7 +216,7 @@ void BasicInfoWindow::AddEntry() {
     return;
   }
   const QString typed = 编辑框项目->text();
-  if (store::WithLog(reference::ChangeEntry(kWindow, QStringLiteral("增加项目"), table, typed),
+  if (store::WithLog(reference::ChangeEntry(session_, kWindow, QStringLiteral("增加项目"), table, typed),
                      [&] { return store::InsertListEntry(table, typed); })) {
     ui::ShowMessage(QStringLiteral("成功增加！"), kTip);
     RefreshLookupList();
@@ -228,16 +231,16 @@ void BasicInfoWindow::ChangeEntry() {
     ui::ShowMessage(QStringLiteral("请选择要修改的项目："), kTip);
     return;
   }
-  if (RemoveSpaces(编辑框项目->text()) == RemoveSpaces(SelectedListEntry)) {
+  if (RemoveSpaces(编辑框项目->text()) == RemoveSpaces(session_.remembered.listEntry)) {
     ui::ShowMessage(QStringLiteral("内容没有改变，修改什么？"), kTip);
     return;
   }
   const QString table = LookupTable();
   if (table.isEmpty()) return;
   const QString typed = 编辑框项目->text();
-  if (store::WithLog(reference::ChangeEntry(kWindow, QStringLiteral("修改项目"), table,
-                                            reference::BeforeAfter(SelectedListEntry, typed)),
-                     [&] { return store::UpdateListEntry(table, SelectedListEntry, typed); })) {
+  if (store::WithLog(reference::ChangeEntry(session_, kWindow, QStringLiteral("修改项目"), table,
+                                            reference::BeforeAfter(session_.remembered.listEntry, typed)),
+                     [&] { return store::UpdateListEntry(table, session_.remembered.listEntry, typed); })) {
     ui::ShowMessage(QStringLiteral("成功更新！"), kTip);
     RefreshLookupList();
   } else {
@@ -253,8 +256,9 @@ void BasicInfoWindow::DeleteEntry() {
   if (!ui::Ask(QStringLiteral("你真的要删除吗，请确认！"), kTip)) return;
   const QString table = LookupTable();
   if (table.isEmpty()) return;
-  if (store::WithLog(reference::ChangeEntry(kWindow, QStringLiteral("删除项目"), table, SelectedListEntry),
-                     [&] { return store::DeleteListEntry(table, SelectedListEntry); })) {
+  if (store::WithLog(reference::ChangeEntry(session_, kWindow, QStringLiteral("删除项目"), table,
+                                            session_.remembered.listEntry),
+                     [&] { return store::DeleteListEntry(table, session_.remembered.listEntry); })) {
     ui::ShowMessage(QStringLiteral("成功删除！"), kTip);
     RefreshLookupList();
   } else {

@@ -8,13 +8,14 @@
 
 #include "ui/EditBox.h"
 #include "ui/ReportList.h"
+#include "users/Session.h"
 
 // The personnel list and the four lookup lists (suppliers, categories,
 // departments, units), each with add, change and delete.
 class BasicInfoWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit BasicInfoWindow(QWidget* parent = nullptr);
+  explicit BasicInfoWindow(Session& session, QWidget* parent = nullptr);
 
   // The lookup table chosen in 组合框项目列表; empty when none is.
   QString LookupTable() const;
@@ -61,4 +62,5 @@ class BasicInfoWindow : public QDialog {
   void AddEntry();
   void ChangeEntry();
   void DeleteEntry();
+  Session& session_;
 };

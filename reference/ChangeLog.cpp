@@ -4,9 +4,9 @@
 
 namespace reference {
 
-store::LogEntry ChangeEntry(const QString& window, const QString& action, const QString& record,
-                            const QString& text) {
-  return {0, {}, SignedIn().name, window, action, record, text};
+store::LogEntry ChangeEntry(const Session& session, const QString& window, const QString& action,
+                            const QString& record, const QString& text) {
+  return {0, {}, session.User().name, window, action, record, text};
 }
 
 QString BeforeAfter(const QString& before, const QString& after) {

@@ -3,11 +3,12 @@
 #include <QString>
 
 #include "store/LoggedChange.h"
+#include "users/Session.h"
 
 namespace reference {
 
-store::LogEntry ChangeEntry(const QString& window, const QString& action, const QString& record,
-                            const QString& text);
+store::LogEntry ChangeEntry(const Session& session, const QString& window, const QString& action,
+                            const QString& record, const QString& text);
 
 // "before → after" for an edit.
 QString BeforeAfter(const QString& before, const QString& after);

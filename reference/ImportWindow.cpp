@@ -38,7 +38,7 @@ void LayOut(ui::Grid* grid, importing::Kind kind) {
 
 }  // namespace
 
-ImportWindow::ImportWindow(QWidget* parent) : QDialog(parent) {
+ImportWindow::ImportWindow(const Session& session, QWidget* parent) : QDialog(parent), session_(session) {
   using ui::Place;
   setWindowTitle(kTitle);
   setFixedSize(760, 560);
@@ -176,7 +176,7 @@ void ImportWindow::Import() {
     return;
   }
   const importing::Stored stored =
-      importing::Store(plan_, QFileInfo(path_).fileName(), SignedIn().name, 复选框跳过->isChecked());
+      importing::Store(plan_, QFileInfo(path_).fileName(), session_.User().name, 复选框跳过->isChecked());
   if (!stored.stored) {
     ui::ShowMessage(stored.problem, kTitle);
     return;

@@ -11,13 +11,14 @@
 #include "reference/Csv.h"
 #include "reference/ImportPlan.h"
 #include "ui/Grid.h"
+#include "users/Session.h"
 
 // "导入数据": a CSV file checked line by line and shown before anything is
 // stored, then stored as one; and each kind written back out as CSV.
 class ImportWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit ImportWindow(QWidget* parent = nullptr);
+  explicit ImportWindow(const Session& session, QWidget* parent = nullptr);
 
   QLabel* 标签种类;
   QComboBox* 组合框种类;
@@ -53,4 +54,5 @@ class ImportWindow : public QDialog {
   QString path_;
   csv::File file_;
   importing::Plan plan_;
+  const Session& session_;
 };

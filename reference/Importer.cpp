@@ -65,7 +65,7 @@ bool StoreLine(Kind kind, const QStringList& v, const QString& user) {
                               .receiver = {},
                               .entry = {.by = user, .window = kWindow, .at = {}},
                               .reversal = {}};
-      return booking::BookWithin(in).result == booking::Result::Stored;
+      return booking::Book(in).result == booking::Result::Stored;
     }
     default: return store::InsertListEntry(KindName(kind), v.at(0));
   }

@@ -5,7 +5,6 @@
 #include "reference/ChangeLog.h"
 #include "reference/ReferenceMenus.h"
 #include "reference/ItemList.h"
-#include "reference/Selections.h"
 #include "store/Database.h"
 #include "store/LowStock.h"
 #include "store/Reference.h"
@@ -35,7 +34,8 @@ QString ItemText(const store::Item& item) {
 
 }  // namespace
 
-ItemCatalogueWindow::ItemCatalogueWindow(QWidget* parent) : QDialog(parent) {
+ItemCatalogueWindow::ItemCatalogueWindow(Session& session, QWidget* parent)
+    : QDialog(parent), session_(session) {
   using ui::Place;
   setWindowTitle(QStringLiteral("物品编码信息管理"));
   setFixedSize(767, 540);
@@ -181,7 +181,7 @@ bool ItemCatalogueWindow::CodeAndNameAcceptable(bool testDuplicate) {
 int ItemCatalogueWindow::RowOfSelectedItem() const {
   const int row = 高级表格编码清单->CursorRow();
   if (row < 1 || row >= 高级表格编码清单->RowCount()) return -1;
-  return 高级表格编码清单->Text(row, 1) == SelectedItemCode ? row : -1;
+  return 高级表格编码清单->Text(row, 1) == session_.remembered.itemCode ? row : -1;
 }
 
 void ItemCatalogueWindow::ListCategory(QTreeWidgetItem* item) {
@@ -209,9 +209,10 @@ void ItemCatalogueWindow::GridDoubleClicked() {
   编辑框型号->setText(grid->Text(row, 3));
   reference::SelectComboItemByText(组合框单位, grid->Text(row, 4));
   reference::SelectComboItemByText(组合框类别, grid->Text(row, 5));
-  SelectedItemCode = 编辑框编码->text();
+  session_.remembered.itemCode = 编辑框编码->text();
   std::optional<qint64> minimum;
-  if (!store::ReadMinimumStock(SelectedItemCode, &minimum)) ui::ShowMessage(QStringLiteral("读取最低库存失败！"));
+  if (!store::ReadMinimumStock(session_.remembered.itemCode, &minimum))
+    ui::ShowMessage(QStringLiteral("读取最低库存失败！"));
   编辑框最低库存->setText(minimum ? QString::number(*minimum) : QString());
 }
 
@@ -242,7 +243,7 @@ void ItemCatalogueWindow::AddPressed() {
   const QString model = 编辑框型号->text();
   const QString unit = 组合框单位->currentText();
   const store::Item item{code, category, name, model, unit};
-  if (!store::WithLog(reference::ChangeEntry(windowTitle(), QStringLiteral("增加物品"),
+  if (!store::WithLog(reference::ChangeEntry(session_, windowTitle(), QStringLiteral("增加物品"),
                                              QStringLiteral("物品编码 %1").arg(code), ItemText(item)),
                       [&] {
                         return store::InsertItem(item) && store::WriteMinimumStock(RemoveSpaces(code), Minimum());
@@ -279,16 +280,18 @@ void ItemCatalogueWindow::ChangePressed() {
   const QString model = 编辑框型号->text();
   const QString unit = 组合框单位->currentText();
   const store::Item item{code, category, name, model, unit};
-  const std::optional<store::Item> before = store::FindItem(SelectedItemCode);
-  const QString text = reference::BeforeAfter(before ? ItemText(*before) : SelectedItemCode, ItemText(item));
+  const std::optional<store::Item> before = store::FindItem(session_.remembered.itemCode);
+  const QString text =
+      reference::BeforeAfter(before ? ItemText(*before) : session_.remembered.itemCode, ItemText(item));
   // The minimum follows the item to its new code.
-  if (!store::WithLog(reference::ChangeEntry(windowTitle(), QStringLiteral("修改物品"),
-                                             QStringLiteral("物品编码 %1").arg(SelectedItemCode), text),
-                      [&] {
-                        return store::UpdateItem(SelectedItemCode, item) &&
-                               store::WriteMinimumStock(RemoveSpaces(SelectedItemCode), std::nullopt) &&
-                               store::WriteMinimumStock(code, Minimum());
-                      })) {
+  if (!store::WithLog(
+          reference::ChangeEntry(session_, windowTitle(), QStringLiteral("修改物品"),
+                                 QStringLiteral("物品编码 %1").arg(session_.remembered.itemCode), text),
+          [&] {
+            return store::UpdateItem(session_.remembered.itemCode, item) &&
+                   store::WriteMinimumStock(RemoveSpaces(session_.remembered.itemCode), std::nullopt) &&
+                   store::WriteMinimumStock(code, Minimum());
+          })) {
     ui::ShowMessage(QStringLiteral("修改保存失败！"));
     return;
   }
@@ -311,13 +314,14 @@ void ItemCatalogueWindow::DeletePressed() {
     return;
   }
   if (!ui::Ask(QStringLiteral("确认要删除这一条数据么？"))) return;
-  const std::optional<store::Item> before = store::FindItem(SelectedItemCode);
-  if (store::WithLog(reference::ChangeEntry(windowTitle(), QStringLiteral("删除物品"),
-                                            QStringLiteral("物品编码 %1").arg(SelectedItemCode),
-                                            before ? ItemText(*before) : SelectedItemCode),
-                     [] {
-                       return store::DeleteItem(SelectedItemCode) &&
-                              store::WriteMinimumStock(RemoveSpaces(SelectedItemCode), std::nullopt);
+  const std::optional<store::Item> before = store::FindItem(session_.remembered.itemCode);
+  if (store::WithLog(reference::ChangeEntry(session_, windowTitle(), QStringLiteral("删除物品"),
+                                            QStringLiteral("物品编码 %1").arg(session_.remembered.itemCode),
+                                            before ? ItemText(*before) : session_.remembered.itemCode),
+                     [this] {
+                       return store::DeleteItem(session_.remembered.itemCode) &&
+                              store::WriteMinimumStock(RemoveSpaces(session_.remembered.itemCode),
+                                                       std::nullopt);
                      })) {
     高级表格编码清单->RemoveRow(row);
     ui::ShowMessage(QStringLiteral("指定记录成功删除"));

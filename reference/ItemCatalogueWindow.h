@@ -10,12 +10,13 @@
 
 #include "ui/EditBox.h"
 #include "ui/Grid.h"
+#include "users/Session.h"
 
 // The item catalogue: lists, adds, changes and deletes items.
 class ItemCatalogueWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit ItemCatalogueWindow(QWidget* parent = nullptr);
+  explicit ItemCatalogueWindow(Session& session, QWidget* parent = nullptr);
 
   // Locked: the three boxes read-only on grey, the combos disabled.
   // Editing: the code box takes whole numbers, all five open, on white.
@@ -62,7 +63,7 @@ class ItemCatalogueWindow : public QDialog {
   // The code and name checks shared by adding and changing; shows the
   // first failing check's message.
   bool CodeAndNameAcceptable(bool testDuplicate);
-  // The grid's current row when it shows SelectedItemCode, else -1.
+  // The grid's current row when it shows the remembered item code, else -1.
   int RowOfSelectedItem() const;
 
   void ListCategory(QTreeWidgetItem* item);
@@ -80,4 +81,5 @@ class ItemCatalogueWindow : public QDialog {
   // Set when a selection change has listed a category, so the click that
   // follows does not list the same category a second time.
   bool listedOnPress_ = false;
+  Session& session_;
 };

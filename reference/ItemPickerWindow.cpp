@@ -11,9 +11,7 @@
 #include "ui/Look.h"
 #include "ui/Program.h"
 
-QString PickedItemCode;
-
-ItemPickerWindow::ItemPickerWindow(QWidget* parent) : QDialog(parent) {
+ItemPickerWindow::ItemPickerWindow(Session& session, QWidget* parent) : QDialog(parent), session_(session) {
   using ui::Place;
   setWindowTitle(QStringLiteral("物品编码列表"));
   setFixedSize(500, 362);
@@ -108,11 +106,18 @@ void ItemPickerWindow::GridDoubleClicked(int) {
 }
 
 void ItemPickerWindow::Confirm() {
-  PickedItemCode = 编辑框选定编码->text();
+  chosen_ = 编辑框选定编码->text();
+  session_.remembered.pickedItemCode = *chosen_;
   accept();
 }
 
 void ItemPickerWindow::AddItem() {
-  ItemCatalogueWindow catalogue(this);
+  ItemCatalogueWindow catalogue(session_, this);
   ui::RunModal(catalogue);
+}
+
+QString PickItemCode(QWidget* parent, Session& session) {
+  ItemPickerWindow picker(session, parent);
+  ui::RunModal(picker);
+  return picker.Chosen().value_or(session.remembered.pickedItemCode);
 }

@@ -2,21 +2,24 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <optional>
 
 #include "ui/EditBox.h"
 #include "ui/Grid.h"
+#include "users/Session.h"
 
 class QGroupBox;
 class QTimer;
 
-// The code handed back by "确定并返回"; empty at start, kept for the whole run.
-extern QString PickedItemCode;
-
-// Finds an item by a part of its name and hands its code back.
+// Finds an item by a part of its name and hands its code back; the
+// session keeps the last code handed back for the whole run.
 class ItemPickerWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit ItemPickerWindow(QWidget* parent = nullptr);
+  explicit ItemPickerWindow(Session& session, QWidget* parent = nullptr);
+
+  // What "确定并返回" handed back; none when the picker was left without it.
+  const std::optional<QString>& Chosen() const { return chosen_; }
 
   QLabel* 标签1;
   ui::EditBox* 编辑框物品查名;
@@ -40,5 +43,11 @@ class ItemPickerWindow : public QDialog {
   void Confirm();
   void AddItem();
 
+  Session& session_;
+  std::optional<QString> chosen_;
   QTimer* typingPause_;
 };
+
+// Runs the picker above parent: the code chosen now or, when none was, the
+// last one chosen in this run.
+QString PickItemCode(QWidget* parent, Session& session);

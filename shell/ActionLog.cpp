@@ -5,8 +5,9 @@
 
 namespace shell {
 
-bool LogAction(const QString& window, const QString& action, const QString& record, const QString& text) {
-  return store::AppendLog({0, {}, SignedIn().name, window, action, record, text});
+bool LogAction(const Session& session, const QString& window, const QString& action, const QString& record,
+               const QString& text) {
+  return store::AppendLog({0, {}, session.User().name, window, action, record, text});
 }
 
 QString RowsText(const QList<store::TableRows>& rows) {

@@ -5,11 +5,13 @@
 #include <QString>
 
 #include "store/Backup.h"
+#include "users/Session.h"
 
 namespace shell {
 
 // False when the book refused the entry.
-bool LogAction(const QString& window, const QString& action, const QString& record, const QString& text);
+bool LogAction(const Session& session, const QString& window, const QString& action, const QString& record,
+               const QString& text);
 
 // "用户表 1，常用人员 3，…" for an entry's text.
 QString RowsText(const QList<store::TableRows>& rows);

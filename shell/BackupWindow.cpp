@@ -18,7 +18,7 @@ namespace {
 const QString kPurpose = QStringLiteral("backup");
 }
 
-BackupWindow::BackupWindow(QWidget* parent) : QDialog(parent) {
+BackupWindow::BackupWindow(const Session& session, QWidget* parent) : QDialog(parent), session_(session) {
   using ui::Place;
   setWindowTitle(QStringLiteral("备份数据"));
   setFixedSize(520, 470);
@@ -68,15 +68,16 @@ void BackupWindow::MakeCopy() {
   }
   if (!done.problem.isEmpty()) {
     标签结果->setText(QStringLiteral("备份没有成功，没有留下备份文件。"));
-    if (!shell::LogAction(windowTitle(), QStringLiteral("备份失败"), QDir::toNativeSeparators(folder), done.problem))
+    if (!shell::LogAction(session_, windowTitle(), QStringLiteral("备份失败"),
+                          QDir::toNativeSeparators(folder), done.problem))
       标签结果->setText(标签结果->text() + shell::UnloggedNote());
     ui::ShowMessage(done.problem, QStringLiteral("温馨提示"));
     return;
   }
   store::RememberFolder(kPurpose, folder);
   标签结果->setText(QStringLiteral("备份完成，已检查无误：%1").arg(QDir::toNativeSeparators(done.path)));
-  if (!shell::LogAction(windowTitle(), QStringLiteral("备份数据"), QDir::toNativeSeparators(done.path),
-                        shell::RowsText(done.rows)))
+  if (!shell::LogAction(session_, windowTitle(), QStringLiteral("备份数据"),
+                        QDir::toNativeSeparators(done.path), shell::RowsText(done.rows)))
     标签结果->setText(标签结果->text() + shell::UnloggedNote());
   ui::Grid::Bulk bulk(表格行数);
   for (const store::TableRows& rows : done.rows) 表格行数->AppendRow({rows.table, store::IntegerText(rows.rows)});

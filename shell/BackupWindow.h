@@ -5,12 +5,13 @@
 #include <QPushButton>
 
 #include "ui/Grid.h"
+#include "users/Session.h"
 
 // "备份数据": a checked copy of the open book into a folder the user picks.
 class BackupWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit BackupWindow(QWidget* parent = nullptr);
+  explicit BackupWindow(const Session& session, QWidget* parent = nullptr);
 
   QLabel* 标签说明;
   QLabel* 标签文件夹;
@@ -24,4 +25,5 @@ class BackupWindow : public QDialog {
  private:
   void PickFolder();
   void MakeCopy();
+  const Session& session_;
 };

@@ -11,7 +11,8 @@
 #include "ui/Look.h"
 #include "ui/Message.h"
 
-BookCheckWindow::BookCheckWindow(QWidget* parent) : QDialog(parent) {
+BookCheckWindow::BookCheckWindow(const Session& session, QWidget* parent)
+    : QDialog(parent), session_(session) {
   using ui::Place;
   setWindowTitle(QStringLiteral("数据检查"));
   setFixedSize(860, 500);
@@ -60,8 +61,9 @@ void BookCheckWindow::RunCheck() {
                         : QStringLiteral("共核对 %1 种物品，%2 种物品有问题，列在下面（右键可导出）。")
                               .arg(check.items)
                               .arg(check.drifts.size()));
-  if (!shell::LogAction(windowTitle(), QStringLiteral("数据检查"), store::数据库连接1.Path(),
-                        (whole ? QStringLiteral("文件完整；") : QStringLiteral("文件有问题；")) + 标签结果->text()))
+  if (!shell::LogAction(
+          session_, windowTitle(), QStringLiteral("数据检查"), store::数据库连接1.Path(),
+          (whole ? QStringLiteral("文件完整；") : QStringLiteral("文件有问题；")) + 标签结果->text()))
     标签结果->setText(标签结果->text() + shell::UnloggedNote());
   ui::Grid::Bulk bulk(表格差异);
   for (const store::LedgerDrift& d : check.drifts) {

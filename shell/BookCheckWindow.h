@@ -4,13 +4,14 @@
 #include <QPushButton>
 
 #include "ui/Grid.h"
+#include "users/Session.h"
 
 // "数据检查": the integrity of the book file and every item's stock ledger
 // against its movements, listed as a table of differences. Repairs nothing.
 class BookCheckWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit BookCheckWindow(QWidget* parent = nullptr);
+  explicit BookCheckWindow(const Session& session, QWidget* parent = nullptr);
 
   QLabel* 标签说明;
   QLabel* 标签完整性;
@@ -21,4 +22,5 @@ class BookCheckWindow : public QDialog {
 
  private:
   void RunCheck();
+  const Session& session_;
 };

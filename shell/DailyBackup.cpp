@@ -24,25 +24,26 @@ Worker& Running() {
 }
 }  // namespace
 
-void StartDailyBackup(QObject* context) {
+void StartDailyBackup(QObject* context, const Session& session) {
   FinishDailyBackup();
   Worker& worker = Running();
   worker.stop = false;
   const QString book = store::BookLocation();
   const int keep = store::BackupKeep();
-  worker.thread = std::thread([book, keep, context, &worker] {
+  worker.thread = std::thread([book, keep, context, &session, &worker] {
     const store::DailyResult done = store::DailyBackup(book, QDateTime::currentDateTime(), keep, &worker.stop);
     if (worker.stop) return;
     // The entry goes through the program's connection, on its own thread.
     if (done.made || !done.problem.isEmpty())
       QMetaObject::invokeMethod(
           context,
-          [done, book] {
+          [done, book, &session] {
             const QString removed = done.removed.isEmpty() ? QString()
                                     : QStringLiteral("；删除了较旧的备份 %1").arg(done.removed.join(QStringLiteral("、")));
-            LogAction(QStringLiteral("自动备份"), done.made ? QStringLiteral("自动备份") : QStringLiteral("备份失败"),
-                      done.made ? done.path : book, done.made ? QStringLiteral("每天第一次启动时的备份") + removed
-                                                             : done.problem);
+            LogAction(session, QStringLiteral("自动备份"),
+                      done.made ? QStringLiteral("自动备份") : QStringLiteral("备份失败"),
+                      done.made ? done.path : book,
+                      done.made ? QStringLiteral("每天第一次启动时的备份") + removed : done.problem);
           },
           Qt::QueuedConnection);
     if (done.problem.isEmpty()) return;

@@ -10,13 +10,14 @@ class QToolBar;
 class CreditLabel;
 class DropDownButton;
 class StartPicture;
+class Session;
 
 // The program's only non-modal window: start picture, menus, toolbar and
 // status bar; every function window is opened modally from here.
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
-  explicit MainWindow(QWidget* parent = nullptr);
+  explicit MainWindow(Session& session, QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // Status bar panels, counted from 0; the sign-in writes panels 1 and 3.
@@ -90,4 +91,5 @@ class MainWindow : public QMainWindow {
   void BuildStatusBar();
   void BuildStartPicture();
   void Arrange();
+  Session& session_;
 };

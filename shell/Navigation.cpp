@@ -30,6 +30,7 @@
 #include "ui/Program.h"
 #include "users/ActivityLogWindow.h"
 #include "users/PasswordWindow.h"
+#include "users/Session.h"
 #include "users/UserAdminWindow.h"
 
 namespace nav {
@@ -41,44 +42,83 @@ void Open(QWidget* parent) {
   Window window(parent);
   ui::RunModal(window);
 }
+template <class Window>
+void Open(QWidget* parent, Session& session) {
+  Window window(session, parent);
+  ui::RunModal(window);
+}
 }  // namespace
 
 // Only a signed-in super administrator gets this window; the check lives with it.
-void OpenUserAdmin(QWidget* parent) { UserAdminWindow::OpenFor(parent); }
-void OpenItemCatalogue(QWidget* parent) { Open<ItemCatalogueWindow>(parent); }
-void OpenImport(QWidget* parent) { Open<ImportWindow>(parent); }
+void OpenUserAdmin(QWidget* parent, Session& session) {
+  UserAdminWindow::OpenFor(parent, session);
+}
+void OpenItemCatalogue(QWidget* parent, Session& session) {
+  Open<ItemCatalogueWindow>(parent, session);
+}
+void OpenImport(QWidget* parent, Session& session) {
+  Open<ImportWindow>(parent, session);
+}
 void OpenCombinedView(QWidget* parent) { Open<CombinedViewWindow>(parent); }
 void OpenAbout(QWidget* parent) { Open<AboutWindow>(parent); }
-void OpenBackup(QWidget* parent) { Open<BackupWindow>(parent); }
+void OpenBackup(QWidget* parent, Session& session) {
+  Open<BackupWindow>(parent, session);
+}
 // Only a super administrator restores; a replaced book asks for a new sign-in.
-void OpenRestore(QWidget* parent) { RestoreWindow::OpenFor(parent); }
-void OpenBookCheck(QWidget* parent) { Open<BookCheckWindow>(parent); }
+void OpenRestore(QWidget* parent, Session& session) {
+  RestoreWindow::OpenFor(parent, session);
+}
+void OpenBookCheck(QWidget* parent, Session& session) {
+  Open<BookCheckWindow>(parent, session);
+}
 // Only a super administrator reads the log; the check lives with the window.
-void OpenActivityLog(QWidget* parent) { ActivityLogWindow::OpenFor(parent); }
-void OpenPasswordChange(QWidget* parent) { PasswordWindow::OpenFor(parent); }
+void OpenActivityLog(QWidget* parent, Session& session) {
+  ActivityLogWindow::OpenFor(parent, session);
+}
+void OpenPasswordChange(QWidget* parent, Session& session) {
+  PasswordWindow::OpenFor(parent, session);
+}
 
-void OpenBasicInfo(QWidget* parent) { Open<BasicInfoWindow>(parent); }
-void OpenStockIn(QWidget* parent) { Open<StockInWindow>(parent); }
-void OpenStockOut(QWidget* parent) { Open<StockOutWindow>(parent); }
-void OpenSales(QWidget* parent) { Open<SalesWindow>(parent); }
-void OpenStocktake(QWidget* parent) { Open<StocktakeWindow>(parent); }
-void OpenStockInQuery(QWidget* parent) { Open<StockInQueryWindow>(parent); }
-void OpenStockOutQuery(QWidget* parent) { Open<StockOutQueryWindow>(parent); }
-void OpenCurrentStock(QWidget* parent) { Open<CurrentStockWindow>(parent); }
-void OpenSalesQuery(QWidget* parent) { Open<SalesQueryWindow>(parent); }
+void OpenBasicInfo(QWidget* parent, Session& session) {
+  Open<BasicInfoWindow>(parent, session);
+}
+void OpenStockIn(QWidget* parent, Session& session) {
+  Open<StockInWindow>(parent, session);
+}
+void OpenStockOut(QWidget* parent, Session& session) {
+  Open<StockOutWindow>(parent, session);
+}
+void OpenSales(QWidget* parent, Session& session) {
+  Open<SalesWindow>(parent, session);
+}
+void OpenStocktake(QWidget* parent, Session& session) {
+  Open<StocktakeWindow>(parent, session);
+}
+void OpenStockInQuery(QWidget* parent, Session& session) {
+  Open<StockInQueryWindow>(parent, session);
+}
+void OpenStockOutQuery(QWidget* parent, Session& session) {
+  Open<StockOutQueryWindow>(parent, session);
+}
+void OpenCurrentStock(QWidget* parent, Session& session) {
+  Open<CurrentStockWindow>(parent, session);
+}
+void OpenSalesQuery(QWidget* parent, Session& session) {
+  Open<SalesQueryWindow>(parent, session);
+}
 void OpenStockValue(QWidget* parent) { Open<StockValueWindow>(parent); }
 void OpenIssueStats(QWidget* parent) { Open<IssueStatsWindow>(parent); }
 void OpenStockFlow(QWidget* parent) { Open<StockFlowWindow>(parent); }
 void OpenMonthlyChart(QWidget* parent) { Open<MonthlyChartWindow>(parent); }
 
-void OpenLowStock(QWidget* parent) {
-  CurrentStockWindow window(parent);
+void OpenLowStock(QWidget* parent, Session& session) {
+  CurrentStockWindow window(session, parent);
   window.选择框低库存->setChecked(true);
   ui::RunModal(window);
 }
 
-void RemindOfLowStock(QWidget* parent) {
-  if (reports::RemindOfLowStock(parent)) OpenLowStock(parent);
+void RemindOfLowStock(QWidget* parent, Session& session) {
+  if (reports::RemindOfLowStock(parent)) OpenLowStock(parent, session);
 }
 
 // The guide beside the program, wherever the program was started from; the

@@ -1,37 +1,39 @@
 #pragma once
 // Every window the main window's menus and toolbar open, one function each,
-// so wiring a new window touches this one place.
+// so wiring a new window touches this one place. Windows that act for the
+// signed-in user or remember choices get the run's session.
 class QString;
 class QWidget;
+class Session;
 
 namespace nav {
 
-void OpenUserAdmin(QWidget* parent);
-void OpenBasicInfo(QWidget* parent);
-void OpenItemCatalogue(QWidget* parent);
-void OpenImport(QWidget* parent);
-void OpenBackup(QWidget* parent);
-void OpenRestore(QWidget* parent);
-void OpenBookCheck(QWidget* parent);
-void OpenActivityLog(QWidget* parent);
-void OpenPasswordChange(QWidget* parent);
-void OpenStockIn(QWidget* parent);
-void OpenStockOut(QWidget* parent);
-void OpenSales(QWidget* parent);
-void OpenStocktake(QWidget* parent);
-void OpenStockInQuery(QWidget* parent);
-void OpenStockOutQuery(QWidget* parent);
-void OpenCurrentStock(QWidget* parent);
-void OpenSalesQuery(QWidget* parent);
+void OpenUserAdmin(QWidget* parent, Session& session);
+void OpenBasicInfo(QWidget* parent, Session& session);
+void OpenItemCatalogue(QWidget* parent, Session& session);
+void OpenImport(QWidget* parent, Session& session);
+void OpenBackup(QWidget* parent, Session& session);
+void OpenRestore(QWidget* parent, Session& session);
+void OpenBookCheck(QWidget* parent, Session& session);
+void OpenActivityLog(QWidget* parent, Session& session);
+void OpenPasswordChange(QWidget* parent, Session& session);
+void OpenStockIn(QWidget* parent, Session& session);
+void OpenStockOut(QWidget* parent, Session& session);
+void OpenSales(QWidget* parent, Session& session);
+void OpenStocktake(QWidget* parent, Session& session);
+void OpenStockInQuery(QWidget* parent, Session& session);
+void OpenStockOutQuery(QWidget* parent, Session& session);
+void OpenCurrentStock(QWidget* parent, Session& session);
+void OpenSalesQuery(QWidget* parent, Session& session);
 void OpenCombinedView(QWidget* parent);
 void OpenStockValue(QWidget* parent);
 void OpenIssueStats(QWidget* parent);
 void OpenStockFlow(QWidget* parent);
 void OpenMonthlyChart(QWidget* parent);
 // Current stock listing only the items at or below their minimum.
-void OpenLowStock(QWidget* parent);
+void OpenLowStock(QWidget* parent, Session& session);
 // After the sign-in: the day's low-stock reminder, opening them on request.
-void RemindOfLowStock(QWidget* parent);
+void RemindOfLowStock(QWidget* parent, Session& session);
 void OpenAbout(QWidget* parent);
 void OpenHelp();
 // Every key of the program, in a message.

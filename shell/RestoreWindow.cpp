@@ -21,7 +21,7 @@ const QString kTitle = QStringLiteral("温馨提示");
 const QString kPurpose = QStringLiteral("restore");
 }  // namespace
 
-RestoreWindow::RestoreWindow(QWidget* parent) : QDialog(parent) {
+RestoreWindow::RestoreWindow(const Session& session, QWidget* parent) : QDialog(parent), session_(session) {
   using ui::Place;
   setWindowTitle(QStringLiteral("恢复数据"));
   setFixedSize(560, 470);
@@ -46,8 +46,8 @@ RestoreWindow::RestoreWindow(QWidget* parent) : QDialog(parent) {
 
 RestoreWindow::~RestoreWindow() = default;
 
-void RestoreWindow::OpenFor(QWidget* parent) {
-  if (CurrentUserRole != kSuperAdministratorRole) {
+void RestoreWindow::OpenFor(QWidget* parent, Session& session) {
+  if (!session.User().IsAdministrator()) {
     ui::ShowMessage(QStringLiteral("对不起，只有超级管理员才能恢复数据。"), kTitle);
     return;
   }
@@ -58,10 +58,10 @@ void RestoreWindow::OpenFor(QWidget* parent) {
                     kTitle);
     return;
   }
-  RestoreWindow window(parent);
+  RestoreWindow window(session, parent);
   ui::RunModal(window);
   if (window.result() != QDialog::Accepted) return;
-  LoginWindow login(parent);
+  LoginWindow login(session, parent);
   ui::RunModal(login);
 }
 
@@ -114,15 +114,16 @@ void RestoreWindow::Restore() {
   shell::FinishDailyBackup();
   const store::StagedCopy::Result done = staged_->Restore(store::数据库连接1, QDateTime::currentDateTime());
   if (!done.problem.isEmpty()) {
-    shell::LogAction(windowTitle(), QStringLiteral("恢复失败"), QDir::toNativeSeparators(staged_->Picked()),
-                     done.problem);
+    shell::LogAction(session_, windowTitle(), QStringLiteral("恢复失败"),
+                     QDir::toNativeSeparators(staged_->Picked()), done.problem);
     ui::ShowMessage(done.problem, kTitle);
     return;
   }
   // Written into the book now in use, which is the restored copy.
   const bool logged = shell::LogAction(
-      windowTitle(), QStringLiteral("恢复数据"), QDir::toNativeSeparators(staged_->Picked()),
-      QStringLiteral("原来的账本已备份为 %1；%2").arg(QDir::toNativeSeparators(done.savedAs), shell::RowsText(staged_->Check().rows)));
+      session_, windowTitle(), QStringLiteral("恢复数据"), QDir::toNativeSeparators(staged_->Picked()),
+      QStringLiteral("原来的账本已备份为 %1；%2")
+          .arg(QDir::toNativeSeparators(done.savedAs), shell::RowsText(staged_->Check().rows)));
   staged_.reset();
   ui::ShowMessage(QStringLiteral("恢复完成。原来的账本已备份为：\n%1\n请重新登录。")
                           .arg(QDir::toNativeSeparators(done.savedAs)) +

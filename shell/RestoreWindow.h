@@ -6,18 +6,19 @@
 
 #include "store/Backup.h"
 #include "ui/Grid.h"
+#include "users/Session.h"
 
 // "恢复数据": a checked copy replaces the book, after the book itself has
 // been backed up. Closes accepted once the book was replaced.
 class RestoreWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit RestoreWindow(QWidget* parent = nullptr);
+  explicit RestoreWindow(const Session& session, QWidget* parent = nullptr);
   ~RestoreWindow() override;
 
   // Only a super administrator may restore; then the window, and a new
-  // sign-in when the book was replaced.
-  static void OpenFor(QWidget* parent);
+  // sign-in into the session when the book was replaced.
+  static void OpenFor(QWidget* parent, Session& session);
 
   QLabel* 标签说明;
   QPushButton* 按钮选择;
@@ -34,4 +35,5 @@ class RestoreWindow : public QDialog {
   void Restore();
 
   std::unique_ptr<store::StagedCopy> staged_;
+  const Session& session_;
 };

@@ -56,12 +56,12 @@ QString OpenBook(const QString& book, bool* gaveUp) {
 
 Startup::Startup() {
   finished_ = Run();
-  window_ = std::make_unique<MainWindow>();
-  const SignedInUser user = SignedIn();
+  window_ = std::make_unique<MainWindow>(session_);
+  const SignedInUser& user = session_.User();
   if (finished_ && !user.name.isEmpty()) {
     window_->SetStatusPanel(1, user.department);
     window_->SetStatusPanel(3, user.name);
-    nav::RemindOfLowStock(window_.get());
+    nav::RemindOfLowStock(window_.get(), session_);
   }
 }
 
@@ -93,16 +93,16 @@ bool Startup::Run() {
   store::记录集1.Bind(store::数据库连接1);
   // The day's first copy, on its own connection, while the user signs in;
   // a server keeps its own copies.
-  if (!server) StartDailyBackup(qApp);
+  if (!server) StartDailyBackup(&backupReceiver_, session_);
 
-  LoginWindow login;
+  LoginWindow login(session_);
   // There is no main window yet, so the login sits in the middle of the screen.
   if (QScreen* where = QGuiApplication::primaryScreen())
     login.move(where->availableGeometry().center() - login.rect().center());
   ui::RunModal(login);
   if (login.result() != QDialog::Accepted) return false;
   // Still on the build's first password: a new one before anything else.
-  if (!PasswordWindow::EnsureChosen(nullptr)) {
+  if (!PasswordWindow::EnsureChosen(nullptr, session_)) {
     ui::EndProgram(0);
     return false;
   }

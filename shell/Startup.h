@@ -2,8 +2,11 @@
 // What happens between starting the program and its main window: the offer
 // to convert an old book, opening (and if need be upgrading) the book, the
 // day's first copy and the sign-in. The main window is made afterwards and
-// told who signed in.
+// told who signed in. The run's session is made here and lives as long.
+#include <QObject>
 #include <memory>
+
+#include "users/Session.h"
 
 class MainWindow;
 
@@ -22,11 +25,16 @@ class Startup {
   // Made in every case, so whoever started can look at it; shown only by
   // the program when start-up finished.
   MainWindow& Window() { return *window_; }
+  // Who signed in and what the windows remember, for the whole run.
+  Session& Context() { return session_; }
 
  private:
   bool Run();
 
   bool finished_ = false;
+  Session session_;
+  // Hears the day's copy on the main thread; gone before the session is.
+  QObject backupReceiver_;
   std::unique_ptr<MainWindow> window_;
 };
 

@@ -120,6 +120,10 @@ void Connection::Adopt(std::unique_ptr<Engine> engine, const QString& path) {
 }
 
 void Connection::Close() {
+  // Guards still open belong to the engine's transaction that ends here.
+  ++opened_;
+  guards_ = 0;
+  abandoned_.clear();
   if (engine_) engine_->Close();
   engine_.reset();
   path_.clear();
@@ -177,25 +181,76 @@ Fault Connection::LastFault() const {
   return openFault_ == Fault::None ? Fault::Closed : openFault_;
 }
 
-Transaction::Transaction(CallSite where) : where_(where), open_(数据库连接1.BeginTrans(where)), begun_(open_) {}
+Transaction::Transaction(Connection& connection, CallSite where)
+    : connection_(connection), where_(where), opened_(connection.opened_) {
+  outermost_ = connection_.guards_ == 0;
+  if (outermost_) {
+    begun_ = connection_.BeginTrans(where);
+    if (begun_) connection_.abandoned_.clear();
+  } else {
+    // Work joining a transaction already doomed, or one the engine has
+    // ended under it (a lost server), could only be thrown away.
+    begun_ = connection_.abandoned_.isEmpty() && connection_.InTransaction();
+  }
+  open_ = begun_;
+  if (begun_) ++connection_.guards_;
+}
 
 Transaction::~Transaction() { Rollback(); }
 
+bool Transaction::Leave() {
+  if (connection_.opened_ != opened_) return false;
+  --connection_.guards_;
+  return true;
+}
+
 bool Transaction::Commit() {
   if (!open_) return false;
-  if (数据库连接1.CommitTrans(where_)) {
+  if (connection_.opened_ != opened_) {
+    open_ = false;
+    commitFault_ = Fault::Closed;
+    commitError_ = QStringLiteral("事务进行中账本已关闭");
+    return false;
+  }
+  // Inner guards end before the outermost one; one still open is unfinished work.
+  if (outermost_ && connection_.guards_ > 1 && connection_.abandoned_.isEmpty())
+    connection_.abandoned_ = QStringLiteral("内层事务尚未结束");
+  if (!connection_.abandoned_.isEmpty()) {
+    commitFault_ = Fault::Refused;
+    commitError_ = QStringLiteral("事务中有一部分已撤销，整个事务没有保存（%1）").arg(connection_.abandoned_);
+    Rollback();
+    return false;
+  }
+  if (!outermost_) {
+    Leave();
     open_ = false;
     return true;
   }
-  commitFault_ = 数据库连接1.LastFault();
-  commitError_ = 数据库连接1.LastError();
+  if (connection_.CommitTrans(where_)) {
+    Leave();
+    open_ = false;
+    return true;
+  }
+  commitFault_ = connection_.LastFault();
+  commitError_ = connection_.LastError();
   Rollback();
   return false;
 }
 
 void Transaction::Rollback() {
-  if (open_) 数据库连接1.RollbackTrans(where_);
+  if (!open_) return;
   open_ = false;
+  if (!Leave()) return;  // the connection was closed since, and its transaction with it
+  if (!outermost_) {
+    if (connection_.abandoned_.isEmpty())
+      connection_.abandoned_ = QStringLiteral("撤销于 %1").arg(QString::fromUtf8(where_.function_name()));
+    return;
+  }
+  connection_.abandoned_.clear();
+  if (!connection_.RollbackTrans(where_) && commitError_.isEmpty()) {
+    commitFault_ = connection_.LastFault();
+    commitError_ = connection_.LastError();
+  }
 }
 
 bool ReadRows(const QString& sql, const QVariantList& values, const RecordVisitor& visit, CallSite where) {

@@ -77,10 +77,17 @@ class Connection {
   Fault LastFault() const;
 
  private:
+  friend class Transaction;
+
   // Logs a failure with the engine's words, never the values.
   bool Logged(bool ok, const QString& sql, const QVariantList& values, const CallSite& where) const;
 
   std::unique_ptr<Engine> engine_;
+  // The guards open on this connection; the outermost holds the engine's
+  // transaction. A guard from before a Close is stale: opened counts them.
+  int guards_ = 0;
+  quint64 opened_ = 0;
+  QString abandoned_;  // why an inner guard gave up, dooming the outer one
   Engine::Observer observer_;
   UpgradeProgress upgradeProgress_;
   QString path_;
@@ -172,18 +179,25 @@ class ResultSet {
   mutable QByteArray scratch_;
 };
 
-// One transaction of the program's connection: begun on construction,
-// rolled back on destruction unless committed, so a row that fails
-// anywhere leaves no trace.
+// The two program-wide objects, alive for the whole run.
+extern Connection 数据库连接1;
+extern ResultSet 记录集1;
+
+// One transaction of a connection: begun on construction, rolled back on
+// destruction unless committed, so a row that fails anywhere leaves no trace.
+// Guards nest and only the outermost begins and ends the engine's transaction:
+// an inner roll-back dooms the whole, whose commit then rolls back and says why.
 class Transaction {
  public:
-  explicit Transaction(CallSite where = CallSite::current());
+  explicit Transaction(Connection& connection = 数据库连接1, CallSite where = CallSite::current());
   ~Transaction();
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
 
   bool Begun() const { return begun_; }
-  // True only when the work is in the book for good; a refused commit is
+  bool Outermost() const { return outermost_; }
+  // True only when the work is in the book for good, or, for an inner guard,
+  // when its part still stands in the outer transaction. A refused commit is
   // rolled back, and its fault and the engine's words are kept.
   bool Commit();
   void Rollback();
@@ -191,9 +205,14 @@ class Transaction {
   const QString& CommitError() const { return commitError_; }
 
  private:
+  // Leaves the connection's count of guards; false when the guard is stale.
+  bool Leave();
+  Connection& connection_;
   CallSite where_;
-  bool open_;
-  bool begun_;
+  quint64 opened_ = 0;
+  bool open_ = false;
+  bool begun_ = false;
+  bool outermost_ = false;
   Fault commitFault_ = Fault::None;
   QString commitError_;
 };
@@ -203,9 +222,5 @@ class Transaction {
 // than a row.
 bool ReadRows(const QString& sql, const QVariantList& values, const RecordVisitor& visit,
               CallSite where = CallSite::current());
-
-// The two program-wide objects, alive for the whole run.
-extern Connection 数据库连接1;
-extern ResultSet 记录集1;
 
 }  // namespace store

@@ -101,7 +101,7 @@ inline void PickByName(QWidget* window, const QString& namePart, int row) {
 
 template <class W>
 struct Opened {
-  W window;
+  W window{testing_support::TestSession()};
   Opened() {
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) qWarning("window not exposed");

@@ -7,7 +7,6 @@
 
 #include "reference/BasicInfoWindow.h"
 #include "reference/ItemCatalogueWindow.h"
-#include "reference/Selections.h"
 #include "store/ActivityLog.h"
 #include "store/Database.h"
 #include "store/TextForms.h"
@@ -34,7 +33,9 @@ QStringList Entries() {
   return entries;
 }
 
-void SignInAdmin() { SetSignedIn({QStringLiteral("admin"), kSuperAdministratorRole, QStringLiteral("办公室")}); }
+void SignInAdmin() {
+  TestSession().SignIn({QStringLiteral("admin"), kSuperAdministratorRole, QStringLiteral("办公室")});
+}
 
 void ClickListRow(ui::ReportList* list, int row) {
   QTreeWidgetItem* item = list->topLevelItem(row);
@@ -58,13 +59,13 @@ class ActivityLogTest : public QObject {
   void initTestCase() { ui::ApplyLook(*qApp); }
   void cleanup() {
     ui::SetModalHook(nullptr);
-    SetSignedIn({});
+    TestSession().SignIn({});
   }
 
   void signInsAndFailedSignIns() {
     Book book;
     Messages messages;
-    LoginWindow login;
+    LoginWindow login(TestSession());
     login.组合框登录名->setCurrentText(QStringLiteral("admin"));
     Type(&login, QStringLiteral("编辑框密码"), QStringLiteral("wrong"));
     Click(&login, QStringLiteral("超级按钮登录"));
@@ -77,7 +78,7 @@ class ActivityLogTest : public QObject {
     Book book;
     SignInAdmin();
     Messages messages;
-    UserAdminWindow window;
+    UserAdminWindow window(TestSession());
     Type(&window, QStringLiteral("编辑框姓名"), QStringLiteral("小王"));
     Click(&window, QStringLiteral("按钮添加"));  // no password: refused
     QCOMPARE(Entries(), QStringList());
@@ -101,7 +102,7 @@ class ActivityLogTest : public QObject {
     SignInAdmin();
     Messages messages;
     book.Refuse(QStringLiteral("操作日志"), QStringLiteral("insert"));
-    UserAdminWindow window;
+    UserAdminWindow window(TestSession());
     Type(&window, QStringLiteral("编辑框姓名"), QStringLiteral("小王"));
     Type(&window, QStringLiteral("编辑框密码"), QStringLiteral("pw"));
     Click(&window, QStringLiteral("按钮添加"));
@@ -116,7 +117,7 @@ class ActivityLogTest : public QObject {
     book.Exec(QStringLiteral("insert into 常用人员(姓名,所属单位) values ('张三','办公室')"));
     book.Exec(QStringLiteral("insert into 供货单位(内容) values ('城东商行')"));
     Messages messages;
-    BasicInfoWindow window;
+    BasicInfoWindow window(TestSession());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     Type(&window, QStringLiteral("编辑框姓名"), QStringLiteral("张三"));
@@ -138,7 +139,7 @@ class ActivityLogTest : public QObject {
     SignInAdmin();
     book.Exec(QStringLiteral("insert into 物品类别(内容) values ('文具')"));
     Messages messages;
-    ItemCatalogueWindow window;
+    ItemCatalogueWindow window(TestSession());
     Click(&window, QStringLiteral("按钮添加"));
     Type(&window, QStringLiteral("编辑框编码"), QStringLiteral("0101"));
     Type(&window, QStringLiteral("编辑框名称"), QStringLiteral("铅笔"));
@@ -170,7 +171,7 @@ class ActivityLogTest : public QObject {
     Book book;
     SignInAdmin();
     Messages messages;
-    PasswordWindow window;
+    PasswordWindow window(TestSession());
     ChangePassword(window, old, fresh, again);
     QCOMPARE(messages.LastText(), message);
     QCOMPARE(book.Value(QStringLiteral("select 密码 from 用户表 where 姓名='admin'")), store::PasswordDigest(works));
@@ -190,19 +191,19 @@ class ActivityLogTest : public QObject {
       Snapshot(&dialog, QStringLiteral("password_forced"));
       Click(&dialog, QStringLiteral("按钮取消"));
     });
-    QVERIFY(!PasswordWindow::EnsureChosen(nullptr));
+    QVERIFY(!PasswordWindow::EnsureChosen(nullptr, TestSession()));
     ui::SetModalHook([](QDialog& dialog) {
       ChangePassword(*qobject_cast<PasswordWindow*>(&dialog), QStringLiteral("admin"), QStringLiteral("s3cret"),
                      QStringLiteral("s3cret"));
     });
-    QVERIFY(PasswordWindow::EnsureChosen(nullptr));
+    QVERIFY(PasswordWindow::EnsureChosen(nullptr, TestSession()));
     QVERIFY(!PasswordWindow::HasFirstPassword(QStringLiteral("admin")));
     // Once changed, no window opens.
     ui::SetModalHook([](QDialog& dialog) {
       QFAIL("no window expected");
       dialog.done(QDialog::Rejected);
     });
-    QVERIFY(PasswordWindow::EnsureChosen(nullptr));
+    QVERIFY(PasswordWindow::EnsureChosen(nullptr, TestSession()));
   }
 
   void logWindowFiltersAndIsFastOnABigLog() {
@@ -255,13 +256,13 @@ class ActivityLogTest : public QObject {
 
   void logWindowOnlyForAdministrators() {
     Book book;
-    SetSignedIn({QStringLiteral("小王"), kOperatorRole, QStringLiteral("办公室")});
+    TestSession().SignIn({QStringLiteral("小王"), kOperatorRole, QStringLiteral("办公室")});
     Messages messages;
     ui::SetModalHook([](QDialog& dialog) {
       QFAIL("no window expected");
       dialog.done(QDialog::Rejected);
     });
-    ActivityLogWindow::OpenFor(nullptr);
+    ActivityLogWindow::OpenFor(nullptr, TestSession());
     QCOMPARE(messages.LastText(), QStringLiteral("对不起，只有超级管理员才能查看操作日志。"));
   }
 };

@@ -114,10 +114,7 @@ void Damage(const QString& path, const QString& how) {
 class BackupTest : public QObject {
   Q_OBJECT
  private slots:
-  void init() {
-    CurrentUserName = QStringLiteral("admin");
-    CurrentUserRole = kSuperAdministratorRole;
-  }
+  void init() { TestSession().SignIn({QStringLiteral("admin"), kSuperAdministratorRole, {}}); }
 
   void copyBesideAnOpenWriteTransactionHoldsCommittedRowsOnly() {
     Book book;
@@ -196,7 +193,7 @@ class BackupTest : public QObject {
     Messages messages;
     Dialogs dialogs;
     dialogs.pick = copy.path;
-    RestoreWindow window;
+    RestoreWindow window(TestSession());
     Click(&window, QStringLiteral("按钮选择"));
     QCOMPARE(dialogs.opened, QStringList{QStringLiteral("QFileDialog")});
     QCOMPARE(messages.All().size(), 1);
@@ -224,7 +221,7 @@ class BackupTest : public QObject {
     messages.Answer(true);
     Dialogs dialogs;
     dialogs.pick = copy.path;
-    RestoreWindow window;
+    RestoreWindow window(TestSession());
     Click(&window, QStringLiteral("按钮选择"));
     QVERIFY(window.按钮恢复->isEnabled());
     QCOMPARE(window.标签日期->text(), QStringLiteral("备份时间：2026-05-06 07:08:09"));
@@ -273,10 +270,10 @@ class BackupTest : public QObject {
 
   void onlyTheSuperAdministratorRestores() {
     Book book;
-    CurrentUserRole = kOperatorRole;
+    TestSession().SignIn({QStringLiteral("admin"), kOperatorRole, {}});
     Messages messages;
     Dialogs dialogs;
-    RestoreWindow::OpenFor(nullptr);
+    RestoreWindow::OpenFor(nullptr, TestSession());
     QCOMPARE(messages.Texts(), QStringList{QStringLiteral("对不起，只有超级管理员才能恢复数据。")});
     QVERIFY(dialogs.opened.isEmpty());
   }
@@ -306,11 +303,11 @@ class BackupTest : public QObject {
         Click(restore, QStringLiteral("按钮恢复"));
       }
     });
-    CurrentUserName.clear();
-    RestoreWindow::OpenFor(nullptr);
+    TestSession().SignIn({QString(), kSuperAdministratorRole, {}});
+    RestoreWindow::OpenFor(nullptr, TestSession());
     ui::SetModalHook(nullptr);
     QCOMPARE(seen, (QStringList{"RestoreWindow", "QFileDialog", "LoginWindow"}));
-    QCOMPARE(CurrentUserName, QStringLiteral("admin"));
+    QCOMPARE(TestSession().User().name, QStringLiteral("admin"));
   }
 
   void dailyCopyOnceADayKeepingTheNewest() {
@@ -391,7 +388,7 @@ class BackupTest : public QObject {
     QTest::qWait(200);
     QCOMPARE(messages.All().size(), 1);
     QVERIFY(store::数据库连接1.IsOpen());
-    QCOMPARE(CurrentUserName, QStringLiteral("admin"));
+    QCOMPARE(start.Context().User().name, QStringLiteral("admin"));
   }
 
   void theMenuOpensTheThreeWindows() {
@@ -413,7 +410,7 @@ class BackupTest : public QObject {
       window.菜单项备份数据->trigger();
       window.菜单项恢复数据->trigger();
       window.菜单项数据检查->trigger();
-      CurrentUserRole = kOperatorRole;
+      start.Context().SignIn({QStringLiteral("admin"), kOperatorRole, {}});
       window.菜单项恢复数据->trigger();
       window.show();
       window.菜单基础信息->popup(window.mapToGlobal(QPoint(10, 10)));
@@ -448,7 +445,7 @@ class BackupTest : public QObject {
     // D4 has no ledger row though 5 are on hand.
 
     Messages messages;
-    BookCheckWindow window;
+    BookCheckWindow window(TestSession());
     Click(&window, QStringLiteral("按钮检查"));
     QVERIFY(messages.All().isEmpty());
     QCOMPARE(window.标签完整性->text(), QStringLiteral("文件完整性：正常。"));
@@ -491,7 +488,7 @@ class BackupTest : public QObject {
     Dialogs dialogs;
     dialogs.pick = folder;
     {
-      BackupWindow window;
+      BackupWindow window(TestSession());
       QCOMPARE(QDir::fromNativeSeparators(window.编辑框文件夹->text()), store::BackupFolder());
       Click(&window, QStringLiteral("按钮选择"));
       QCOMPARE(QDir::fromNativeSeparators(window.编辑框文件夹->text()), folder);
@@ -506,7 +503,7 @@ class BackupTest : public QObject {
       QVERIFY(CutOffTexts(&window).isEmpty());
       Snapshot(&window, QStringLiteral("backup-window"));
     }
-    BackupWindow again;
+    BackupWindow again(TestSession());
     QCOMPARE(QDir::fromNativeSeparators(again.编辑框文件夹->text()), folder);
   }
 
@@ -514,16 +511,16 @@ class BackupTest : public QObject {
   // restore's entry is in the restored book, the one now in use.
   void caretakingIsLogged() {
     Book book;
-    SetSignedIn({QStringLiteral("admin"), kSuperAdministratorRole, QStringLiteral("办公室")});
+    TestSession().SignIn({QStringLiteral("admin"), kSuperAdministratorRole, QStringLiteral("办公室")});
     Fill(book, 5, QStringLiteral("x"));
     Messages messages;
     Dialogs dialogs;
-    BackupWindow backup;
+    BackupWindow backup(TestSession());
     Click(&backup, QStringLiteral("按钮备份"));
     backup.编辑框文件夹->setText(book.Directory() + QStringLiteral("/data/wupinku.mdb/inner"));
     Click(&backup, QStringLiteral("按钮备份"));
     QCOMPARE(messages.All().size(), 1);  // the failure's own message
-    BookCheckWindow check;
+    BookCheckWindow check(TestSession());
     Click(&check, QStringLiteral("按钮检查"));
     QCOMPARE(LoggedActions(), (QStringList{QStringLiteral("备份数据 by admin"), QStringLiteral("备份失败 by admin"),
                                            QStringLiteral("数据检查 by admin")}));
@@ -532,7 +529,7 @@ class BackupTest : public QObject {
     QCOMPARE(copies.size(), 1);
     messages.Answer(true);
     dialogs.pick = store::BackupFolder() + QLatin1Char('/') + copies.first();
-    RestoreWindow restore;
+    RestoreWindow restore(TestSession());
     Click(&restore, QStringLiteral("按钮选择"));
     Click(&restore, QStringLiteral("按钮恢复"));
     QVERIFY2(messages.LastText().startsWith(QStringLiteral("恢复完成。")), qPrintable(messages.LastText()));
@@ -543,7 +540,7 @@ class BackupTest : public QObject {
   void dailyCopyIsLogged() {
     Book book;
     QObject context;
-    shell::StartDailyBackup(&context);
+    shell::StartDailyBackup(&context, TestSession());
     QTRY_VERIFY_WITH_TIMEOUT(!LoggedActions().filter(QStringLiteral("自动备份 by")).isEmpty(), 20000);
     shell::FinishDailyBackup();
   }
@@ -557,7 +554,7 @@ class BackupTest : public QObject {
     Messages messages;
     Dialogs dialogs;
     dialogs.pick = book.Directory();
-    BackupWindow window;
+    BackupWindow window(TestSession());
     window.编辑框文件夹->setText(notAFolder + QStringLiteral("/inner"));
     Click(&window, QStringLiteral("按钮备份"));
     QCOMPARE(messages.All().size(), 1);

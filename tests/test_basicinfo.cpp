@@ -5,9 +5,10 @@
 #include <QTest>
 
 #include "reference/BasicInfoWindow.h"
-#include "reference/Selections.h"
 #include "tests/support/Fixture.h"
 #include "ui/Look.h"
+
+using testing_support::TestSession;
 
 using testing_support::Book;
 using testing_support::Click;
@@ -71,15 +72,15 @@ class BasicInfoTest : public QObject {
   void initTestCase() { ui::ApplyLook(*static_cast<QApplication*>(QCoreApplication::instance())); }
 
   void init() {
-    SelectedPersonName.clear();
-    SelectedPersonDept.clear();
-    SelectedListEntry.clear();
+    TestSession().remembered.personName.clear();
+    TestSession().remembered.personDept.clear();
+    TestSession().remembered.listEntry.clear();
   }
 
   void opensWithBothLists() {
     Book book;
     Seed(book);
-    BasicInfoWindow window;
+    BasicInfoWindow window(TestSession());
     QCOMPARE(window.windowTitle(), QStringLiteral("基础信息"));
     QCOMPARE(window.size(), QSize(467, 456));
     QCOMPARE(window.高级选择夹1->count(), 2);
@@ -105,13 +106,13 @@ class BasicInfoTest : public QObject {
   void selectingAPersonFillsTheFields() {
     Book book;
     Seed(book);
-    BasicInfoWindow window;
+    BasicInfoWindow window(TestSession());
     Show(window);
     ClickListRow(window.超级列表框人员, 1);
     QCOMPARE(window.编辑框姓名->text(), QStringLiteral("王五"));
     QCOMPARE(window.组合框部门->currentText(), QStringLiteral("后勤部"));
-    QCOMPARE(SelectedPersonName, QStringLiteral("王五"));
-    QCOMPARE(SelectedPersonDept, QStringLiteral("后勤部"));
+    QCOMPARE(TestSession().remembered.personName, QStringLiteral("王五"));
+    QCOMPARE(TestSession().remembered.personDept, QStringLiteral("后勤部"));
   }
 
   void addPerson_data() {
@@ -133,7 +134,7 @@ class BasicInfoTest : public QObject {
     Book book;
     Seed(book);
     Messages messages;
-    BasicInfoWindow window;
+    BasicInfoWindow window(TestSession());
     Show(window);
     window.组合框部门->setCurrentIndex(1);
     Type(&window, QStringLiteral("编辑框姓名"), typed);
@@ -155,7 +156,7 @@ class BasicInfoTest : public QObject {
     Seed(book);
     book.Refuse(QStringLiteral("常用人员"), QStringLiteral("insert"));
     Messages messages;
-    BasicInfoWindow window;
+    BasicInfoWindow window(TestSession());
     Show(window);
     Type(&window, QStringLiteral("编辑框姓名"), QStringLiteral("赵六"));
     Click(&window, QStringLiteral("按钮人增"));
@@ -188,7 +189,7 @@ class BasicInfoTest : public QObject {
     Book book;
     Seed(book);
     Messages messages;
-    BasicInfoWindow window;
+    BasicInfoWindow window(TestSession());
     Show(window);
     ClickListRow(window.超级列表框人员, 0);
     Type(&window, QStringLiteral("编辑框姓名"), name);
@@ -202,7 +203,7 @@ class BasicInfoTest : public QObject {
       listed << window.超级列表框人员->Text(r, 1) + QLatin1Char('|') + window.超级列表框人员->Text(r, 2);
     QCOMPARE(listed, rows);
     // The old name is still the one addressed.
-    QCOMPARE(SelectedPersonName, QStringLiteral("张三"));
+    QCOMPARE(TestSession().remembered.personName, QStringLiteral("张三"));
   }
 
   void storedSpacesCountAsUnchanged() {
@@ -210,10 +211,10 @@ class BasicInfoTest : public QObject {
     Seed(book);
     book.Exec(QStringLiteral("insert into 常用人员(姓名,所属单位) values ('李 四','办公室')"));
     Messages messages;
-    BasicInfoWindow window;
+    BasicInfoWindow window(TestSession());
     Show(window);
     ClickListRow(window.超级列表框人员, 2);
-    QCOMPARE(SelectedPersonName, QStringLiteral("李 四"));
+    QCOMPARE(TestSession().remembered.personName, QStringLiteral("李 四"));
     Click(&window, QStringLiteral("按钮人改"));
     Type(&window, QStringLiteral("编辑框姓名"), QStringLiteral("李四"));
     Click(&window, QStringLiteral("按钮人改"));
@@ -226,7 +227,7 @@ class BasicInfoTest : public QObject {
     Book book;
     Seed(book);
     Messages messages;
-    BasicInfoWindow window;
+    BasicInfoWindow window(TestSession());
     Show(window);
     Click(&window, QStringLiteral("按钮人改"));
     Click(&window, QStringLiteral("按钮人删"));
@@ -246,7 +247,7 @@ class BasicInfoTest : public QObject {
     Book book;
     Seed(book);
     Messages messages;
-    BasicInfoWindow window;
+    BasicInfoWindow window(TestSession());
     Show(window);
     ClickListRow(window.超级列表框人员, 0);
     messages.Answer(false);
@@ -277,7 +278,7 @@ class BasicInfoTest : public QObject {
     book.Refuse(QStringLiteral("常用人员"), QStringLiteral("update"));
     book.Refuse(QStringLiteral("常用人员"), QStringLiteral("delete"));
     Messages messages;
-    BasicInfoWindow window;
+    BasicInfoWindow window(TestSession());
     Show(window);
     ClickListRow(window.超级列表框人员, 1);
     Type(&window, QStringLiteral("编辑框姓名"), QStringLiteral("王六"));
@@ -293,17 +294,17 @@ class BasicInfoTest : public QObject {
     Book book;
     Seed(book);
     {
-      BasicInfoWindow window;
+      BasicInfoWindow window(TestSession());
       Show(window);
       ClickListRow(window.超级列表框人员, 1);
       window.高级选择夹1->setCurrentIndex(1);
       ClickListRow(window.超级列表框其他, 1);
     }
-    QCOMPARE(SelectedPersonName, QStringLiteral("王五"));
-    QCOMPARE(SelectedPersonDept, QStringLiteral("后勤部"));
-    QCOMPARE(SelectedListEntry, QStringLiteral("文具批发部"));
+    QCOMPARE(TestSession().remembered.personName, QStringLiteral("王五"));
+    QCOMPARE(TestSession().remembered.personDept, QStringLiteral("后勤部"));
+    QCOMPARE(TestSession().remembered.listEntry, QStringLiteral("文具批发部"));
     Messages messages;
-    BasicInfoWindow again;
+    BasicInfoWindow again(TestSession());
     Show(again);
     QCOMPARE(again.编辑框姓名->text(), QString());
     Click(&again, QStringLiteral("按钮人删"));
@@ -314,7 +315,7 @@ class BasicInfoTest : public QObject {
   void switchingListsShowsEachTable() {
     Book book;
     Seed(book);
-    BasicInfoWindow window;
+    BasicInfoWindow window(TestSession());
     Show(window);
     window.高级选择夹1->setCurrentIndex(1);
     Type(&window, QStringLiteral("编辑框项目"), QStringLiteral("留着"));
@@ -348,7 +349,7 @@ class BasicInfoTest : public QObject {
     const QString contents = QStringLiteral("select 内容 from ") + table + QStringLiteral(" order by rowid");
     const QStringList before = Column(contents);
     Messages messages;
-    BasicInfoWindow window;
+    BasicInfoWindow window(TestSession());
     Show(window);
     window.高级选择夹1->setCurrentIndex(1);
     window.组合框项目列表->setCurrentIndex(list);
@@ -377,7 +378,7 @@ class BasicInfoTest : public QObject {
     messages.Clear();
     const int row = int(before.size());
     ClickListRow(window.超级列表框其他, row);
-    QCOMPARE(SelectedListEntry, QStringLiteral("O'Neil 号"));
+    QCOMPARE(TestSession().remembered.listEntry, QStringLiteral("O'Neil 号"));
     Type(&window, QStringLiteral("编辑框项目"), QStringLiteral("O'Neil号"));
     Click(&window, QStringLiteral("按钮他改"));
     Type(&window, QStringLiteral("编辑框项目"), existing);
@@ -406,7 +407,7 @@ class BasicInfoTest : public QObject {
     Seed(book);
     for (const char* event : {"insert", "update", "delete"}) book.Refuse(QStringLiteral("物品类别"), event);
     Messages messages;
-    BasicInfoWindow window;
+    BasicInfoWindow window(TestSession());
     Show(window);
     window.高级选择夹1->setCurrentIndex(1);
     window.组合框项目列表->setCurrentIndex(1);
@@ -428,7 +429,7 @@ class BasicInfoTest : public QObject {
     Book book;
     Seed(book);
     Messages messages;
-    BasicInfoWindow window;
+    BasicInfoWindow window(TestSession());
     Show(window);
     window.组合框部门->setCurrentIndex(1);
     window.高级选择夹1->setCurrentIndex(1);
@@ -444,14 +445,14 @@ class BasicInfoTest : public QObject {
     Click(&window, QStringLiteral("按钮他改"));
     QCOMPARE(messages.LastText(), QStringLiteral("成功更新！"));
     QCOMPARE(ComboItems(window.组合框部门), QStringList({"办公室", "后勤部", "财务部"}));
-    BasicInfoWindow again;
+    BasicInfoWindow again(TestSession());
     QCOMPARE(ComboItems(again.组合框部门), QStringList({"办公室", "总务部", "财务部"}));
   }
 
   void returnButtonsClose() {
     Book book;
     for (const char* button : {"按钮人返", "按钮他返"}) {
-      BasicInfoWindow window;
+      BasicInfoWindow window(TestSession());
       Show(window);
       window.高级选择夹1->setCurrentIndex(button == QStringLiteral("按钮人返") ? 0 : 1);
       Click(&window, QString::fromUtf8(button));
@@ -463,7 +464,7 @@ class BasicInfoTest : public QObject {
     Book book;
     Seed(book);
     Messages messages;
-    BasicInfoWindow window;
+    BasicInfoWindow window(TestSession());
     Show(window);
     window.编辑框姓名->setFocus();
     window.编辑框姓名->setText(QStringLiteral("赵六"));
@@ -476,7 +477,7 @@ class BasicInfoTest : public QObject {
   void looks() {
     Book book;
     Seed(book);
-    BasicInfoWindow window;
+    BasicInfoWindow window(TestSession());
     Show(window);
     ClickListRow(window.超级列表框人员, 0);
     testing_support::Snapshot(&window, QStringLiteral("BasicInfoWindow-personnel"));
@@ -494,3 +495,4 @@ class BasicInfoTest : public QObject {
 
 QTEST_MAIN(BasicInfoTest)
 #include "test_basicinfo.moc"
+

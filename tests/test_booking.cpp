@@ -213,6 +213,44 @@ class BookingTest : public QObject {
     QCOMPARE(whileOpen, 0);
   }
 
+  // Bookings inside a caller's transaction join it: they stand or fall
+  // with it, and one refused row fails the whole.
+  void bookingsJoinTheCallersTransaction_data() {
+    QTest::addColumn<qint64>("second");
+    QTest::addColumn<bool>("outerCommits");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("all kept") << qint64(5) << true << 2;
+    QTest::newRow("caller rolls back") << qint64(5) << false << 0;
+    QTest::newRow("second refused") << qint64(500) << true << 0;
+  }
+  void bookingsJoinTheCallersTransaction() {
+    QFETCH(qint64, second);
+    QFETCH(bool, outerCommits);
+    QFETCH(int, kept);
+    Book book;
+    book.Refuse(QStringLiteral("入库记录"), QStringLiteral("insert"), QStringLiteral("new.数量 > 100"));
+    int whileOpen = 0;
+    {
+      store::Transaction caller;
+      QVERIFY(caller.Begun());
+      const booking::Outcome first = Run({'i', 3, 2, Result::Stored}, &whileOpen);
+      QCOMPARE(int(first.result), int(Result::Stored));
+      QVERIFY(store::数据库连接1.InTransaction());
+      const booking::Outcome next = Run({'i', second, 1, Result::Stored}, &whileOpen);
+      QCOMPARE(int(next.result), int(second > 100 ? Result::MovementRefused : Result::Stored));
+      QCOMPARE(whileOpen, second > 100 ? 1 : 0);
+      if (second <= 100) QVERIFY(next.number > first.number);
+      QVERIFY(store::数据库连接1.InTransaction());  // the caller's to end
+      if (outerCommits) QCOMPARE(caller.Commit(), kept > 0);
+    }
+    QVERIFY(!store::数据库连接1.InTransaction());
+    QCOMPARE(book.Count(QStringLiteral("入库记录")), kept);
+    if (kept > 0)
+      QCOMPARE(Ledger()->quantity, 3 + second);
+    else
+      QVERIFY(!Ledger().has_value());
+  }
+
   void purchaseAmountKeepsThirteenDigits() {
     QCOMPARE(booking::PurchaseAmount(3, 0.1), 0.3);  // not 0.30000000000000004
     QCOMPARE(booking::PurchaseAmount(-2, -3), 6.0);

@@ -6,9 +6,10 @@
 
 #include "reference/ItemCatalogueWindow.h"
 #include "reference/ItemList.h"
-#include "reference/Selections.h"
 #include "tests/support/Fixture.h"
 #include "ui/Look.h"
+
+using testing_support::TestSession;
 
 using testing_support::Book;
 using testing_support::Click;
@@ -96,12 +97,12 @@ class CatalogueTest : public QObject {
   Q_OBJECT
  private slots:
   void initTestCase() { ui::ApplyLook(*static_cast<QApplication*>(QCoreApplication::instance())); }
-  void init() { SelectedItemCode.clear(); }
+  void init() { TestSession().remembered.itemCode.clear(); }
 
   void opensLockedWithAnEmptyGrid() {
     Book book;
     Seed(book);
-    ItemCatalogueWindow w;
+    ItemCatalogueWindow w(TestSession());
     QCOMPARE(w.windowTitle(), QStringLiteral("物品编码信息管理"));
     QCOMPARE(w.size(), QSize(767, 540));
     QVERIFY(!w.图片框1->pixmap().isNull());
@@ -131,7 +132,7 @@ class CatalogueTest : public QObject {
     Seed(book);
     book.Exec(QStringLiteral("drop table 物品类别"));
     Messages messages;
-    ItemCatalogueWindow w;
+    ItemCatalogueWindow w(TestSession());
     QCOMPARE(messages.Texts(), QStringList{"数据库打开失败"});
     QCOMPARE(messages.LastTitle(), QString());
     QCOMPARE(w.树型框1->topLevelItemCount(), 1);
@@ -142,7 +143,7 @@ class CatalogueTest : public QObject {
   void treeLists() {
     Book book;
     Seed(book);
-    ItemCatalogueWindow w;
+    ItemCatalogueWindow w(TestSession());
     Show(w);
     ui::Grid* grid = w.高级表格编码清单;
     ClickTreeItem(w.树型框1, 2);
@@ -170,7 +171,7 @@ class CatalogueTest : public QObject {
     Book book;
     Seed(book);
     book.Exec(QStringLiteral("insert into 物品类别(内容) values ('全部分类')"));
-    ItemCatalogueWindow w;
+    ItemCatalogueWindow w(TestSession());
     Show(w);
     ClickTreeItem(w.树型框1, 4);
     QCOMPARE(w.树型框1->topLevelItem(4)->text(0), kAllCategories);
@@ -198,7 +199,7 @@ class CatalogueTest : public QObject {
     QFETCH(QStringList, codes);
     Book book;
     Seed(book);
-    ItemCatalogueWindow w;
+    ItemCatalogueWindow w(TestSession());
     Show(w);
     Type(&w, QStringLiteral("编辑框查找名"), text);
     Click(&w, button);
@@ -209,7 +210,7 @@ class CatalogueTest : public QObject {
   void doubleClickFillsTheLockedFields() {
     Book book;
     Seed(book);
-    ItemCatalogueWindow w;
+    ItemCatalogueWindow w(TestSession());
     Show(w);
     Click(&w, QStringLiteral("按钮全显"));
     DoubleClickRow(w.高级表格编码清单, 4);
@@ -218,7 +219,7 @@ class CatalogueTest : public QObject {
     QCOMPARE(w.编辑框型号->text(), QStringLiteral("大"));
     QCOMPARE(w.组合框单位->currentText(), QStringLiteral("个"));
     QCOMPARE(w.组合框类别->currentText(), QStringLiteral("清洁用品"));
-    QCOMPARE(SelectedItemCode, QStringLiteral("0202"));
+    QCOMPARE(TestSession().remembered.itemCode, QStringLiteral("0202"));
     QVERIFY(Locked(w));
 
     // A unit the box does not hold leaves its selection.
@@ -233,7 +234,7 @@ class CatalogueTest : public QObject {
     const QPoint below(40, w.高级表格编码清单->viewport()->height() - 5);
     QTest::mouseDClick(w.高级表格编码清单->viewport(), Qt::LeftButton, {}, below);
     QCOMPARE(w.编辑框编码->text(), QStringLiteral("0101"));
-    QCOMPARE(SelectedItemCode, QStringLiteral("0101"));
+    QCOMPARE(TestSession().remembered.itemCode, QStringLiteral("0101"));
   }
 
   void codeRule_data() {
@@ -265,7 +266,7 @@ class CatalogueTest : public QObject {
     Book book;
     Seed(book);
     Messages messages;
-    ItemCatalogueWindow w;
+    ItemCatalogueWindow w(TestSession());
     Show(w);
     QStringList expected = kSeeded;
     if (change) {
@@ -298,7 +299,7 @@ class CatalogueTest : public QObject {
     Book book;
     Seed(book);
     Messages messages;
-    ItemCatalogueWindow w;
+    ItemCatalogueWindow w(TestSession());
     Show(w);
     Click(&w, QStringLiteral("按钮添加"));
     Fill(w, QStringLiteral("0201"), QStringLiteral("  "));  // an empty name is not reached
@@ -329,7 +330,7 @@ class CatalogueTest : public QObject {
     Book book;
     Seed(book);
     Messages messages;
-    ItemCatalogueWindow w;
+    ItemCatalogueWindow w(TestSession());
     Show(w);
     Click(&w, QStringLiteral("按钮添加"));
     w.组合框类别->setCurrentIndex(1);
@@ -350,7 +351,7 @@ class CatalogueTest : public QObject {
     Book book;
     Seed(book);
     Messages messages;
-    ItemCatalogueWindow w;
+    ItemCatalogueWindow w(TestSession());
     Show(w);
     ClickTreeItem(w.树型框1, 1);
     DoubleClickRow(w.高级表格编码清单, 2);
@@ -374,7 +375,7 @@ class CatalogueTest : public QObject {
     w.组合框类别->setCurrentIndex(0);
     DoubleClickRow(w.高级表格编码清单, 3);
     QCOMPARE(w.组合框类别->currentText(), QStringLiteral("清洁用品"));
-    QCOMPARE(SelectedItemCode, QStringLiteral("0203"));
+    QCOMPARE(TestSession().remembered.itemCode, QStringLiteral("0203"));
   }
 
   void refusedAddKeepsTheFields() {
@@ -382,7 +383,7 @@ class CatalogueTest : public QObject {
     Seed(book);
     book.Refuse(QStringLiteral("物品编码"), QStringLiteral("insert"));
     Messages messages;
-    ItemCatalogueWindow w;
+    ItemCatalogueWindow w(TestSession());
     Show(w);
     Click(&w, QStringLiteral("按钮添加"));
     Fill(w, QStringLiteral("0301"), QStringLiteral("水杯"));
@@ -398,7 +399,7 @@ class CatalogueTest : public QObject {
     Book book;
     book.Exec(QStringLiteral("delete from 计量单位"));
     Messages messages;
-    ItemCatalogueWindow w;
+    ItemCatalogueWindow w(TestSession());
     Show(w);
     QCOMPARE(w.组合框类别->count(), 0);
     QCOMPARE(w.组合框单位->count(), 0);
@@ -414,7 +415,7 @@ class CatalogueTest : public QObject {
     Book book;
     Seed(book);
     Messages messages;
-    ItemCatalogueWindow w;
+    ItemCatalogueWindow w(TestSession());
     Show(w);
     Click(&w, QStringLiteral("按钮全显"));
     DoubleClickRow(w.高级表格编码清单, 2);
@@ -432,7 +433,7 @@ class CatalogueTest : public QObject {
     QCOMPARE(messages.Texts(), QStringList{"修改成功！"});
     QCOMPARE(w.按钮修改->text(), QStringLiteral("修改"));
     QVERIFY(Editing(w));
-    QCOMPARE(SelectedItemCode, QStringLiteral("0103"));
+    QCOMPARE(TestSession().remembered.itemCode, QStringLiteral("0103"));
     QCOMPARE(RowTexts(w.高级表格编码清单, 2), QStringList({"2", "0104", "中性 笔", "0.38", "支", "清洁用品"}));
     QCOMPARE(Column(kItems), QStringList({"0101|文具|铅笔|HB|支", "0104|清洁用品|中性 笔|0.38|支",
                                           "0201|清洁用品|洗衣粉|1kg|包", "0202|清洁用品|O'Kay 抹布|大|个"}));
@@ -459,7 +460,7 @@ class CatalogueTest : public QObject {
     Book book;
     Seed(book);
     Messages messages;
-    ItemCatalogueWindow w;
+    ItemCatalogueWindow w(TestSession());
     Show(w);
     Click(&w, QStringLiteral("按钮全显"));
     DoubleClickRow(w.高级表格编码清单, 1);
@@ -497,14 +498,14 @@ class CatalogueTest : public QObject {
     Book book;
     Seed(book);
     if (scenario == 3 || scenario == 4) {
-      ItemCatalogueWindow earlier;
+      ItemCatalogueWindow earlier(TestSession());
       Show(earlier);
       Click(&earlier, QStringLiteral("按钮全显"));
       DoubleClickRow(earlier.高级表格编码清单, 3);
-      QCOMPARE(SelectedItemCode, QStringLiteral("0201"));
+      QCOMPARE(TestSession().remembered.itemCode, QStringLiteral("0201"));
     }
     Messages messages;
-    ItemCatalogueWindow w;
+    ItemCatalogueWindow w(TestSession());
     Show(w);
     Click(&w, QStringLiteral("按钮全显"));
     ui::Grid* grid = w.高级表格编码清单;
@@ -552,7 +553,7 @@ class CatalogueTest : public QObject {
     Book book;
     Seed(book);
     Messages messages;
-    ItemCatalogueWindow w;
+    ItemCatalogueWindow w(TestSession());
     Show(w);
     Click(&w, QStringLiteral("按钮删除"));
     QCOMPARE(messages.Texts(), QStringList{"请选择即将删除的记录！"});
@@ -580,7 +581,7 @@ class CatalogueTest : public QObject {
     Seed(book);
     book.Refuse(QStringLiteral("物品编码"), QStringLiteral("delete"));
     Messages messages;
-    ItemCatalogueWindow w;
+    ItemCatalogueWindow w(TestSession());
     Show(w);
     Click(&w, QStringLiteral("按钮全显"));
     DoubleClickRow(w.高级表格编码清单, 1);
@@ -595,7 +596,7 @@ class CatalogueTest : public QObject {
     Book book;
     Seed(book);
     Messages messages;
-    ItemCatalogueWindow w;
+    ItemCatalogueWindow w(TestSession());
     Show(w);
     Click(&w, QStringLiteral("按钮修改"));
     Click(&w, QStringLiteral("按钮添加"));  // leaves 修改 alone
@@ -614,7 +615,7 @@ class CatalogueTest : public QObject {
     Book book;
     Seed(book);
     Messages messages;
-    ItemCatalogueWindow w;
+    ItemCatalogueWindow w(TestSession());
     Show(w);
     Click(&w, QStringLiteral("按钮添加"));
     Fill(w, QStringLiteral("0301"), QStringLiteral("水杯"));
@@ -634,7 +635,7 @@ class CatalogueTest : public QObject {
   void looks() {
     Book book;
     Seed(book);
-    ItemCatalogueWindow w;
+    ItemCatalogueWindow w(TestSession());
     Show(w);
     ClickTreeItem(w.树型框1, 0);
     testing_support::Snapshot(&w, QStringLiteral("ItemCatalogueWindow-locked"));
@@ -656,3 +657,4 @@ class CatalogueTest : public QObject {
 
 QTEST_MAIN(CatalogueTest)
 #include "test_catalogue.moc"
+

@@ -20,6 +20,8 @@
 #include "tests/support/Fixture.h"
 #include "users/Session.h"
 
+using testing_support::TestSession;
+
 using importing::Kind;
 using testing_support::Book;
 using testing_support::Messages;
@@ -72,7 +74,9 @@ QList<store::LogEntry> Log(const QString& action) {
 class CsvImportTest : public QObject {
   Q_OBJECT
  private slots:
-  void init() { SetSignedIn({QStringLiteral("admin"), kSuperAdministratorRole, QStringLiteral("办公室")}); }
+  void init() {
+    TestSession().SignIn({QStringLiteral("admin"), kSuperAdministratorRole, QStringLiteral("办公室")});
+  }
 
   void parsesWhatSpreadsheetsWrite_data() {
     QTest::addColumn<QString>("text");
@@ -393,7 +397,7 @@ class CsvImportTest : public QObject {
     QVERIFY(WriteBytes(path, csv::Encode(QStringLiteral("编号,分类,名称,规格,单位\n0201,五金,锤子,,把\n"
                                                         "0202,办公用品,尺子,30cm,个\n0101,办公用品,铅笔,,支\n"),
                                          csv::Encoding::Gbk)));
-    ImportWindow window;
+    ImportWindow window(TestSession());
     QCOMPARE(window.组合框种类->currentText(), QStringLiteral("物品编码"));
     window.编辑框文件->setText(path);
     testing_support::Click(&window, QStringLiteral("按钮读取"));
@@ -423,3 +427,4 @@ class CsvImportTest : public QObject {
 
 QTEST_MAIN(CsvImportTest)
 #include "test_csv_import.moc"
+

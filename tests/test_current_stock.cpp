@@ -10,6 +10,8 @@
 #include "ui/Look.h"
 #include "ui/Program.h"
 
+using testing_support::TestSession;
+
 using testing_support::Book;
 using testing_support::Click;
 using testing_support::RowTexts;
@@ -57,7 +59,7 @@ class CurrentStockTest : public QObject {
   void opensWithTreeAndEmptyGrid() {
     Book book;
     AddStockBook(book);
-    CurrentStockWindow window;
+    CurrentStockWindow window(TestSession());
     QCOMPARE(window.windowTitle(), QStringLiteral("当前库存情况"));
     QCOMPARE(window.size(), QSize(810, 535));
     QCOMPARE(window.分组框4->title(), QStringLiteral("物品类别"));
@@ -84,7 +86,7 @@ class CurrentStockTest : public QObject {
   void focusAloneListsNothing() {
     Book book;
     AddStockBook(book);
-    CurrentStockWindow window;
+    CurrentStockWindow window(TestSession());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.树型框库存类别->setFocus();
@@ -105,7 +107,7 @@ class CurrentStockTest : public QObject {
     QFETCH(QStringList, codes);
     Book book;
     AddStockBook(book);
-    CurrentStockWindow window;
+    CurrentStockWindow window(TestSession());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     SelectCategory(window, category);
@@ -131,7 +133,7 @@ class CurrentStockTest : public QObject {
     Book book;
     AddStockBook(book);
     testing_support::Messages messages;
-    CurrentStockWindow window;
+    CurrentStockWindow window(TestSession());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     SelectCategory(window, category);
@@ -143,7 +145,7 @@ class CurrentStockTest : public QObject {
   void rowsShowAveragesAndBalances() {
     Book book;
     AddStockBook(book);
-    CurrentStockWindow window;
+    CurrentStockWindow window(TestSession());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     SelectCategory(window, QStringLiteral("全部分类"));
@@ -173,7 +175,7 @@ class CurrentStockTest : public QObject {
     Book book;
     AddStockBook(book);
     testing_support::Messages messages;
-    CurrentStockWindow window;
+    CurrentStockWindow window(TestSession());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     SelectCategory(window, QStringLiteral("全部分类"));
@@ -192,7 +194,7 @@ class CurrentStockTest : public QObject {
   void pickerFillsCodeBoxAndQueryFinds() {
     Book book;
     AddStockBook(book);
-    CurrentStockWindow window;
+    CurrentStockWindow window(TestSession());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     SelectCategory(window, QStringLiteral("纸品"));
@@ -210,7 +212,7 @@ class CurrentStockTest : public QObject {
 
   void exitCloses() {
     Book book;
-    CurrentStockWindow window;
+    CurrentStockWindow window(TestSession());
     window.show();
     Click(&window, QStringLiteral("按钮1"));
     QVERIFY(!window.isVisible());
@@ -219,3 +221,4 @@ class CurrentStockTest : public QObject {
 
 QTEST_MAIN(CurrentStockTest)
 #include "test_current_stock.moc"
+

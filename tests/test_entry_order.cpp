@@ -14,6 +14,8 @@
 #include "ui/ReportList.h"
 #include "users/LoginWindow.h"
 
+using testing_support::TestSession;
+
 using testing_support::Book;
 using testing_support::Click;
 
@@ -90,7 +92,7 @@ class EntryOrderTest : public QObject {
     Book book;
     for (const QString& name : kPeople)
       book.Exec(QStringLiteral("insert into 用户表(姓名,单位,密码,权限) values (?,'办公室','x','一般操作员')"), {name});
-    LoginWindow login;
+    LoginWindow login(TestSession());
     QCOMPARE(Items(*login.组合框登录名), QStringList({"admin"}) + kPeople);
   }
 
@@ -99,7 +101,7 @@ class EntryOrderTest : public QObject {
     EnterPeople(book);
     for (const QString& entry : kEntered)
       book.Exec(QStringLiteral("insert into 供货单位(内容) values (?)"), {entry});
-    BasicInfoWindow window;
+    BasicInfoWindow window(TestSession());
     QCOMPARE(Column(window.超级列表框人员, 1), kPeople);
     window.组合框项目列表->setCurrentIndex(0);  // 供货单位
     QCOMPARE(Column(window.超级列表框其他, 1), kEntered);
@@ -108,7 +110,7 @@ class EntryOrderTest : public QObject {
   void catalogueListsInEntryOrder() {
     Book book;
     EnterItems(book);
-    ItemCatalogueWindow window;
+    ItemCatalogueWindow window(TestSession());
     QStringList tree;
     for (int i = 0; i < window.树型框1->topLevelItemCount(); ++i) tree << window.树型框1->topLevelItem(i)->text(0);
     QCOMPARE(tree, QStringList({"全部分类", "纸品", "文具"}));
@@ -119,7 +121,7 @@ class EntryOrderTest : public QObject {
   void pickerListsInEntryOrder() {
     Book book;
     EnterItems(book);
-    ItemPickerWindow picker;
+    ItemPickerWindow picker(TestSession());
     Click(&picker, QStringLiteral("按钮查询"));
     QCOMPARE(GridColumn(picker.高级表格查询编码列表, 1), QStringList({"0301", "0101", "0201"}));
   }
@@ -135,7 +137,7 @@ class EntryOrderTest : public QObject {
     QFETCH(QStringList, codes);
     Book book;
     EnterItems(book);
-    CurrentStockWindow window;
+    CurrentStockWindow window(TestSession());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const auto items = window.树型框库存类别->findItems(category, Qt::MatchExactly);
@@ -148,3 +150,4 @@ class EntryOrderTest : public QObject {
 
 QTEST_MAIN(EntryOrderTest)
 #include "test_entry_order.moc"
+

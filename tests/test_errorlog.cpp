@@ -15,6 +15,8 @@
 #include "tests/registration_helpers.h"
 #include "tests/support/Fixture.h"
 
+using testing_support::TestSession;
+
 using testing_support::Book;
 
 namespace {
@@ -46,7 +48,7 @@ const QString kSecret = QStringLiteral("口令-s3cret");
 class ErrorLogTest : public QObject {
   Q_OBJECT
  private slots:
-  void init() { PickedItemCode.clear(); }
+  void init() { TestSession().remembered.pickedItemCode.clear(); }
 
   // A statement the book's own trigger refuses, sent by a store function.
   void refusedStatementIsLogged_data() {

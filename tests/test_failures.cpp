@@ -16,6 +16,8 @@
 #include "tests/registration_helpers.h"
 #include "tests/support/Fixture.h"
 
+using testing_support::TestSession;
+
 using registration_tests::FillBook;
 using registration_tests::Opened;
 using registration_tests::Pick;
@@ -137,7 +139,7 @@ class FailuresTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() { PickedItemCode.clear(); }
+  void init() { TestSession().remembered.pickedItemCode.clear(); }
 
   // The engine refuses the commit itself (a deferred key checked only then):
   // the row is a failed row and the rows around it are saved.

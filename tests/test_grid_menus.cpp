@@ -30,6 +30,8 @@
 #include "ui/Program.h"
 #include "ui/ProgressWindow.h"
 
+using testing_support::TestSession;
+
 using testing_support::Book;
 using testing_support::PdfText;
 using testing_support::Click;
@@ -75,7 +77,6 @@ QString Unzipped(const QString& xlsx, const QString& member) {
   return QString::fromUtf8(unzip.readAllStandardOutput());
 }
 
-
 void AddItems(Book& book) {
   book.Exec(QStringLiteral("insert into 物品编码(编码,类别,名称,规格型号,计量单位) values "
                            "('0102','文具','复印纸','A4','包'),('0103','文具','签字笔','0.5mm','支')"));
@@ -91,7 +92,7 @@ struct WindowCase {
 QList<WindowCase> Windows() {
   auto make = [](auto* tag) {
     using W = std::remove_pointer_t<decltype(tag)>;
-    return [] { return std::unique_ptr<QWidget>(new W); };
+    return [] { return std::unique_ptr<QWidget>(new W(TestSession())); };
   };
   return {{"stock-in query", make((StockInQueryWindow*)nullptr), {"高级表格入库"}, {"冲销此记录…"}},
           {"stock-out query", make((StockOutQueryWindow*)nullptr), {"高级表格出库"}, {"打印领用单…", "冲销此记录…"}},
@@ -145,7 +146,7 @@ class GridMenuTest : public QObject {
     book.Exec(QStringLiteral("insert into 入库记录(入库日期,购进单位,物品编码,价格,数量,验收人员) values "
                              "('2025-12-01 00:00:00','文汇商行','0102',2.5,4,'张三'),"
                              "('2025-12-02 09:30:00','文汇商行','0103',1.25,10,'李四')"));
-    StockInQueryWindow w;
+    StockInQueryWindow w(TestSession());
     w.选择框编码->setChecked(true);
     w.编辑框编码->setText(QStringLiteral("0102"));
     Click(&w, QStringLiteral("按钮查询"));
@@ -175,7 +176,7 @@ class GridMenuTest : public QObject {
     book.Exec(QStringLiteral("insert into 销售记录(销售日期,物品编码,数量,物品价格,销售金额,销售部门) values "
                              "('2025-12-01 00:00:00','0102',3,2.5,12.5,'办公室'),"
                              "('2025-12-03 00:00:00','0103',2,1,4.25,'办公室')"));
-    SalesQueryWindow w;
+    SalesQueryWindow w(TestSession());
     Click(&w, QStringLiteral("按钮查询"));
     QTemporaryDir dir;
     const QString path = dir.filePath("销售.csv");
@@ -192,7 +193,7 @@ class GridMenuTest : public QObject {
 
   void cancelledSaveDialogWritesNothing() {
     Book book;
-    StockInQueryWindow w;
+    StockInQueryWindow w(TestSession());
     QTemporaryDir dir;
     ui::SetModalHook([](QDialog& d) { d.reject(); });
     testing_support::Messages messages;
@@ -204,7 +205,7 @@ class GridMenuTest : public QObject {
 
   void failedExportSaysSo() {
     Book book;
-    CurrentStockWindow w;
+    CurrentStockWindow w(TestSession());
     SaveAs(QStringLiteral("/nonexistent-folder/库存.xlsx"));
     testing_support::Messages messages;
     Entry(w.高级表格物品清单, "导出到 Excel…")->trigger();
@@ -225,7 +226,7 @@ class GridMenuTest : public QObject {
     Book book;
     AddItems(book);
     book.Exec(QStringLiteral("insert into 库存记录(物品编码,数量,金额) values ('0102',7,17.5)"));
-    CurrentStockWindow w;
+    CurrentStockWindow w(TestSession());
     w.树型框库存类别->setCurrentItem(w.树型框库存类别->topLevelItem(0));
     QCOMPARE(w.高级表格物品清单->RowCount(), 2);
     QTemporaryDir dir;
@@ -253,7 +254,7 @@ class GridMenuTest : public QObject {
                              "('2025-12-01 00:00:00','文汇商行','0102',2.5,4,'张三'),"
                              "('2025-12-02 00:00:00','文汇商行','0103',1.25,10,'李四'),"
                              "('2025-12-05 00:00:00','文汇商行','0102',2.4,20,'张三')"));
-    StockInQueryWindow w;
+    StockInQueryWindow w(TestSession());
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     Click(&w, QStringLiteral("按钮查询"));
@@ -289,3 +290,4 @@ class GridMenuTest : public QObject {
 
 QTEST_MAIN(GridMenuTest)
 #include "test_grid_menus.moc"
+

@@ -17,6 +17,8 @@
 #include "ui/GridMenu.h"
 #include "ui/GridPrint.h"
 
+using testing_support::TestSession;
+
 using namespace registration_tests;
 using testing_support::Book;
 using testing_support::PdfText;
@@ -24,7 +26,6 @@ using testing_support::Click;
 using testing_support::Type;
 
 namespace {
-
 
 // Takes the jobs that would go to the printer and prints them to PDF text.
 class Printed {
@@ -66,10 +67,7 @@ QAction* SlipEntry(ui::Grid* grid) {
 class IssueSlipTest : public QObject {
   Q_OBJECT
  private slots:
-  void init() {
-    SelectedOutRow = 0;
-    PickedItemCode.clear();
-  }
+  void init() { TestSession().remembered.pickedItemCode.clear(); }
 
   void slipOfTheRowsJustStored() {
     Book book;

@@ -105,11 +105,7 @@ class JetImportTest : public QObject {
     QVERIFY2(done.problem.isEmpty(), qPrintable(done.problem));
     conversion_ = done;
   }
-  void init() {
-    CurrentUserName.clear();
-    CurrentUserRole.clear();
-    LoginFailures = 0;
-  }
+  void init() { ClearSession(); }
   void cleanup() {
     ui::SetModalHook(nullptr);
     store::记录集1.Close();
@@ -475,13 +471,13 @@ class JetImportTest : public QObject {
     QCOMPARE(users, QStringList({"管理员", "张会计"}));
     QCOMPARE(messages.All().size(), 1);  // the question, and no complaint after it
     QCOMPARE(ends.Count(), 0);
-    QCOMPARE(CurrentUserName, QStringLiteral("张会计"));
-    QCOMPARE(CurrentUserRole, QStringLiteral("一般操作员"));
+    QCOMPARE(start.Context().User().name, QStringLiteral("张会计"));
+    QCOMPARE(start.Context().User().role, QStringLiteral("一般操作员"));
     QCOMPARE(window.StatusPanel(1), QStringLiteral("财务科"));
     QCOMPARE(Checksum(program.Data() + QStringLiteral("/wupinku.mdb.jet")), before);
 
     // An ordinary book from here on: the stock-in query shows the old movements.
-    StockInQueryWindow query;
+    StockInQueryWindow query(TestSession());
     Click(&query, QStringLiteral("按钮查询"));
     QStringList rows;
     for (int row = 1; row < query.高级表格入库->RowCount(); ++row)

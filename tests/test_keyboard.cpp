@@ -31,6 +31,8 @@
 #include "users/LoginWindow.h"
 #include "users/Session.h"
 
+using testing_support::TestSession;
+
 using namespace registration_tests;
 using testing_support::Messages;
 
@@ -104,11 +106,7 @@ class KeyboardTest : public QObject {
   Q_OBJECT
  private slots:
   void initTestCase() { ui::ApplyLook(*qApp); }
-  void init() {
-    CurrentUserName.clear();
-    LoginFailures = 0;
-    PickedItemCode.clear();
-  }
+  void init() { testing_support::ClearSession(); }
   void cleanup() { ui::SetModalHook(nullptr); }
 
   void menusHaveAccessLettersAndHiddenOnesNone() {
@@ -266,9 +264,10 @@ class KeyboardTest : public QObject {
     testing_support::Book book;
     FillBook(book);
     Stock(book, QStringLiteral("0102"), 5, 10);
-    std::unique_ptr<QDialog> w(window == "StockInWindow"    ? static_cast<QDialog*>(new StockInWindow)
-                               : window == "StockOutWindow" ? static_cast<QDialog*>(new StockOutWindow)
-                                                            : static_cast<QDialog*>(new SalesWindow));
+    std::unique_ptr<QDialog> w(
+        window == "StockInWindow"    ? static_cast<QDialog*>(new StockInWindow(TestSession()))
+        : window == "StockOutWindow" ? static_cast<QDialog*>(new StockOutWindow(TestSession()))
+                                     : static_cast<QDialog*>(new SalesWindow(TestSession())));
     QVERIFY(Activate(w.get()));
     QCOMPARE(NameOf(Focused()), start);  // the window opens on the start of a row
     Messages messages;
@@ -301,7 +300,7 @@ class KeyboardTest : public QObject {
   void ctrlEnterShowsWhatARowLacks() {
     testing_support::Book book;
     FillBook(book);
-    StockOutWindow w;
+    StockOutWindow w(TestSession());
     QVERIFY(Activate(&w));
     w.编辑框数量->setFocus();
     Messages messages;
@@ -332,9 +331,10 @@ class KeyboardTest : public QObject {
     QFETCH(QString, codeBox);
     testing_support::Book book;
     FillBook(book);
-    std::unique_ptr<QDialog> w(window == "StockInWindow"    ? static_cast<QDialog*>(new StockInWindow)
-                               : window == "StockOutWindow" ? static_cast<QDialog*>(new StockOutWindow)
-                                                            : static_cast<QDialog*>(new SalesWindow));
+    std::unique_ptr<QDialog> w(
+        window == "StockInWindow"    ? static_cast<QDialog*>(new StockInWindow(TestSession()))
+        : window == "StockOutWindow" ? static_cast<QDialog*>(new StockOutWindow(TestSession()))
+                                     : static_cast<QDialog*>(new SalesWindow(TestSession())));
     QVERIFY(Activate(w.get()));
     QStringList opened;
     ui::SetModalHook([&opened](QDialog& dialog) {
@@ -355,7 +355,7 @@ class KeyboardTest : public QObject {
     testing_support::Book book;
     FillBook(book);
     Stock(book, QStringLiteral("0103"), 7, 14);
-    StockInWindow w;
+    StockInWindow w(TestSession());
     QVERIFY(Activate(&w));
     Messages messages;
     QCOMPARE(NameOf(Focused()), QStringLiteral("编辑框扫码"));
@@ -387,7 +387,7 @@ class KeyboardTest : public QObject {
   // The 扫码 box sits clear of every control the window had.
   void scanBoxCoversNothing() {
     testing_support::Book book;
-    StockInWindow w;
+    StockInWindow w(TestSession());
     QVERIFY(Activate(&w));
     const QRect scan = w.编辑框扫码->geometry().united(w.findChild<QLabel*>(QStringLiteral("标签扫码"))->geometry());
     QVERIFY(w.分组框3->rect().contains(scan));
@@ -401,7 +401,7 @@ class KeyboardTest : public QObject {
   void pickerWithArrowsAndEnter() {
     testing_support::Book book;
     FillBook(book);
-    ItemPickerWindow picker;
+    ItemPickerWindow picker(TestSession());
     QVERIFY(Activate(&picker));
     QCOMPARE(NameOf(Focused()), QStringLiteral("编辑框物品查名"));
     TypeText(QStringLiteral("文"));  // no item name holds it
@@ -421,15 +421,15 @@ class KeyboardTest : public QObject {
     Press(Qt::Key_Return);
     QCOMPARE(picker.result(), int(QDialog::Accepted));
     QVERIFY(!picker.isVisible());
-    QCOMPARE(PickedItemCode, expected);
+    QCOMPARE(TestSession().remembered.pickedItemCode, expected);
     QCOMPARE(picker.编辑框选定编码->text(), expected);
   }
 
   void pickerNarrowsWhileTypingAndLeavesOnEsc() {
     testing_support::Book book;
     FillBook(book);
-    PickedItemCode = QStringLiteral("0201");
-    ItemPickerWindow picker;
+    TestSession().remembered.pickedItemCode = QStringLiteral("0201");
+    ItemPickerWindow picker(TestSession());
     QVERIFY(Activate(&picker));
     TypeText(QStringLiteral("笔"));
     QCOMPARE(picker.高级表格查询编码列表->RowCount(), 1);  // not yet: the pause comes first
@@ -442,7 +442,7 @@ class KeyboardTest : public QObject {
     Press(Qt::Key_Escape);
     QCOMPARE(picker.result(), int(QDialog::Rejected));
     QVERIFY(!picker.isVisible());
-    QCOMPARE(PickedItemCode, QStringLiteral("0201"));  // the last pick is kept
+    QCOMPARE(TestSession().remembered.pickedItemCode, QStringLiteral("0201"));  // the last pick is kept
   }
 
   void queryWindowKeys_data() {
@@ -460,10 +460,11 @@ class KeyboardTest : public QObject {
     QFETCH(QString, pick);
     testing_support::Book book;
     FillBook(book);
-    std::unique_ptr<QDialog> w(window == "StockInQueryWindow"    ? static_cast<QDialog*>(new StockInQueryWindow)
-                               : window == "StockOutQueryWindow" ? static_cast<QDialog*>(new StockOutQueryWindow)
-                               : window == "SalesQueryWindow"    ? static_cast<QDialog*>(new SalesQueryWindow)
-                                                                 : static_cast<QDialog*>(new CurrentStockWindow));
+    std::unique_ptr<QDialog> w(
+        window == "StockInQueryWindow"    ? static_cast<QDialog*>(new StockInQueryWindow(TestSession()))
+        : window == "StockOutQueryWindow" ? static_cast<QDialog*>(new StockOutQueryWindow(TestSession()))
+        : window == "SalesQueryWindow"    ? static_cast<QDialog*>(new SalesQueryWindow(TestSession()))
+                                          : static_cast<QDialog*>(new CurrentStockWindow(TestSession())));
     QVERIFY(Activate(w.get()));
     auto* queryButton = w->findChild<QPushButton*>(query);
     QVERIFY(queryButton);
@@ -494,3 +495,4 @@ class KeyboardTest : public QObject {
 
 QTEST_MAIN(KeyboardTest)
 #include "test_keyboard.moc"
+

@@ -26,6 +26,8 @@
 #include "users/Session.h"
 #include "users/UserAdminWindow.h"
 
+using testing_support::TestSession;
+
 using namespace registration_tests;
 using testing_support::Click;
 using testing_support::Messages;
@@ -37,19 +39,19 @@ const QString kLeave = QStringLiteral("本次登记还有未保存的记录，�
 
 std::unique_ptr<QDialog> Make(const QString& window) {
   static const QMap<QString, std::function<QDialog*()>> makers = {
-      {"StockInWindow", [] { return new StockInWindow; }},
-      {"StockOutWindow", [] { return new StockOutWindow; }},
-      {"SalesWindow", [] { return new SalesWindow; }},
-      {"StockInQueryWindow", [] { return new StockInQueryWindow; }},
-      {"StockOutQueryWindow", [] { return new StockOutQueryWindow; }},
-      {"SalesQueryWindow", [] { return new SalesQueryWindow; }},
-      {"CurrentStockWindow", [] { return new CurrentStockWindow; }},
-      {"UserAdminWindow", [] { return new UserAdminWindow; }},
-      {"BasicInfoWindow", [] { return new BasicInfoWindow; }},
-      {"ItemCatalogueWindow", [] { return new ItemCatalogueWindow; }},
-      {"ItemPickerWindow", [] { return new ItemPickerWindow; }},
+      {"StockInWindow", [] { return new StockInWindow(TestSession()); }},
+      {"StockOutWindow", [] { return new StockOutWindow(TestSession()); }},
+      {"SalesWindow", [] { return new SalesWindow(TestSession()); }},
+      {"StockInQueryWindow", [] { return new StockInQueryWindow(TestSession()); }},
+      {"StockOutQueryWindow", [] { return new StockOutQueryWindow(TestSession()); }},
+      {"SalesQueryWindow", [] { return new SalesQueryWindow(TestSession()); }},
+      {"CurrentStockWindow", [] { return new CurrentStockWindow(TestSession()); }},
+      {"UserAdminWindow", [] { return new UserAdminWindow(TestSession()); }},
+      {"BasicInfoWindow", [] { return new BasicInfoWindow(TestSession()); }},
+      {"ItemCatalogueWindow", [] { return new ItemCatalogueWindow(TestSession()); }},
+      {"ItemPickerWindow", [] { return new ItemPickerWindow(TestSession()); }},
       {"AboutWindow", [] { return new AboutWindow; }},
-      {"LoginWindow", [] { return new LoginWindow; }},
+      {"LoginWindow", [] { return new LoginWindow(TestSession()); }},
       {"CombinedViewWindow", [] { return new CombinedViewWindow; }},
   };
   return std::unique_ptr<QDialog>(makers.value(window)());
@@ -88,10 +90,8 @@ class KeysTest : public QObject {
  private slots:
   void initTestCase() { ui::ApplyLook(*qApp); }
   void init() {
-    CurrentUserName = QStringLiteral("admin");
-    CurrentUserRole = QStringLiteral("超级管理员");
-    LoginFailures = 0;
-    PickedItemCode.clear();
+    testing_support::ClearSession();
+    TestSession().SignIn({QStringLiteral("admin"), QStringLiteral("超级管理员"), {}});
   }
   void cleanup() { ui::SetModalHook(nullptr); }
 
@@ -154,7 +154,7 @@ class KeysTest : public QObject {
     QFETCH(QString, codeBox);
     testing_support::Book book;
     FillBook(book);
-    PickedItemCode = QStringLiteral("0201");
+    TestSession().remembered.pickedItemCode = QStringLiteral("0201");
     std::unique_ptr<QDialog> w = Make(window);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
@@ -176,7 +176,7 @@ class KeysTest : public QObject {
   void pickerSearchBoxSearchesOnEnter() {
     testing_support::Book book;
     FillBook(book);
-    ItemPickerWindow picker;
+    ItemPickerWindow picker(TestSession());
     picker.show();
     QVERIFY(QTest::qWaitForWindowExposed(&picker));
     picker.编辑框物品查名->setFocus();
@@ -259,3 +259,4 @@ class KeysTest : public QObject {
 
 QTEST_MAIN(KeysTest)
 #include "test_keys.moc"
+

@@ -19,9 +19,7 @@ const QString kThird = QStringLiteral("非常遗憾，又错了，密码输入�
 const QString kTitle = QStringLiteral("温馨提示");
 
 void FreshSession() {
-  CurrentUserName.clear();
-  CurrentUserRole.clear();
-  LoginFailures = 0;
+  ClearSession();
 }
 
 // Digests worked out apart from the program (GBK bytes, MD5).
@@ -45,7 +43,7 @@ class LoginTest : public QObject {
     Book book;
     AddUser(book, QStringLiteral("张三"), QStringLiteral("财务科"), QStringLiteral("8fe4c11451281c094a6578e6ddbf5eed"));
     AddUser(book, QStringLiteral("李四"), QStringLiteral("办公室"), QStringLiteral("8fe4c11451281c094a6578e6ddbf5eed"));
-    LoginWindow login;
+    LoginWindow login(TestSession());
     QCOMPARE(login.windowTitle(), QString());
     QCOMPARE(login.size(), QSize(357, 250));
     QCOMPARE(login.minimumSize(), login.maximumSize());
@@ -82,7 +80,7 @@ class LoginTest : public QObject {
             QStringLiteral("超级管理员"));
     Messages messages;
     EndCatcher ends;
-    LoginWindow login;
+    LoginWindow login(TestSession());
     login.show();
     login.组合框登录名->setCurrentText(name);
     QCOMPARE(login.组合框登录名->currentText(), name);
@@ -90,8 +88,8 @@ class LoginTest : public QObject {
     QVERIFY(messages.All().isEmpty());
     QVERIFY(!login.isVisible());
     QCOMPARE(login.result(), int(QDialog::Accepted));
-    QCOMPARE(CurrentUserName, name);
-    QCOMPARE(LoginFailures, 0);
+    QCOMPARE(TestSession().triedName, name);
+    QCOMPARE(TestSession().loginFailures, 0);
     QCOMPARE(ends.Count(), 0);
   }
 
@@ -107,7 +105,7 @@ class LoginTest : public QObject {
     Book book;
     Messages messages;
     EndCatcher ends;
-    LoginWindow login;
+    LoginWindow login(TestSession());
     login.show();
     for (int attempt = 1; attempt <= 2; ++attempt) {
       login.组合框登录名->setFocus();  // the attempt must bring the focus back
@@ -118,23 +116,23 @@ class LoginTest : public QObject {
       QVERIFY(login.isVisible());
       QCOMPARE(login.编辑框密码->text(), QString());
       QCOMPARE(login.focusWidget(), static_cast<QWidget*>(login.编辑框密码));
-      QCOMPARE(LoginFailures, attempt);
+      QCOMPARE(TestSession().loginFailures, attempt);
       QCOMPARE(ends.Count(), 0);
-      QCOMPARE(CurrentUserName, QStringLiteral("admin"));  // set on every press
+      QCOMPARE(TestSession().triedName, QStringLiteral("admin"));  // set on every press
     }
     Attempt(login, typed);
     QCOMPARE(messages.All().size(), 3);
     QCOMPARE(messages.LastText(), kThird);
     QCOMPARE(messages.LastTitle(), kTitle);
     QCOMPARE(ends.Count(), 1);
-    QVERIFY(CurrentUserRole.isEmpty());
+    QVERIFY(TestSession().User().role.isEmpty());
   }
 
   void successAfterTwoFailures() {
     Book book;
     Messages messages;
     EndCatcher ends;
-    LoginWindow login;
+    LoginWindow login(TestSession());
     login.show();
     Attempt(login, QStringLiteral("x"));
     Attempt(login, QStringLiteral("y"));
@@ -142,7 +140,7 @@ class LoginTest : public QObject {
     QCOMPARE(messages.Texts(), QStringList({kWrong, kWrong}));
     QVERIFY(!login.isVisible());
     QCOMPARE(ends.Count(), 0);
-    QCOMPARE(CurrentUserRole, QStringLiteral("超级管理员"));
+    QCOMPARE(TestSession().User().role, QStringLiteral("超级管理员"));
   }
 
   void nameNotInTableIsWrong_data() {
@@ -156,24 +154,24 @@ class LoginTest : public QObject {
     if (emptyTable) book.Exec(QStringLiteral("delete from 用户表"));
     Messages messages;
     EndCatcher ends;
-    LoginWindow login;
+    LoginWindow login(TestSession());
     login.show();
     QCOMPARE(login.组合框登录名->count(), emptyTable ? 0 : 1);
     if (!emptyTable) book.Exec(QStringLiteral("delete from 用户表"));
-    CurrentUserName = QStringLiteral("前一个");
+    TestSession().triedName = QStringLiteral("前一个");
     // The digest of nothing must not match a missing (empty) stored digest either.
     Attempt(login, QString());
     QCOMPARE(messages.Texts(), QStringList({kWrong}));
     QVERIFY(login.isVisible());
-    QCOMPARE(LoginFailures, 1);
-    QCOMPARE(CurrentUserName, QStringLiteral("前一个"));
+    QCOMPARE(TestSession().loginFailures, 1);
+    QCOMPARE(TestSession().triedName, QStringLiteral("前一个"));
   }
 
   void emptyPasswordSignsInOnlyWithItsDigest() {
     Book book;
     AddUser(book, QStringLiteral("无密码"), QStringLiteral("办公室"), QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"));
     Messages messages;
-    LoginWindow login;
+    LoginWindow login(TestSession());
     login.show();
     login.组合框登录名->setCurrentIndex(1);
     Attempt(login, QStringLiteral("  "));
@@ -186,7 +184,7 @@ class LoginTest : public QObject {
     AddUser(book, QStringLiteral("张三"), QStringLiteral("财务科"), QStringLiteral("8fe4c11451281c094a6578e6ddbf5eed"));
     Messages messages;
     EndCatcher ends;
-    LoginWindow login;
+    LoginWindow login(TestSession());
     login.show();
     login.组合框登录名->setCurrentIndex(1);
     login.编辑框密码->setText(QStringLiteral("secret"));
@@ -194,8 +192,8 @@ class LoginTest : public QObject {
     QCOMPARE(login.编辑框密码->text(), QString());
     QCOMPARE(login.组合框登录名->currentText(), QStringLiteral("张三"));
     QVERIFY(messages.All().isEmpty());
-    QCOMPARE(LoginFailures, 0);
-    QVERIFY(CurrentUserName.isEmpty());
+    QCOMPARE(TestSession().loginFailures, 0);
+    QVERIFY(TestSession().triedName.isEmpty());
     // Two wrong tries after any number of clears still leave the window up.
     Attempt(login, QStringLiteral("x"));
     Click(&login, QStringLiteral("超级按钮清除"));
@@ -210,7 +208,7 @@ class LoginTest : public QObject {
   void closeRefusedExitEnds() {
     Book book;
     EndCatcher ends;
-    LoginWindow login;
+    LoginWindow login(TestSession());
     login.show();
     QVERIFY(!login.close());
     QVERIFY(login.isVisible());
@@ -242,8 +240,8 @@ class LoginTest : public QObject {
     QCOMPARE(messages.Texts(), QStringList({kWrong}));
     QCOMPARE(window.StatusPanel(1), QStringLiteral("财务科"));
     QCOMPARE(window.StatusPanel(3), QStringLiteral("张三"));
-    QCOMPARE(CurrentUserName, QStringLiteral("张三"));
-    QCOMPARE(CurrentUserRole, QStringLiteral("一般操作员"));
+    QCOMPARE(start.Context().User().name, QStringLiteral("张三"));
+    QCOMPARE(start.Context().User().role, QStringLiteral("一般操作员"));
   }
 };
 

@@ -15,6 +15,8 @@
 #include "tests/support/Fixture.h"
 #include "ui/Program.h"
 
+using testing_support::TestSession;
+
 using testing_support::Book;
 using testing_support::Click;
 using testing_support::Messages;
@@ -82,7 +84,7 @@ class LowStockTest : public QObject {
     Book book;
     Messages messages;
     book.Exec("insert into 物品类别(内容) values ('文具')");
-    ItemCatalogueWindow w;
+    ItemCatalogueWindow w(TestSession());
     // Below the catalogue's own fields, which stay where they were.
     QVERIFY(w.编辑框最低库存->geometry().top() >= w.分组框3->geometry().bottom());
     QCOMPARE(w.分组框2->geometry(), QRect(0, 72, 616, 80));
@@ -120,7 +122,7 @@ class LowStockTest : public QObject {
     Book book;
     Messages messages;
     book.Refuse("最低库存", "insert");
-    ItemCatalogueWindow w;
+    ItemCatalogueWindow w(TestSession());
     Click(&w, "按钮添加");
     w.编辑框编码->setText("0601");
     w.编辑框名称->setText("剪刀");
@@ -133,7 +135,7 @@ class LowStockTest : public QObject {
   void currentStockMarksAndFilters() {
     Book book;
     AddStock(book);
-    CurrentStockWindow w;
+    CurrentStockWindow w(TestSession());
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     ListAll(w);
@@ -191,7 +193,7 @@ class LowStockTest : public QObject {
                        listed = Codes(stock.高级表格物品清单);
                        d.close();
                      }});
-    nav::RemindOfLowStock(&parent);
+    nav::RemindOfLowStock(&parent, TestSession());
     QCOMPARE(windows.seen, QStringList({"库存提醒", "当前库存情况"}));
     QCOMPARE(listed, QStringList({"0101", "0102", "0301"}));
   }
@@ -229,3 +231,4 @@ class LowStockTest : public QObject {
 
 QTEST_MAIN(LowStockTest)
 #include "test_low_stock.moc"
+

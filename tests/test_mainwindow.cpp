@@ -70,9 +70,7 @@ QStringList VisibleEntries(const QMenu* menu) {
 }
 
 void ResetSession() {
-  CurrentUserName.clear();
-  CurrentUserRole.clear();
-  LoginFailures = 0;
+  ClearSession();
 }
 
 void CheckLayout(MainWindow& window) {
@@ -110,7 +108,7 @@ class MainWindowTest : public QObject {
     QVERIFY(window.windowState() & Qt::WindowMaximized);
     QVERIFY(store::数据库连接1.IsOpen());
     QCOMPARE(store::数据库连接1.Path(), book.Path());
-    QCOMPARE(CurrentUserName, QStringLiteral("admin"));
+    QCOMPARE(start.Context().User().name, QStringLiteral("admin"));
     QCOMPARE(window.StatusPanel(1), QStringLiteral("办公室"));
     QCOMPARE(window.StatusPanel(3), QStringLiteral("admin"));
     QVERIFY(window.状态条面板.size() >= 4);

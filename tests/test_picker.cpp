@@ -8,6 +8,8 @@
 #include "ui/Look.h"
 #include "ui/Program.h"
 
+using testing_support::TestSession;
+
 using testing_support::Book;
 using testing_support::Click;
 using testing_support::DoubleClickRow;
@@ -46,13 +48,13 @@ class PickerTest : public QObject {
   Q_OBJECT
  private slots:
   void initTestCase() { ui::ApplyLook(*static_cast<QApplication*>(QCoreApplication::instance())); }
-  void init() { PickedItemCode.clear(); }
+  void init() { TestSession().remembered.pickedItemCode.clear(); }
 
   void opensEmpty() {
     Book book;
     Seed(book);
-    PickedItemCode = QStringLiteral("0201");
-    ItemPickerWindow w;
+    TestSession().remembered.pickedItemCode = QStringLiteral("0201");
+    ItemPickerWindow w(TestSession());
     QCOMPARE(w.windowTitle(), QStringLiteral("物品编码列表"));
     QCOMPARE(w.size(), QSize(500, 362));
     QVERIFY(!w.findChild<QLabel*>(QStringLiteral("图片框1")));
@@ -64,7 +66,7 @@ class PickerTest : public QObject {
     QCOMPARE(w.编辑框物品查名->text(), QString());
     QCOMPARE(w.按钮确定->text(), QStringLiteral("确定并返回"));
     QCOMPARE(w.按钮退出->text(), QStringLiteral("退出窗口"));
-    QCOMPARE(PickedItemCode, QStringLiteral("0201"));
+    QCOMPARE(TestSession().remembered.pickedItemCode, QStringLiteral("0201"));
   }
 
   void search_data() {
@@ -83,7 +85,7 @@ class PickerTest : public QObject {
     QFETCH(QStringList, codes);
     Book book;
     Seed(book);
-    ItemPickerWindow w;
+    ItemPickerWindow w(TestSession());
     Show(w);
     Type(&w, QStringLiteral("编辑框物品查名"), text);
     Click(&w, QStringLiteral("按钮查询"));
@@ -98,7 +100,7 @@ class PickerTest : public QObject {
   void enterInTheSearchBoxSearches() {
     Book book;
     Seed(book);
-    ItemPickerWindow w;
+    ItemPickerWindow w(TestSession());
     Show(w);
     w.编辑框物品查名->setFocus();
     w.编辑框物品查名->setText(QStringLiteral("粉"));
@@ -110,7 +112,7 @@ class PickerTest : public QObject {
   void doubleClickChoosesTheCode() {
     Book book;
     Seed(book);
-    ItemPickerWindow w;
+    ItemPickerWindow w(TestSession());
     Show(w);
     Click(&w, QStringLiteral("按钮查询"));
     DoubleClickRow(w.高级表格查询编码列表, 3);
@@ -123,7 +125,7 @@ class PickerTest : public QObject {
     QCOMPARE(w.编辑框选定编码->text(), QStringLiteral("0103"));
   }
 
-  // The opener's side: open modally, read PickedItemCode when it returns.
+  // The opener's side: open modally, read the choice and the run's last pick when it returns.
   void handOver_data() {
     QTest::addColumn<QString>("before");  // the last pick made anywhere
     QTest::addColumn<int>("row");         // row double-clicked, 0 for none
@@ -143,7 +145,7 @@ class PickerTest : public QObject {
     Book book;
     Seed(book);
     HookGuard guard;
-    PickedItemCode = before;
+    TestSession().remembered.pickedItemCode = before;
     bool driven = false;
     ui::SetModalHook([&](QDialog& dialog) {
       auto* w = qobject_cast<ItemPickerWindow*>(&dialog);
@@ -155,12 +157,15 @@ class PickerTest : public QObject {
       else Click(w, leave);
       if (w->isVisible()) w->reject();  // a failed test must not hang
     });
-    ItemPickerWindow picker;
+    ItemPickerWindow picker(TestSession());
     ui::RunModal(picker);
     QVERIFY(driven);
     QVERIFY(!picker.isVisible());
-    QCOMPARE(PickedItemCode, after);
+    QCOMPARE(TestSession().remembered.pickedItemCode, after);
     QCOMPARE(picker.result(), leave == QStringLiteral("按钮确定") ? int(QDialog::Accepted) : int(QDialog::Rejected));
+    // The picker's own answer: the choice handed back, none when left without one.
+    QCOMPARE(picker.Chosen().has_value(), leave == QStringLiteral("按钮确定"));
+    if (picker.Chosen()) QCOMPARE(*picker.Chosen(), after);
   }
 
   void addOpensTheCatalogueAbove() {
@@ -168,7 +173,7 @@ class PickerTest : public QObject {
     Seed(book);
     HookGuard guard;
     Messages messages;
-    ItemPickerWindow w;
+    ItemPickerWindow w(TestSession());
     Show(w);
     Click(&w, QStringLiteral("按钮查询"));
     QCOMPARE(w.高级表格查询编码列表->RowCount(), 5);
@@ -200,7 +205,7 @@ class PickerTest : public QObject {
   void looks() {
     Book book;
     Seed(book);
-    ItemPickerWindow w;
+    ItemPickerWindow w(TestSession());
     Show(w);
     Click(&w, QStringLiteral("按钮查询"));
     DoubleClickRow(w.高级表格查询编码列表, 2);
@@ -212,3 +217,4 @@ class PickerTest : public QObject {
 
 QTEST_MAIN(PickerTest)
 #include "test_picker.moc"
+

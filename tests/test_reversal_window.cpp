@@ -47,9 +47,9 @@ void Setup(Book& book, const QString& by) {
 }
 
 std::unique_ptr<QDialog> Open(const QString& kind) {
-  if (kind == "in") return std::make_unique<StockInQueryWindow>();
-  if (kind == "out") return std::make_unique<StockOutQueryWindow>();
-  return std::make_unique<SalesQueryWindow>();
+  if (kind == "in") return std::make_unique<StockInQueryWindow>(TestSession());
+  if (kind == "out") return std::make_unique<StockOutQueryWindow>(TestSession());
+  return std::make_unique<SalesQueryWindow>(TestSession());
 }
 
 QString GridName(const QString& kind) {
@@ -76,7 +76,7 @@ class ReversalWindowTest : public QObject {
   void initTestCase() { ui::ApplyLook(*qApp); }
   void cleanup() {
     ui::SetModalHook(nullptr);
-    SetSignedIn({});
+    TestSession().SignIn({});
   }
 
   void reverseFromEachListing_data() {
@@ -94,7 +94,7 @@ class ReversalWindowTest : public QObject {
     QFETCH(QString, ledgerAfter);
     Book book;
     Setup(book, QStringLiteral("admin"));
-    SetSignedIn({QStringLiteral("admin"), kSuperAdministratorRole, QStringLiteral("办公室")});
+    TestSession().SignIn({QStringLiteral("admin"), kSuperAdministratorRole, QStringLiteral("办公室")});
     Messages messages;
     auto window = Open(kind);
     auto* grid = Find<ui::Grid>(window.get(), GridName(kind));
@@ -167,9 +167,9 @@ class ReversalWindowTest : public QObject {
     QFETCH(bool, allowed);
     Book book;
     Setup(book, enteredBy);
-    SetSignedIn({QStringLiteral("小王"), kOperatorRole, QStringLiteral("办公室")});
+    TestSession().SignIn({QStringLiteral("小王"), kOperatorRole, QStringLiteral("办公室")});
     Messages messages;
-    StockOutQueryWindow window;
+    StockOutQueryWindow window(TestSession());
     Click(&window, QStringLiteral("按钮查询"));
     window.高级表格出库->SetCursorRow(1);
     int opened = 0;
@@ -187,9 +187,9 @@ class ReversalWindowTest : public QObject {
   void rowGoneUnderTheWindow() {
     Book book;
     Setup(book, QStringLiteral("admin"));
-    SetSignedIn({QStringLiteral("admin"), kSuperAdministratorRole, QStringLiteral("办公室")});
+    TestSession().SignIn({QStringLiteral("admin"), kSuperAdministratorRole, QStringLiteral("办公室")});
     Messages messages;
-    SalesQueryWindow window;
+    SalesQueryWindow window(TestSession());
     Click(&window, QStringLiteral("按钮查询"));
     window.高级表格销售->SetCursorRow(1);
     ui::SetModalHook([&](QDialog& dialog) {
@@ -207,7 +207,7 @@ class ReversalWindowTest : public QObject {
   void entryOnlyInTheDetailLayout() {
     Book book;
     Setup(book, QStringLiteral("admin"));
-    StockInQueryWindow window;
+    StockInQueryWindow window(TestSession());
     Click(&window, QStringLiteral("按钮查询"));
     auto* menu = ui::MenuOf(window.高级表格入库);
     window.高级表格入库->SetCursorRow(1);

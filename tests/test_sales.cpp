@@ -11,6 +11,8 @@
 #include "tests/registration_helpers.h"
 #include "ui/Look.h"
 
+using testing_support::TestSession;
+
 using namespace registration_tests;
 using testing_support::Book;
 using testing_support::Click;
@@ -56,15 +58,12 @@ QList<double> Prices() {
 class SalesTest : public QObject {
   Q_OBJECT
  private slots:
-  void init() {
-    SelectedSalesRow = 0;
-    PickedItemCode.clear();
-  }
+  void init() { TestSession().remembered.pickedItemCode.clear(); }
 
   void layout() {
     Book book;
     FillBook(book);
-    SalesWindow w;
+    SalesWindow w(TestSession());
     QCOMPARE(w.windowTitle(), QStringLiteral("物品销售登记"));
     QCOMPARE(w.size(), QSize(729, 618));
     QCOMPARE(w.minimumSize(), w.maximumSize());
@@ -210,7 +209,7 @@ class SalesTest : public QObject {
              QStringList({"2015年2月2日", "0201", "清洁用品", "洗手液", "500ml", "瓶", "1", "8", "后勤'保障部"}));
     w.组合框领用部门->setCurrentIndex(1);
     testing_support::DoubleClickRow(w.高级表格销售流水, 1);
-    QCOMPARE(SelectedSalesRow, 1);
+    QCOMPARE(w.selectedRow, 1);
     QCOMPARE(w.日期框出库->dateTime(), QDateTime(QDate(2015, 2, 1), QTime(14, 0)));
     QCOMPARE(w.编辑框编码_销售->text(), QStringLiteral("0102"));
     QCOMPARE(w.编辑框名称->text(), QStringLiteral("复印纸"));
@@ -320,7 +319,7 @@ class SalesTest : public QObject {
     Click(&w, QStringLiteral("按钮删除"));
     QCOMPARE(messages.Texts(), QStringList({QStringLiteral("确定要删除么？")}));
     QCOMPARE(w.高级表格销售流水->RowCount(), 2);
-    QCOMPARE(SelectedSalesRow, 0);
+    QCOMPARE(w.selectedRow, 0);
     QCOMPARE(RowTexts(w.高级表格销售流水, 0).first(), QStringLiteral("销售日期"));
   }
 
@@ -536,3 +535,4 @@ class SalesTest : public QObject {
 
 QTEST_MAIN(SalesTest)
 #include "test_sales.moc"
+

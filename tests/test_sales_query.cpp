@@ -10,6 +10,8 @@
 #include "ui/Look.h"
 #include "ui/Program.h"
 
+using testing_support::TestSession;
+
 using namespace query_cases;
 using testing_support::Book;
 using testing_support::Click;
@@ -68,7 +70,7 @@ class SalesQueryTest : public QObject {
   void opensWithDetailLayoutAndEmptyTotals() {
     Book book;
     AddMovements(book);
-    SalesQueryWindow window;
+    SalesQueryWindow window(TestSession());
     QCOMPARE(window.windowTitle(), QStringLiteral("物品销售查询"));
     QCOMPARE(window.size(), QSize(789, 565));
     QCOMPARE(window.pos(), QPoint(50, 50));
@@ -98,7 +100,7 @@ class SalesQueryTest : public QObject {
   void filters() {
     Book book;
     AddMovements(book);
-    SalesQueryWindow window;
+    SalesQueryWindow window(TestSession());
     ApplyFilterRow(&window);
     QFETCH(QStringList, quantities);
     Click(&window, QStringLiteral("按钮查询"));
@@ -117,7 +119,7 @@ class SalesQueryTest : public QObject {
     AddSale(book, "2015-02-01 14:30:12", "0101", {3, 2.5, 10}, "乙单位");
     AddSale(book, "2015-01-05 00:00:00", "0201", {4, 1.25, 2.5});
     AddSale(book, "2015-01-06 00:00:00", "9999", {100, 1, 100});  // not in the catalogue
-    SalesQueryWindow window;
+    SalesQueryWindow window(TestSession());
     Click(&window, QStringLiteral("按钮查询"));
     QCOMPARE(window.高级表格销售->RowCount(), 3);
     QCOMPARE(RowTexts(window.高级表格销售, 1),
@@ -148,7 +150,7 @@ class SalesQueryTest : public QObject {
     for (int i = 0; i + 2 < sales.size(); i += 3)
       AddSale(book, QStringLiteral("2015-02-0%1 08:00:00").arg(i / 3 + 1), "0101",
               {sales[i], sales[i + 1], sales[i + 2]});
-    SalesQueryWindow window;
+    SalesQueryWindow window(TestSession());
     Click(&window, QStringLiteral("单选框汇总"));
     Click(&window, QStringLiteral("按钮查询"));
     QCOMPARE(window.高级表格销售->RowCount(), 2);
@@ -162,7 +164,7 @@ class SalesQueryTest : public QObject {
     AddReferenceRows(book, QStringLiteral("所属单位"));
     AddSale(book, "2015-02-01 08:00:00", "0101", {1, 1.004, 2.006});
     AddSale(book, "2015-02-01 09:00:00", "0102", {1, 1.004, 2.006});
-    SalesQueryWindow window;
+    SalesQueryWindow window(TestSession());
     Click(&window, QStringLiteral("单选框汇总"));
     Click(&window, QStringLiteral("按钮查询"));
     QCOMPARE(Column(window.高级表格销售, 7), QStringList({"1", "1"}));
@@ -181,7 +183,7 @@ class SalesQueryTest : public QObject {
     QFETCH(QStringList, totals);
     Book book;
     AddMovements(book);
-    SalesQueryWindow window;
+    SalesQueryWindow window(TestSession());
     if (summary) Click(&window, QStringLiteral("单选框汇总"));
     Click(&window, QStringLiteral("按钮查询"));
     QVERIFY(window.高级表格销售->RowCount() > 1);
@@ -194,7 +196,7 @@ class SalesQueryTest : public QObject {
   void radioButtonsSwitchBothGridsAtOnce() {
     Book book;
     AddMovements(book);
-    SalesQueryWindow window;
+    SalesQueryWindow window(TestSession());
     window.show();
     Click(&window, QStringLiteral("按钮查询"));
     QCOMPARE(window.高级表格销售->RowCount(), 8);
@@ -219,7 +221,7 @@ class SalesQueryTest : public QObject {
 
   void totalsFollowWidenedColumns() {
     Book book;
-    SalesQueryWindow window;
+    SalesQueryWindow window(TestSession());
     window.高级表格销售->setColumnWidth(3, 120);
     QCOMPARE(window.高级表格1->ColumnWidthPx(3), 120);
   }
@@ -227,7 +229,7 @@ class SalesQueryTest : public QObject {
   void pickerFillsCodeWithoutTickingIt() {
     Book book;
     AddMovements(book);
-    SalesQueryWindow window;
+    SalesQueryWindow window(TestSession());
     window.show();
     PickByNameNext(QStringLiteral("复印纸"));
     Click(&window, QStringLiteral("按钮1"));
@@ -243,7 +245,7 @@ class SalesQueryTest : public QObject {
     Book book;
     AddMovements(book);
     testing_support::Messages messages;
-    SalesQueryWindow window;
+    SalesQueryWindow window(TestSession());
     book.Exec(QStringLiteral("drop table 销售记录"));
     Click(&window, QStringLiteral("按钮查询"));
     QCOMPARE(window.高级表格销售->RowCount(), 1);
@@ -254,3 +256,4 @@ class SalesQueryTest : public QObject {
 
 QTEST_MAIN(SalesQueryTest)
 #include "test_sales_query.moc"
+

@@ -70,9 +70,7 @@ class ServerStartTest : public QObject {
     // The client library's own places hold no password here.
     qputenv("PGPASSFILE", "/nonexistent/pgpass");
     qunsetenv("PGPASSWORD");
-    CurrentUserName.clear();
-    CurrentUserRole.clear();
-    LoginFailures = 0;
+    ClearSession();
   }
   void cleanup() {
     store::SetBookFromCommandLine({});
@@ -126,7 +124,7 @@ class ServerStartTest : public QObject {
     QCOMPARE(desk.logins, 1);
     QVERIFY(store::数据库连接1.IsOpen());
     QCOMPARE(store::数据库连接1.Path(), url);
-    QCOMPARE(CurrentUserName, QStringLiteral("admin"));
+    QCOMPARE(start.Context().User().name, QStringLiteral("admin"));
     QVERIFY(messages.All().isEmpty());
     QFile ini(store::SettingsPath());
     if (ini.open(QIODevice::ReadOnly)) QVERIFY(!ini.readAll().contains("门市9"));
@@ -159,10 +157,10 @@ class ServerStartTest : public QObject {
     QCOMPARE(store::CreateBook(url, {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")}),
              QString());
     QCOMPARE(store::数据库连接1.Open(url), QString());
-    CurrentUserRole = QStringLiteral("超级管理员");
+    TestSession().SignIn({QString(), QStringLiteral("超级管理员"), {}});
     Messages messages;
     Desk desk({});
-    RestoreWindow::OpenFor(nullptr);
+    RestoreWindow::OpenFor(nullptr, TestSession());
     QCOMPARE(messages.All().size(), 1);
     QVERIFY2(messages.LastText().contains(url), qPrintable(messages.LastText()));
     QCOMPARE(desk.logins, 0);

@@ -10,6 +10,8 @@
 #include "tests/registration_helpers.h"
 #include "ui/Look.h"
 
+using testing_support::TestSession;
+
 using namespace registration_tests;
 using testing_support::Book;
 using testing_support::Click;
@@ -39,15 +41,12 @@ double LedgerValue(Book& book, const QString& code) {
 class StockInTest : public QObject {
   Q_OBJECT
  private slots:
-  void init() {
-    SelectedInRow = 0;
-    PickedItemCode.clear();
-  }
+  void init() { TestSession().remembered.pickedItemCode.clear(); }
 
   void layout() {
     Book book;
     FillBook(book);
-    StockInWindow w;
+    StockInWindow w(TestSession());
     QCOMPARE(w.windowTitle(), QStringLiteral("物品入库登记"));
     QCOMPARE(w.size(), QSize(766, 633));
     QCOMPARE(w.minimumSize(), w.maximumSize());
@@ -273,7 +272,7 @@ class StockInTest : public QObject {
     w.组合框验收人员->setCurrentIndex(0);
 
     testing_support::DoubleClickRow(w.高级表格购进流水, 2);
-    QCOMPARE(SelectedInRow, 2);
+    QCOMPARE(w.selectedRow, 2);
     QCOMPARE(w.日期框入库->dateTime(), QDateTime(QDate(2015, 3, 9), QTime(8, 0)));
     QCOMPARE(w.编辑框编码_入库->text(), QStringLiteral("0201"));
     QCOMPARE(w.编辑框类别->text(), QStringLiteral("清洁用品"));
@@ -300,7 +299,7 @@ class StockInTest : public QObject {
     QVERIFY(w.编辑框编码_入库->text().isEmpty());
     QVERIFY(w.编辑框价格->text().isEmpty());
     QVERIFY(w.编辑框数量->text().isEmpty());
-    QCOMPARE(SelectedInRow, 2);
+    QCOMPARE(w.selectedRow, 2);
   }
 
   void changeMakesTheChecksOfAdd_data() {
@@ -351,7 +350,7 @@ class StockInTest : public QObject {
     Click(&w, QStringLiteral("按钮修改"));
     Click(&w, QStringLiteral("按钮删除"));
     // A remembered row that lies past the last row.
-    SelectedInRow = 5;
+    w.selectedRow = 5;
     Click(&w, QStringLiteral("按钮修改"));
     Click(&w, QStringLiteral("按钮删除"));
     const QString change = QStringLiteral("对不起，你没有选择需要修改的数据，请双击选择后，再进行修改");
@@ -395,7 +394,7 @@ class StockInTest : public QObject {
     messages.Answer(false);
     Click(&w, QStringLiteral("按钮删除"));
     QCOMPARE(w.高级表格购进流水->RowCount(), 4);
-    QCOMPARE(SelectedInRow, 3);
+    QCOMPARE(w.selectedRow, 3);
     // A click (not a double-click) on another row of the same item: row 3 goes.
     w.高级表格购进流水->SetCursorRow(1);
     messages.Answer(true);
@@ -406,7 +405,7 @@ class StockInTest : public QObject {
     QCOMPARE(w.高级表格购进流水->RowCount(), 3);
     QCOMPARE(w.高级表格购进流水->Text(1, 6), QStringLiteral("1"));
     QCOMPARE(w.高级表格购进流水->Text(2, 6), QStringLiteral("2"));
-    QCOMPARE(SelectedInRow, 0);
+    QCOMPARE(w.selectedRow, 0);
     QCOMPARE(w.编辑框编码_入库->text(), QStringLiteral("0102"));
     // Forgotten: the next "删除" needs a new double-click.
     messages.Clear();
@@ -448,7 +447,7 @@ class StockInTest : public QObject {
     // Only the refused row is left, for correction.
     QCOMPARE(w.高级表格购进流水->RowCount(), 2);
     QCOMPARE(RowTexts(w.高级表格购进流水, 1), refused);
-    QCOMPARE(SelectedInRow, 0);
+    QCOMPARE(w.selectedRow, 0);
     // The stock grid shows the last stored item.
     QCOMPARE(RowTexts(w.高级表格库存, 1), QStringList({"1", "0201", "清洁用品", "洗手液", "500ml", "瓶", "3", "21.6"}));
   }
@@ -543,7 +542,7 @@ class StockInTest : public QObject {
     QCOMPARE(book.Count(QStringLiteral("入库记录")), 0);
     QCOMPARE(book.Count(QStringLiteral("库存记录")), 0);
     QCOMPARE(w.高级表格购进流水->RowCount(), 2);
-    QCOMPARE(SelectedInRow, 1);
+    QCOMPARE(w.selectedRow, 1);
   }
 
   void exitCloses() {
@@ -577,3 +576,4 @@ class StockInTest : public QObject {
 
 QTEST_MAIN(StockInTest)
 #include "test_stockin.moc"
+

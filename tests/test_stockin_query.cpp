@@ -10,6 +10,8 @@
 #include "ui/Look.h"
 #include "ui/Program.h"
 
+using testing_support::TestSession;
+
 using namespace query_cases;
 using testing_support::Book;
 using testing_support::Click;
@@ -49,7 +51,7 @@ class StockInQueryTest : public QObject {
   void opensWithDetailLayoutAndFilledBoxes() {
     Book book;
     AddMovements(book);
-    StockInQueryWindow window;
+    StockInQueryWindow window(TestSession());
     QCOMPARE(window.windowTitle(), QStringLiteral("入库情况查询"));
     QCOMPARE(window.size(), QSize(781, 573));
     QCOMPARE(window.高级表格入库->objectName(), QStringLiteral("高级表格入库"));
@@ -81,7 +83,7 @@ class StockInQueryTest : public QObject {
   void filters() {
     Book book;
     AddMovements(book);
-    StockInQueryWindow window;
+    StockInQueryWindow window(TestSession());
     ApplyFilterRow(&window);
     QFETCH(QStringList, quantities);
     Click(&window, QStringLiteral("按钮查询"));
@@ -100,7 +102,7 @@ class StockInQueryTest : public QObject {
     AddReferenceRows(book, QStringLiteral("供货单位"));
     AddStockIn(book, "2015-02-01 14:30:12", "乙单位", "0101", 2.5, 10, "李四");
     AddStockIn(book, "2015-01-05 00:00:00", "甲单位", "0201", 3.5, 10, "张三");
-    StockInQueryWindow window;
+    StockInQueryWindow window(TestSession());
     Click(&window, QStringLiteral("按钮查询"));
     QCOMPARE(window.高级表格入库->RowCount(), 3);
     // Oldest first; the date without its time; receiver before supplier.
@@ -133,7 +135,7 @@ class StockInQueryTest : public QObject {
     for (int i = 0; i < prices.size(); ++i)
       AddStockIn(book, QStringLiteral("2015-02-0%1 08:00:00").arg(i + 1), "甲单位", "0101", prices[i],
                  quantities[i], "张三");
-    StockInQueryWindow window;
+    StockInQueryWindow window(TestSession());
     Click(&window, QStringLiteral("单选框汇总"));
     Click(&window, QStringLiteral("按钮查询"));
     QCOMPARE(window.高级表格入库->RowCount(), 2);
@@ -147,7 +149,7 @@ class StockInQueryTest : public QObject {
     AddStockIn(book, "2015-02-01 08:00:00", "甲单位", "0101", 2.5, 10, "张三");
     AddStockIn(book, "2015-02-02 08:00:00", "甲单位", "0101", 3.5, 10, "张三");
     AddStockIn(book, "2015-02-03 08:00:00", "甲单位", "0101", 0.333, 3, "张三");
-    StockInQueryWindow window;
+    StockInQueryWindow window(TestSession());
     Click(&window, QStringLiteral("按钮查询"));
     QCOMPARE(Column(window.高级表格入库, 8), QStringList({"25", "35", "0.999"}));
     QCOMPARE(Column(window.高级表格入库, 6), QStringList({"2.5", "3.5", "0.333"}));
@@ -156,7 +158,7 @@ class StockInQueryTest : public QObject {
   void radioButtonsSwitchLayoutAndEmptyGrid() {
     Book book;
     AddMovements(book);
-    StockInQueryWindow window;
+    StockInQueryWindow window(TestSession());
     window.show();
     Click(&window, QStringLiteral("按钮查询"));
     QCOMPARE(window.高级表格入库->RowCount(), 8);
@@ -181,7 +183,7 @@ class StockInQueryTest : public QObject {
   void pickerFillsCodeWithoutTickingIt() {
     Book book;
     AddMovements(book);
-    StockInQueryWindow window;
+    StockInQueryWindow window(TestSession());
     window.show();
     PickByNameNext(QStringLiteral("铅笔"));
     Click(&window, QStringLiteral("按钮1"));
@@ -201,7 +203,7 @@ class StockInQueryTest : public QObject {
     book.Exec(QStringLiteral("insert into 供货单位(内容) values (?)"), {supplier});
     AddStockIn(book, "2015-02-01 08:00:00", supplier, "0101", 1, 7, "张三");
     AddStockIn(book, "2015-02-01 09:00:00", "甲单位", "0101", 1, 8, "张三");
-    StockInQueryWindow window;
+    StockInQueryWindow window(TestSession());
     window.选择框单位->setChecked(true);
     Choose(&window, QStringLiteral("组合框单位"), supplier);
     Click(&window, QStringLiteral("按钮查询"));
@@ -213,7 +215,7 @@ class StockInQueryTest : public QObject {
     Book book;
     AddMovements(book);
     testing_support::Messages messages;
-    StockInQueryWindow window;
+    StockInQueryWindow window(TestSession());
     Click(&window, QStringLiteral("按钮查询"));
     QCOMPARE(window.高级表格入库->RowCount(), 8);
     book.Exec(QStringLiteral("drop table 入库记录"));
@@ -224,7 +226,7 @@ class StockInQueryTest : public QObject {
 
   void exitCloses() {
     Book book;
-    StockInQueryWindow window;
+    StockInQueryWindow window(TestSession());
     window.show();
     QVERIFY(window.isVisible());
     Click(&window, QStringLiteral("按钮退出"));
@@ -234,3 +236,4 @@ class StockInQueryTest : public QObject {
 
 QTEST_MAIN(StockInQueryTest)
 #include "test_stockin_query.moc"
+

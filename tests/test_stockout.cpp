@@ -11,6 +11,8 @@
 #include "tests/registration_helpers.h"
 #include "ui/Look.h"
 
+using testing_support::TestSession;
+
 using namespace registration_tests;
 using testing_support::Book;
 using testing_support::Click;
@@ -44,15 +46,12 @@ void AddRow(StockOutWindow& w, const QString& code, const QString& quantity, boo
 class StockOutTest : public QObject {
   Q_OBJECT
  private slots:
-  void init() {
-    SelectedOutRow = 0;
-    PickedItemCode.clear();
-  }
+  void init() { TestSession().remembered.pickedItemCode.clear(); }
 
   void layout() {
     Book book;
     FillBook(book);
-    StockOutWindow w;
+    StockOutWindow w(TestSession());
     QCOMPARE(w.windowTitle(), QStringLiteral("物品出库出库登记"));
     QCOMPARE(w.size(), QSize(762, 648));
     QCOMPARE(w.minimumSize(), w.maximumSize());
@@ -274,7 +273,7 @@ class StockOutTest : public QObject {
     w.组合框领用部门->setCurrentIndex(0);
     w.组合框领取人->setCurrentIndex(0);
     testing_support::DoubleClickRow(w.高级表格领用流水, 2);
-    QCOMPARE(SelectedOutRow, 2);
+    QCOMPARE(w.selectedRow, 2);
     QCOMPARE(w.日期框出库->dateTime(), QDateTime(QDate(2015, 2, 3), QTime(9, 15, 30)));
     QCOMPARE(w.编辑框编码_出库->text(), QStringLiteral("0201"));
     QCOMPARE(w.编辑框类别->text(), QStringLiteral("清洁用品"));
@@ -361,7 +360,7 @@ class StockOutTest : public QObject {
     QCOMPARE(messages.Texts(), QStringList({QStringLiteral("确定要删除么？")}));
     QCOMPARE(w.高级表格领用流水->RowCount(), 3);
     QCOMPARE(w.高级表格领用流水->Text(2, 1), QStringLiteral("0201"));
-    QCOMPARE(SelectedOutRow, 0);
+    QCOMPARE(w.selectedRow, 0);
     messages.Clear();
     Click(&w, QStringLiteral("按钮修改"));
     QCOMPARE(messages.Texts(),
@@ -564,3 +563,4 @@ class StockOutTest : public QObject {
 
 QTEST_MAIN(StockOutTest)
 #include "test_stockout.moc"
+

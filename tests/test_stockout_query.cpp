@@ -10,6 +10,8 @@
 #include "ui/Look.h"
 #include "ui/Program.h"
 
+using testing_support::TestSession;
+
 using namespace query_cases;
 using testing_support::Book;
 using testing_support::Click;
@@ -49,7 +51,7 @@ class StockOutQueryTest : public QObject {
   void opensWithDetailLayoutAndFilledBoxes() {
     Book book;
     AddMovements(book);
-    StockOutQueryWindow window;
+    StockOutQueryWindow window(TestSession());
     QCOMPARE(window.windowTitle(), QStringLiteral("物品出库查询"));
     QCOMPARE(window.size(), QSize(727, 554));
     QCOMPARE(window.pos(), QPoint(50, 50));
@@ -80,7 +82,7 @@ class StockOutQueryTest : public QObject {
   void filters() {
     Book book;
     AddMovements(book);
-    StockOutQueryWindow window;
+    StockOutQueryWindow window(TestSession());
     ApplyFilterRow(&window);
     QFETCH(QStringList, quantities);
     Click(&window, QStringLiteral("按钮查询"));
@@ -98,7 +100,7 @@ class StockOutQueryTest : public QObject {
     AddReferenceRows(book, QStringLiteral("所属单位"));
     AddStockOut(book, "2015-02-01 14:30:12", "0101", 10, "乙单位", "李四");
     AddStockOut(book, "2015-01-05 00:00:00", "0201", 2.5, "甲单位", "张三");
-    StockOutQueryWindow window;
+    StockOutQueryWindow window(TestSession());
     Click(&window, QStringLiteral("按钮查询"));
     QCOMPARE(window.高级表格出库->RowCount(), 3);
     QCOMPARE(RowTexts(window.高级表格出库, 1),
@@ -123,7 +125,7 @@ class StockOutQueryTest : public QObject {
     AddReferenceRows(book, QStringLiteral("所属单位"));
     for (double quantity : quantities)
       AddStockOut(book, "2015-02-01 08:00:00", "0102", quantity, "甲单位", "张三");
-    StockOutQueryWindow window;
+    StockOutQueryWindow window(TestSession());
     Click(&window, QStringLiteral("单选框汇总"));
     Click(&window, QStringLiteral("按钮查询"));
     QCOMPARE(window.高级表格出库->RowCount(), 2);
@@ -134,7 +136,7 @@ class StockOutQueryTest : public QObject {
   void radioButtonsSwitchLayoutAndEmptyGrid() {
     Book book;
     AddMovements(book);
-    StockOutQueryWindow window;
+    StockOutQueryWindow window(TestSession());
     window.show();
     Click(&window, QStringLiteral("按钮查询"));
     QCOMPARE(window.高级表格出库->RowCount(), 8);
@@ -154,7 +156,7 @@ class StockOutQueryTest : public QObject {
   void pickerFillsCodeWithoutTickingIt() {
     Book book;
     AddMovements(book);
-    StockOutQueryWindow window;
+    StockOutQueryWindow window(TestSession());
     window.show();
     PickByNameNext(QStringLiteral("橡皮"));
     Click(&window, QStringLiteral("按钮1"));
@@ -169,7 +171,7 @@ class StockOutQueryTest : public QObject {
     Book book;
     AddMovements(book);
     testing_support::Messages messages;
-    StockOutQueryWindow window;
+    StockOutQueryWindow window(TestSession());
     Click(&window, QStringLiteral("单选框汇总"));
     Click(&window, QStringLiteral("按钮查询"));
     QCOMPARE(window.高级表格出库->RowCount(), 4);
@@ -182,3 +184,4 @@ class StockOutQueryTest : public QObject {
 
 QTEST_MAIN(StockOutQueryTest)
 #include "test_stockout_query.moc"
+

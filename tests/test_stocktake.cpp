@@ -21,6 +21,8 @@
 #include "ui/Program.h"
 #include "users/Session.h"
 
+using testing_support::TestSession;
+
 using namespace registration_tests;
 using testing_support::Book;
 using testing_support::Click;
@@ -31,7 +33,9 @@ namespace {
 const QString kSaved = QStringLiteral("盘点草稿已保存。");
 const QString kConfirm = QStringLiteral("确认按实盘数量过账吗？过账后这个盘点不能再修改。");
 
-void SignInAs(const QString& role) { SetSignedIn({QStringLiteral("admin"), role, QStringLiteral("办公室")}); }
+void SignInAs(const QString& role) {
+  TestSession().SignIn({QStringLiteral("admin"), role, QStringLiteral("办公室")});
+}
 
 void Buy(const QString& code, qint64 quantity, double price) {
   const booking::Outcome outcome =
@@ -159,7 +163,7 @@ class StocktakeTest : public QObject {
     Stocked(book);
     Messages messages;
     {
-      StocktakeWindow w;
+      StocktakeWindow w(TestSession());
       QVERIFY(!w.Shown());
       Click(&w, QStringLiteral("按钮开始盘点"));
       QVERIFY(w.Shown());
@@ -189,7 +193,7 @@ class StocktakeTest : public QObject {
       w.reject();
       QCOMPARE(messages.LastText(), QStringLiteral("实盘数量尚未保存，是否保存草稿？"));
     }
-    StocktakeWindow again;
+    StocktakeWindow again(TestSession());
     QVERIFY(again.Shown());
     QCOMPARE(again.高级表格盘点->Text(1, StocktakeWindow::kCounted), QStringLiteral("12"));
     QCOMPARE(again.高级表格盘点->Text(2, StocktakeWindow::kCounted), QStringLiteral("3"));
@@ -212,7 +216,7 @@ class StocktakeTest : public QObject {
     Book book;
     Stocked(book);
     Messages messages;
-    StocktakeWindow w;
+    StocktakeWindow w(TestSession());
     w.组合框类别->setCurrentIndex(w.组合框类别->findText(QStringLiteral("清洁用品")));
     Click(&w, QStringLiteral("按钮开始盘点"));
     QCOMPARE(w.高级表格盘点->RowCount(), 2);
@@ -226,7 +230,7 @@ class StocktakeTest : public QObject {
     Book book;
     Stocked(book);
     Messages messages;
-    StocktakeWindow w;
+    StocktakeWindow w(TestSession());
     Click(&w, QStringLiteral("按钮开始盘点"));
     CountAll(w, kCounts);
     const QList<CountDifference> differences = Differences(w.LinesAsTyped());
@@ -272,13 +276,13 @@ class StocktakeTest : public QObject {
     Book book;
     Stocked(book);
     Messages messages;
-    StocktakeWindow w;
+    StocktakeWindow w(TestSession());
     Click(&w, QStringLiteral("按钮开始盘点"));
     const qint64 count = w.Shown()->number;
     CountAll(w, kCounts);
     Click(&w, QStringLiteral("按钮保存草稿"));
     Issue(QStringLiteral("0201"), 1);  // after the start: on hand 3, counted 4
-    StocktakeWindow fresh;  // the mark shows when the count is read again
+    StocktakeWindow fresh(TestSession());  // the mark shows when the count is read again
     const int moved = RowOf(fresh.高级表格盘点, QStringLiteral("0201"));
     QCOMPARE(fresh.高级表格盘点->Text(moved, StocktakeWindow::kNote), booking::kMovedNote);
     QCOMPARE(fresh.高级表格盘点->Text(RowOf(fresh.高级表格盘点, QStringLiteral("0102")), StocktakeWindow::kNote), QString());
@@ -351,7 +355,7 @@ class StocktakeTest : public QObject {
     Book book;
     Stocked(book);
     Messages messages;
-    StocktakeWindow w;
+    StocktakeWindow w(TestSession());
     Click(&w, QStringLiteral("按钮开始盘点"));
     TypeCount(w.高级表格盘点, 1, QStringLiteral("12"));
     Click(&w, QStringLiteral("按钮确认过账"));
@@ -377,7 +381,7 @@ class StocktakeTest : public QObject {
     Book book;
     Stocked(book);
     Messages messages;
-    StocktakeWindow w;
+    StocktakeWindow w(TestSession());
     Click(&w, QStringLiteral("按钮开始盘点"));
     CountAll(w, kCounts);
     book.Refuse(QStringLiteral("出库记录"), QStringLiteral("insert"), QStringLiteral("new.领用部门='盘亏'"));
@@ -416,7 +420,7 @@ class StocktakeTest : public QObject {
     Stocked(book);
     Messages messages;
     Printed printed;
-    StocktakeWindow w;
+    StocktakeWindow w(TestSession());
     Click(&w, QStringLiteral("按钮开始盘点"));
     w.复选框账面数量->setChecked(withBook);
     Click(&w, QStringLiteral("按钮打印盘点表"));
@@ -461,7 +465,7 @@ class StocktakeTest : public QObject {
     QCOMPARE(codes(store::Movement::StockOut, false), QStringList({"0301", "0103"}));
     QCOMPARE(codes(store::Movement::StockOut, true), QStringList({"0301"}));
 
-    StockInQueryWindow query;
+    StockInQueryWindow query(TestSession());
     Click(&query, QStringLiteral("按钮查询"));
     const int all = query.高级表格入库->RowCount();
     query.选择框不含盘点->setChecked(true);
@@ -474,3 +478,4 @@ class StocktakeTest : public QObject {
 
 QTEST_MAIN(StocktakeTest)
 #include "test_stocktake.moc"
+

@@ -90,6 +90,92 @@ class StoreTest : public QObject {
     QCOMPARE(book.Count(QStringLiteral("供货单位")), 1);
   }
 
+  // Guards nest: the outermost alone holds the engine's transaction, and
+  // an inner part given up, or refused by the book, fails the whole.
+  void nestedGuards_data() {
+    QTest::addColumn<QString>("inner");
+    QTest::addColumn<bool>("outerCommits");
+    QTest::addColumn<bool>("committed");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("both commit") << "commit" << true << true << 2;
+    QTest::newRow("outer rolls back") << "commit" << false << false << 0;
+    QTest::newRow("inner rolls back") << "rollback" << true << false << 0;
+    QTest::newRow("inner left without commit") << "leave" << true << false << 0;
+    QTest::newRow("inner statement refused") << "refused" << true << false << 0;
+  }
+  void nestedGuards() {
+    QFETCH(QString, inner);
+    QFETCH(bool, outerCommits);
+    QFETCH(bool, committed);
+    QFETCH(int, kept);
+    Book book;
+    book.Refuse(QStringLiteral("供货单位"), QStringLiteral("insert"), QStringLiteral("new.内容 = '坏'"));
+    const QString insert = QStringLiteral("insert into 供货单位(内容) values (?)");
+    {
+      Transaction outer;
+      QVERIFY(outer.Begun());
+      QVERIFY(outer.Outermost());
+      QVERIFY(数据库连接1.Execute(insert, {QStringLiteral("甲")}));
+      {
+        Transaction part;
+        QVERIFY(part.Begun());
+        QVERIFY(!part.Outermost());
+        QVERIFY(数据库连接1.InTransaction());
+        if (inner == QLatin1String("refused")) {
+          QVERIFY(!数据库连接1.Execute(insert, {QStringLiteral("坏")}));
+        } else {
+          QVERIFY(数据库连接1.Execute(insert, {QStringLiteral("乙")}));
+          if (inner == QLatin1String("commit")) QVERIFY(part.Commit());
+          if (inner == QLatin1String("rollback")) part.Rollback();
+        }
+      }
+      QVERIFY(数据库连接1.InTransaction());  // only the outermost ends it
+      if (inner != QLatin1String("commit")) {
+        Transaction late;  // nothing more joins a doomed transaction
+        QVERIFY(!late.Begun());
+      }
+      if (outerCommits) {
+        QCOMPARE(outer.Commit(), committed);
+        if (!committed) {
+          QCOMPARE(outer.CommitFault(), Fault::Refused);
+          QVERIFY2(outer.CommitError().contains(QStringLiteral("整个事务没有保存")),
+                   qPrintable(outer.CommitError()));
+        }
+      }
+    }
+    QVERIFY(!数据库连接1.InTransaction());
+    QCOMPARE(book.Count(QStringLiteral("供货单位")), kept);
+    // The next transaction starts afresh.
+    Transaction next;
+    QVERIFY(next.Begun());
+    QVERIFY(next.Outermost());
+    QVERIFY(数据库连接1.Execute(insert, {QStringLiteral("丙")}));
+    QVERIFY(next.Commit());
+    QCOMPARE(book.Count(QStringLiteral("供货单位")), kept + 1);
+  }
+
+  // A guard from before the book was closed and opened again is no part of
+  // the new book's transactions.
+  void guardOutlivingItsConnection() {
+    Book book;
+    Transaction old;
+    QVERIFY(old.Begun());
+    数据库连接1.Close();
+    QCOMPARE(数据库连接1.Open(book.Path()), QString());
+    {
+      Transaction fresh;
+      QVERIFY(fresh.Begun());
+      QVERIFY(fresh.Outermost());
+      QVERIFY(数据库连接1.Execute(QStringLiteral("insert into 供货单位(内容) values ('甲')")));
+      QVERIFY(fresh.Commit());
+    }
+    QVERIFY(!old.Commit());
+    QCOMPARE(old.CommitFault(), Fault::Closed);
+    QCOMPARE(book.Count(QStringLiteral("供货单位")), 1);
+    Transaction after;
+    QVERIFY(after.Outermost());
+  }
+
   void refusedStatementReturnsFalse() {
     Book book;
     QVERIFY(数据库连接1.Execute(QStringLiteral("insert into 物品编码(编码) values (?)"), {QStringLiteral("0102")}));

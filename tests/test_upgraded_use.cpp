@@ -69,7 +69,7 @@ QString One(const QString& sql) {
 
 template <class Window>
 void Register(const QString& quantityText, const std::function<void(Window&)>& fill, Messages& messages) {
-  Window w;
+  Window w(TestSession());
   registration_tests::Pick(&w, QStringLiteral("0102"));
   Type(&w, QStringLiteral("编辑框数量"), quantityText);
   fill(w);
@@ -86,7 +86,7 @@ class UpgradedUseTest : public QObject {
   void initTestCase() { ui::ApplyLook(*qApp); }
   void cleanup() {
     ui::SetModalHook(nullptr);
-    SetSignedIn({});
+    TestSession().SignIn({});
     store::数据库连接1.Close();
   }
 
@@ -101,11 +101,11 @@ class UpgradedUseTest : public QObject {
     Messages messages;
 
     {  // sign-in, logged
-      LoginWindow login;
+      LoginWindow login(TestSession());
       login.组合框登录名->setCurrentText(QStringLiteral("admin"));
       Type(&login, QStringLiteral("编辑框密码"), QStringLiteral("old"));
       Click(&login, QStringLiteral("超级按钮登录"));
-      QCOMPARE(SignedIn().name, QStringLiteral("admin"));
+      QCOMPARE(TestSession().User().name, QStringLiteral("admin"));
     }
     // The three registrations, each with its trail and log entry.
     Register<StockInWindow>(QStringLiteral("2"), [](StockInWindow& w) { Type(&w, QStringLiteral("编辑框价格"), QStringLiteral("5")); }, messages);
@@ -119,17 +119,17 @@ class UpgradedUseTest : public QObject {
 
     // The listings show old and new rows; the old issue is reversed at today's unit value.
     {
-      StockInQueryWindow in;
+      StockInQueryWindow in(TestSession());
       Click(&in, QStringLiteral("按钮查询"));
       QCOMPARE(in.高级表格入库->RowCount(), 3);
-      SalesQueryWindow sales;
+      SalesQueryWindow sales(TestSession());
       Click(&sales, QStringLiteral("按钮查询"));
       QCOMPARE(sales.高级表格销售->RowCount(), 3);
-      CurrentStockWindow stock;
+      CurrentStockWindow stock(TestSession());
       Type(&stock, QStringLiteral("编辑框1"), QStringLiteral("0102"));
       Click(&stock, QStringLiteral("按钮3"));
       QCOMPARE(stock.高级表格物品清单->RowCount(), 2);
-      StockOutQueryWindow out;
+      StockOutQueryWindow out(TestSession());
       Click(&out, QStringLiteral("按钮查询"));
       QCOMPARE(out.高级表格出库->RowCount(), 3);
       out.高级表格出库->SetCursorRow(1);  // the first version's issue
@@ -149,19 +149,19 @@ class UpgradedUseTest : public QObject {
       QVERIFY(!out.高级表格出库->RowNote(1).isEmpty());
     }
     {  // reference windows
-      UserAdminWindow users;
+      UserAdminWindow users(TestSession());
       Type(&users, QStringLiteral("编辑框姓名"), QStringLiteral("小王"));
       Type(&users, QStringLiteral("编辑框密码"), QStringLiteral("pw"));
       Click(&users, QStringLiteral("按钮添加"));
-      BasicInfoWindow basic;
+      BasicInfoWindow basic(TestSession());
       Type(&basic, QStringLiteral("编辑框姓名"), QStringLiteral("李四"));
       Click(&basic, QStringLiteral("按钮人增"));
-      ItemCatalogueWindow items;
+      ItemCatalogueWindow items(TestSession());
       Click(&items, QStringLiteral("按钮添加"));
       Type(&items, QStringLiteral("编辑框编码"), QStringLiteral("0103"));
       Type(&items, QStringLiteral("编辑框名称"), QStringLiteral("橡皮"));
       Click(&items, QStringLiteral("按钮添加"));
-      PasswordWindow password;
+      PasswordWindow password(TestSession());
       Type(&password, QStringLiteral("编辑框旧密码"), QStringLiteral("old"));
       Type(&password, QStringLiteral("编辑框新密码"), QStringLiteral("new"));
       Type(&password, QStringLiteral("编辑框确认密码"), QStringLiteral("new"));

@@ -52,16 +52,13 @@ void SelectUser(UserAdminWindow& window, const QString& name) {
 class UserAdminTest : public QObject {
   Q_OBJECT
  private slots:
-  void init() {
-    CurrentUserName = QStringLiteral("admin");
-    CurrentUserRole = kSuper;
-  }
+  void init() { TestSession().SignIn({QStringLiteral("admin"), kSuper, {}}); }
 
   void opensWithListAndBoxes() {
     Book book;
     book.Exec(QStringLiteral("insert into 所属单位(内容) values ('财务科')"));
     AddUser(book, QStringLiteral("张三"), QStringLiteral("财务科"), kOperator);
-    UserAdminWindow window;
+    UserAdminWindow window(TestSession());
     QCOMPARE(window.windowTitle(), QStringLiteral("基础用户信息设置"));
     QCOMPARE(window.size(), QSize(528, 343));
     QCOMPARE(window.minimumSize(), window.maximumSize());
@@ -96,7 +93,7 @@ class UserAdminTest : public QObject {
   void columnsFitWhenShown() {
     ui::ApplyLook(*qApp);
     Book book;
-    UserAdminWindow window;
+    UserAdminWindow window(TestSession());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QList<int> widths;
@@ -119,7 +116,7 @@ class UserAdminTest : public QObject {
     QFETCH(QString, typedPassword);
     Book book;
     Messages messages;
-    UserAdminWindow window;
+    UserAdminWindow window(TestSession());
     window.编辑框姓名->setText(typedName);
     window.编辑框密码->setText(typedPassword);
     Click(&window, QStringLiteral("按钮添加"));
@@ -135,7 +132,7 @@ class UserAdminTest : public QObject {
     // In UTF-8 these sort 张 < 李 < 王; their GBK bytes sort 李 < 王 < 张.
     for (const char* name : {"张三", "王五", "李四", "Zed"})
       AddUser(book, QString::fromUtf8(name), QStringLiteral("办公室"), kOperator);
-    UserAdminWindow window;
+    UserAdminWindow window(TestSession());
     QCOMPARE(ListedNames(window), QStringList({"Zed", "admin", "李四", "王五", "张三"}));
     for (int r = 0; r < 5; ++r) {
       QCOMPARE(window.超级列表框显示->Text(r, 0), QString::number(r + 1));
@@ -158,7 +155,7 @@ class UserAdminTest : public QObject {
     Book book;
     book.Exec(QStringLiteral("insert into 所属单位(内容) values ('财务科')"));
     Messages messages;
-    UserAdminWindow window;
+    UserAdminWindow window(TestSession());
     window.编辑框姓名->setText(typedName);
     window.编辑框密码->setText(typedPassword);
     window.组合框部门->setCurrentIndex(1);
@@ -197,13 +194,13 @@ class UserAdminTest : public QObject {
     Book book;
     Messages messages;
     {
-      UserAdminWindow window;
+      UserAdminWindow window(TestSession());
       window.编辑框姓名->setText(QStringLiteral("王五"));
       window.编辑框密码->setText(QStringLiteral(" p w"));
       Click(&window, QStringLiteral("按钮添加"));
     }
-    LoginFailures = 0;
-    LoginWindow login;
+    TestSession().loginFailures = 0;
+    LoginWindow login(TestSession());
     login.show();
     login.组合框登录名->setCurrentText(QStringLiteral("王五"));
     login.编辑框密码->setText(typedAtSignIn);
@@ -225,7 +222,7 @@ class UserAdminTest : public QObject {
     QFETCH(QString, typedPassword);
     Book book;
     Messages messages;
-    UserAdminWindow window;
+    UserAdminWindow window(TestSession());
     window.编辑框姓名->setText(typedName);
     window.编辑框密码->setText(typedPassword);
     Click(&window, QStringLiteral("按钮添加"));
@@ -239,7 +236,7 @@ class UserAdminTest : public QObject {
     Book book;
     book.Refuse(QStringLiteral("用户表"), QStringLiteral("insert"));
     Messages messages;
-    UserAdminWindow window;
+    UserAdminWindow window(TestSession());
     window.编辑框姓名->setText(QStringLiteral("王五"));
     window.编辑框密码->setText(QStringLiteral("abc"));
     Click(&window, QStringLiteral("按钮添加"));
@@ -253,7 +250,7 @@ class UserAdminTest : public QObject {
     Book book;
     book.Exec(QStringLiteral("insert into 所属单位(内容) values ('财务科')"));
     AddUser(book, QStringLiteral("张三"), QStringLiteral("财务科"), kOperator);
-    UserAdminWindow window;
+    UserAdminWindow window(TestSession());
     window.show();
     window.编辑框密码->setText(QStringLiteral("typed"));
     SelectUser(window, QStringLiteral("张三"));
@@ -271,7 +268,7 @@ class UserAdminTest : public QObject {
     Book book;
     AddUser(book, QStringLiteral("张三"), QStringLiteral("办公室"), kSuper);
     Messages messages;
-    UserAdminWindow window;
+    UserAdminWindow window(TestSession());
     window.show();
     SelectUser(window, QStringLiteral("张三"));
     messages.Answer(true);
@@ -295,7 +292,7 @@ class UserAdminTest : public QObject {
   void lastUserIsTestedBeforeTheSelection() {
     Book book;
     Messages messages;
-    UserAdminWindow window;
+    UserAdminWindow window(TestSession());
     Click(&window, QStringLiteral("按钮删除"));
     QCOMPARE(messages.Texts(), QStringList({kLastUser}));
     QCOMPARE(book.Count(QStringLiteral("用户表")), 1);
@@ -305,7 +302,7 @@ class UserAdminTest : public QObject {
     Book book;
     AddUser(book, QStringLiteral("张三"), QStringLiteral("办公室"), kOperator);
     Messages messages;
-    UserAdminWindow window;
+    UserAdminWindow window(TestSession());
     Click(&window, QStringLiteral("按钮删除"));
     QCOMPARE(messages.Texts(), QStringList({kChoose}));
     QCOMPARE(messages.LastTitle(), kTitle);
@@ -317,7 +314,7 @@ class UserAdminTest : public QObject {
     AddUser(book, QStringLiteral("张三"), QStringLiteral("办公室"), kOperator);
     AddUser(book, QStringLiteral("李四"), QStringLiteral("办公室"), kOperator);
     Messages messages;
-    UserAdminWindow window;
+    UserAdminWindow window(TestSession());
     window.show();
     SelectUser(window, QStringLiteral("admin"));
     Click(&window, QStringLiteral("按钮删除"));
@@ -338,7 +335,7 @@ class UserAdminTest : public QObject {
     AddUser(book, QStringLiteral("张三"), QStringLiteral("办公室"), kSuper);
     AddUser(book, QStringLiteral("李四"), QStringLiteral("办公室"), kOperator);
     Messages messages;
-    UserAdminWindow window;
+    UserAdminWindow window(TestSession());
     window.show();
     SelectUser(window, QStringLiteral("admin"));
     messages.Answer(true);
@@ -357,7 +354,7 @@ class UserAdminTest : public QObject {
     AddUser(book, QStringLiteral("张三"), QStringLiteral("办公室"), kOperator);
     Messages messages;
     messages.Answer(false);
-    UserAdminWindow window;
+    UserAdminWindow window(TestSession());
     window.show();
     SelectUser(window, QStringLiteral("张三"));
     Click(&window, QStringLiteral("按钮删除"));
@@ -371,7 +368,7 @@ class UserAdminTest : public QObject {
     AddUser(book, QStringLiteral("张三"), QStringLiteral("办公室"), kOperator);
     book.Refuse(QStringLiteral("用户表"), QStringLiteral("delete"));
     Messages messages;
-    UserAdminWindow window;
+    UserAdminWindow window(TestSession());
     window.show();
     SelectUser(window, QStringLiteral("张三"));
     messages.Answer(true);
@@ -393,14 +390,14 @@ class UserAdminTest : public QObject {
     QFETCH(QString, role);
     QFETCH(bool, opens);
     Book book;
-    CurrentUserRole = role;
+    TestSession().SignIn({QStringLiteral("admin"), role, {}});
     Messages messages;
     QStringList opened;
     ui::SetModalHook([&opened](QDialog& dialog) {
       opened << QString::fromLatin1(dialog.metaObject()->className());
       dialog.reject();
     });
-    UserAdminWindow::OpenFor(nullptr);
+    UserAdminWindow::OpenFor(nullptr, TestSession());
     ui::SetModalHook(nullptr);
     if (opens) {
       QCOMPARE(opened, QStringList({"UserAdminWindow"}));
@@ -414,7 +411,7 @@ class UserAdminTest : public QObject {
 
   void exitCloses() {
     Book book;
-    UserAdminWindow window;
+    UserAdminWindow window(TestSession());
     window.show();
     Click(&window, QStringLiteral("按钮退出"));
     QVERIFY(!window.isVisible());

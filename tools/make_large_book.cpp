@@ -36,6 +36,9 @@ const char* const kGiven[] = {"伟", "芳", "娜", "敏", "静", "丽", "强", "
                               "勇", "艳", "杰", "娟", "涛", "明", "超", "秀兰", "霞", "平"};
 const char* const kUnits[] = {"个", "件", "只", "支", "本", "包", "盒", "箱", "瓶", "张", "套", "台"};
 
+// For speed only, the rows go straight through the embedded engine, each
+// statement prepared once and stepped per row. Any failure is remembered
+// and fails the run.
 class Writer {
  public:
   explicit Writer(sqlite3* db) : db_(db) {}
@@ -44,28 +47,40 @@ class Writer {
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) == SQLITE_OK) return true;
     std::fprintf(stderr, "%s: %s\n", sql, error);
     sqlite3_free(error);
+    failed_ = true;
     return false;
   }
   sqlite3_stmt* Prepare(const char* sql) {
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK) {
       std::fprintf(stderr, "%s: %s\n", sql, sqlite3_errmsg(db_));
+      failed_ = true;
+    }
     return statement;
   }
   bool Step(sqlite3_stmt* statement) {
     const bool ok = sqlite3_step(statement) == SQLITE_DONE;
     if (!ok) std::fprintf(stderr, "%s\n", sqlite3_errmsg(db_));
-    sqlite3_reset(statement);
-    return ok;
+    failed_ = failed_ || !ok;
+    return Check(sqlite3_reset(statement)) && ok;
   }
+  // A bind's, a finalize's or a reset's result code.
+  bool Check(int code) {
+    if (code == SQLITE_OK) return true;
+    std::fprintf(stderr, "%s\n", sqlite3_errmsg(db_));
+    failed_ = true;
+    return false;
+  }
+  bool Failed() const { return failed_; }
 
  private:
   sqlite3* db_;
+  bool failed_ = false;
 };
 
-void BindText(sqlite3_stmt* statement, int index, const QString& text) {
+int BindText(sqlite3_stmt* statement, int index, const QString& text) {
   const QByteArray utf8 = text.toUtf8();
-  sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+  return sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
 template <size_t N>
@@ -121,7 +136,11 @@ int main(int argc, char* argv[]) {
 
   std::mt19937_64 random(seed);
   sqlite3* db = nullptr;
-  sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    std::fprintf(stderr, "%s: %s\n", path.toLocal8Bit().constData(), sqlite3_errmsg(db));
+    sqlite3_close(db);
+    return 1;
+  }
   Writer writer(db);
   writer.Run("pragma synchronous=off");
   writer.Run("begin");
@@ -138,21 +157,21 @@ int main(int argc, char* argv[]) {
   auto fill = [&](const char* sql, const QStringList& values) {
     list = writer.Prepare(sql);
     for (const QString& value : values) {
-      BindText(list, 1, value);
+      writer.Check(BindText(list, 1, value));
       writer.Step(list);
     }
-    sqlite3_finalize(list);
+    writer.Check(sqlite3_finalize(list));
   };
   fill("insert into 物品类别(内容) values (?)", categories);
   fill("insert into 所属单位(内容) values (?)", departments);
   fill("insert into 供货单位(内容) values (?)", suppliers);
   sqlite3_stmt* person = writer.Prepare("insert into 常用人员(姓名,所属单位) values (?,?)");
   for (int p = 0; p < size.people; ++p) {
-    BindText(person, 1, people[p]);
-    BindText(person, 2, departments[p % size.departments]);
+    writer.Check(BindText(person, 1, people[p]));
+    writer.Check(BindText(person, 2, departments[p % size.departments]));
     writer.Step(person);
   }
-  sqlite3_finalize(person);
+  writer.Check(sqlite3_finalize(person));
 
   std::vector<Item> items;
   sqlite3_stmt* item = writer.Prepare(
@@ -162,15 +181,15 @@ int main(int argc, char* argv[]) {
     Item it;
     it.code = QStringLiteral("%1").arg(i + 1, 4, 10, QLatin1Char('0'));
     it.basePrice = store::RoundTo(price(random), 2);
-    BindText(item, 1, it.code);
-    BindText(item, 2, categories[int(qint64(i) * size.categories / size.items)]);
-    BindText(item, 3, Pick(random, kKinds) + Pick(random, kGoods));
-    BindText(item, 4, QStringLiteral("型号%1").arg(i % 37 + 1));
-    BindText(item, 5, Pick(random, kUnits));
+    writer.Check(BindText(item, 1, it.code));
+    writer.Check(BindText(item, 2, categories[int(qint64(i) * size.categories / size.items)]));
+    writer.Check(BindText(item, 3, Pick(random, kKinds) + Pick(random, kGoods)));
+    writer.Check(BindText(item, 4, QStringLiteral("型号%1").arg(i % 37 + 1)));
+    writer.Check(BindText(item, 5, Pick(random, kUnits)));
     writer.Step(item);
     items.push_back(it);
   }
-  sqlite3_finalize(item);
+  writer.Check(sqlite3_finalize(item));
 
   // Every movement in time order over ten years, so issues and sales follow the stock purchases built.
   std::vector<Move> moves;
@@ -219,12 +238,12 @@ int main(int argc, char* argv[]) {
       Item& it = items[size_t(i)];
       const int quantity = inQuantity(random);
       const double unitPrice = store::RoundTo(it.basePrice * drift(random), 2);
-      BindText(stockIn, 1, date);
-      BindText(stockIn, 2, suppliers[int(random() % quint64(size.suppliers))]);
-      BindText(stockIn, 3, it.code);
-      sqlite3_bind_double(stockIn, 4, unitPrice);
-      sqlite3_bind_int(stockIn, 5, quantity);
-      BindText(stockIn, 6, people[int(random() % quint64(size.people))]);
+      writer.Check(BindText(stockIn, 1, date));
+      writer.Check(BindText(stockIn, 2, suppliers[int(random() % quint64(size.suppliers))]));
+      writer.Check(BindText(stockIn, 3, it.code));
+      writer.Check(sqlite3_bind_double(stockIn, 4, unitPrice));
+      writer.Check(sqlite3_bind_int(stockIn, 5, quantity));
+      writer.Check(BindText(stockIn, 6, people[int(random() % quint64(size.people))]));
       writer.Step(stockIn);
       it.quantity += quantity;
       it.value += quantity * unitPrice;
@@ -237,20 +256,20 @@ int main(int argc, char* argv[]) {
     const double unitValue = it.value / double(it.quantity);
     if (move == Move::Out) {
       const int who = int(random() % quint64(size.people));
-      BindText(stockOut, 1, date);
-      BindText(stockOut, 2, it.code);
-      sqlite3_bind_int(stockOut, 3, quantity);
-      BindText(stockOut, 4, departments[who % size.departments]);
-      BindText(stockOut, 5, people[who]);
+      writer.Check(BindText(stockOut, 1, date));
+      writer.Check(BindText(stockOut, 2, it.code));
+      writer.Check(sqlite3_bind_int(stockOut, 3, quantity));
+      writer.Check(BindText(stockOut, 4, departments[who % size.departments]));
+      writer.Check(BindText(stockOut, 5, people[who]));
       writer.Step(stockOut);
     } else {
       const double amount = std::round(unitValue * quantity * drift(random) * 1.25);
-      BindText(sale, 1, date);
-      BindText(sale, 2, it.code);
-      sqlite3_bind_int(sale, 3, quantity);
-      sqlite3_bind_double(sale, 4, store::RoundTo(unitValue, 2));
-      sqlite3_bind_double(sale, 5, amount);
-      BindText(sale, 6, departments[int(random() % quint64(size.departments))]);
+      writer.Check(BindText(sale, 1, date));
+      writer.Check(BindText(sale, 2, it.code));
+      writer.Check(sqlite3_bind_int(sale, 3, quantity));
+      writer.Check(sqlite3_bind_double(sale, 4, store::RoundTo(unitValue, 2)));
+      writer.Check(sqlite3_bind_double(sale, 5, amount));
+      writer.Check(BindText(sale, 6, departments[int(random() % quint64(size.departments))]));
       writer.Step(sale);
     }
     // The ledger's own decrement: value falls by the unit value (before the change) times the quantity.
@@ -258,26 +277,26 @@ int main(int argc, char* argv[]) {
     it.quantity -= quantity;
     markStock(i);
   }
-  sqlite3_finalize(stockIn);
-  sqlite3_finalize(stockOut);
-  sqlite3_finalize(sale);
+  writer.Check(sqlite3_finalize(stockIn));
+  writer.Check(sqlite3_finalize(stockOut));
+  writer.Check(sqlite3_finalize(sale));
 
   // Rows that reached 0 were purged at the end of their save.
   sqlite3_stmt* ledger = writer.Prepare("insert into 库存记录(物品编码,数量,金额) values (?,?,?)");
   int ledgerRows = 0;
   for (const Item& it : items) {
     if (it.quantity == 0) continue;
-    BindText(ledger, 1, it.code);
-    sqlite3_bind_int64(ledger, 2, it.quantity);
-    sqlite3_bind_double(ledger, 3, it.value);
+    writer.Check(BindText(ledger, 1, it.code));
+    writer.Check(sqlite3_bind_int64(ledger, 2, it.quantity));
+    writer.Check(sqlite3_bind_double(ledger, 3, it.value));
     writer.Step(ledger);
     ++ledgerRows;
   }
-  sqlite3_finalize(ledger);
-  const bool ok = writer.Run("commit") && writer.Run("analyze");
-  sqlite3_close(db);
+  writer.Check(sqlite3_finalize(ledger));
+  const bool ok = !writer.Failed() && writer.Run("commit") && writer.Run("analyze");
+  const bool closed = sqlite3_close(db) == SQLITE_OK;
   std::printf("made %s: %d items, %d stock-ins, %d stock-outs, %d sales, %d ledger rows\n",
               path.toLocal8Bit().constData(), size.items, size.stockIns, size.stockOuts, size.sales,
               ledgerRows);
-  return ok ? 0 : 1;
+  return ok && closed ? 0 : 1;
 }

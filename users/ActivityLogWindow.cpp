@@ -85,8 +85,8 @@ void ActivityLogWindow::RunQuery() {
   标签条数->setText(QStringLiteral("共 %1 条").arg(count));
 }
 
-void ActivityLogWindow::OpenFor(QWidget* parent) {
-  if (!SignedIn().IsAdministrator()) {
+void ActivityLogWindow::OpenFor(QWidget* parent, const Session& session) {
+  if (!session.User().IsAdministrator()) {
     ui::ShowMessage(QStringLiteral("对不起，只有超级管理员才能查看操作日志。"), QStringLiteral("温馨提示"));
     return;
   }

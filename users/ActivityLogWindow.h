@@ -7,6 +7,7 @@
 
 #include "ui/DateBox.h"
 #include "ui/Grid.h"
+#include "users/Session.h"
 
 // The 操作日志, newest first, narrowed by days, user and action.
 class ActivityLogWindow : public QDialog {
@@ -15,7 +16,7 @@ class ActivityLogWindow : public QDialog {
   explicit ActivityLogWindow(QWidget* parent = nullptr);
 
   // Only a super administrator reads the log; others are told so.
-  static void OpenFor(QWidget* parent);
+  static void OpenFor(QWidget* parent, const Session& session);
 
   ui::Grid* 高级表格日志;
   QCheckBox* 选择框时间;

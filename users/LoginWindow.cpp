@@ -24,7 +24,7 @@ void LogSignIn(const QString& name, bool accepted) {
 }
 }
 
-LoginWindow::LoginWindow(QWidget* parent) : QDialog(parent) {
+LoginWindow::LoginWindow(Session& session, QWidget* parent) : QDialog(parent), session_(session) {
   using ui::Place;
   ui::EnsureArtwork();
   setWindowTitle(QString());
@@ -64,22 +64,22 @@ void LoginWindow::SignIn() {
   const QString name = 组合框登录名->currentText();
   std::optional<store::User> user;
   store::FindUser(name, &user);
-  if (user) CurrentUserName = user->name;
+  if (user) session_.triedName = user->name;
   const QString stored = user ? user->digest : QString();
 
   // An unknown name leaves the stored digest empty, which no digest equals.
   const QString typed = store::PasswordDigest(编辑框密码->text());
   if (!stored.isEmpty() && typed == stored) {
     LogSignIn(user->name, true);
-    SetSignedIn({user->name, user->role, user->department});
-    department_ = user->department;
+    user_ = {user->name, user->role, user->department};
+    session_.SignIn(user_);
     signedIn_ = true;
     accept();
     return;
   }
 
   LogSignIn(name, false);
-  if (LoginFailures > 1) {
+  if (session_.loginFailures > 1) {
     ui::ShowMessage(QStringLiteral("非常遗憾，又错了，密码输入三次都不正确，程序将被强制退出！"), kTitle);
     ui::EndProgram();
     return;
@@ -87,7 +87,7 @@ void LoginWindow::SignIn() {
   ui::ShowMessage(QStringLiteral("密码不正确，请重新输入！"), kTitle);
   编辑框密码->clear();
   编辑框密码->setFocus();
-  ++LoginFailures;
+  ++session_.loginFailures;
 }
 
 void LoginWindow::reject() {}

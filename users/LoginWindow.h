@@ -9,11 +9,11 @@
 #include "users/Session.h"
 
 // Sign-in: choose a user, type the password. Only a right password or the
-// end of the program closes it.
+// end of the program closes it; the session counts the wrong ones.
 class LoginWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit LoginWindow(QWidget* parent = nullptr);
+  explicit LoginWindow(Session& session, QWidget* parent = nullptr);
 
   QLabel* 图片框1;
   QGroupBox* 分组框1;
@@ -29,10 +29,8 @@ class LoginWindow : public QDialog {
   // Escape lands here: refused like the title bar's close.
   void reject() override;
 
-  // After a successful sign-in: who signed in and their department, for
-  // the main window's status bar.
-  QString SignedInName() const { return CurrentUserName; }
-  QString SignedInDepartment() const { return department_; }
+  // Who signed in, also signed into the session; empty until a right password.
+  const SignedInUser& User() const { return user_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -41,6 +39,7 @@ class LoginWindow : public QDialog {
   void LoadUserNames();
   void SignIn();
 
+  Session& session_;
   bool signedIn_ = false;
-  QString department_;
+  SignedInUser user_;
 };

@@ -12,7 +12,8 @@ namespace {
 const QString kTitle = QStringLiteral("温馨提示");
 }
 
-PasswordWindow::PasswordWindow(bool forced, QWidget* parent) : QDialog(parent), forced_(forced) {
+PasswordWindow::PasswordWindow(const Session& session, bool forced, QWidget* parent)
+    : QDialog(parent), session_(session), forced_(forced) {
   using ui::Place;
   setWindowTitle(QStringLiteral("修改密码"));
   setFixedSize(330, 220);
@@ -36,7 +37,7 @@ PasswordWindow::PasswordWindow(bool forced, QWidget* parent) : QDialog(parent), 
 }
 
 void PasswordWindow::Confirm() {
-  const QString name = SignedIn().name;
+  const QString name = session_.User().name;
   std::optional<store::User> user;
   if (!store::FindUser(name, &user) || !user) {
     ui::ShowMessage(QStringLiteral("找不到当前用户，密码没有修改。"), kTitle);
@@ -80,8 +81,8 @@ void PasswordWindow::Confirm() {
   accept();
 }
 
-void PasswordWindow::OpenFor(QWidget* parent) {
-  PasswordWindow window(false, parent);
+void PasswordWindow::OpenFor(QWidget* parent, const Session& session) {
+  PasswordWindow window(session, false, parent);
   ui::RunModal(window);
 }
 
@@ -91,9 +92,9 @@ bool PasswordWindow::HasFirstPassword(const QString& name) {
          user->digest == store::PasswordDigest(QString::fromUtf8(TESSARYN_FIRST_PASSWORD));
 }
 
-bool PasswordWindow::EnsureChosen(QWidget* parent) {
-  if (!HasFirstPassword(SignedIn().name)) return true;
-  PasswordWindow window(true, parent);
+bool PasswordWindow::EnsureChosen(QWidget* parent, const Session& session) {
+  if (!HasFirstPassword(session.User().name)) return true;
+  PasswordWindow window(session, true, parent);
   ui::RunModal(window);
   return window.result() == QDialog::Accepted;
 }

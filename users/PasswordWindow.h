@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "ui/EditBox.h"
+#include "users/Session.h"
 
 // The signed-in user changes their own password: the old one, the new one
 // twice.
@@ -12,12 +13,12 @@ class PasswordWindow : public QDialog {
  public:
   // forced: the user still has the build's first password and may not go
   // on without another; "取消" then ends the program.
-  explicit PasswordWindow(bool forced = false, QWidget* parent = nullptr);
+  explicit PasswordWindow(const Session& session, bool forced = false, QWidget* parent = nullptr);
 
-  static void OpenFor(QWidget* parent);
+  static void OpenFor(QWidget* parent, const Session& session);
   // After the sign-in: a user on the first password chooses a new one.
   // False when they would not, and the program must end.
-  static bool EnsureChosen(QWidget* parent);
+  static bool EnsureChosen(QWidget* parent, const Session& session);
   // Whether the user's stored digest is that of the first password.
   static bool HasFirstPassword(const QString& name);
 
@@ -33,5 +34,6 @@ class PasswordWindow : public QDialog {
 
  private:
   void Confirm();
+  const Session& session_;
   bool forced_;
 };

@@ -1,25 +1,48 @@
 #pragma once
-// What the sign-in leaves for the rest of the run.
+// What the run keeps beyond any one window: who signed in, the sign-in's
+// tries and the choices windows remember until the program ends. Start-up
+// makes the one Session and hands it to every window that needs it.
 #include <QString>
 
-// The name found for the chosen user on the last press of "登录".
-extern QString CurrentUserName;
-// The role of the user who signed in ("超级管理员" or "一般操作员"); empty before.
-extern QString CurrentUserRole;
-// Wrong passwords so far; the third ends the program. Never reset.
-extern int LoginFailures;
-
-// Who is signed in: the one place windows ask, so who signed in is never
-// read from the sign-in window's own fields. Empty before a sign-in.
 struct SignedInUser {
   QString name;
   QString role;
   QString department;
   bool IsAdministrator() const;
 };
-SignedInUser SignedIn();
-// The sign-in calls this once a password was accepted.
-void SetSignedIn(const SignedInUser& user);
+
+// Choices kept for the whole run, so that "修改" and "删除" still address the
+// row last chosen after a window is closed and opened again.
+struct KeptChoices {
+  // 常用人员 row last selected on the personnel page, and its department as
+  // the department box showed it then.
+  QString personName;
+  QString personDept;
+  // 内容 of the lookup-list row last selected.
+  QString listEntry;
+  // 编码 of the catalogue row last double-clicked.
+  QString itemCode;
+  // The code the picker last handed back; a picker left without a choice
+  // leaves it as it was.
+  QString pickedItemCode;
+};
+
+class Session {
+ public:
+  // Who is signed in; empty before a sign-in.
+  const SignedInUser& User() const { return user_; }
+  void SignIn(const SignedInUser& user) { user_ = user; }
+
+  // The name found for the chosen user on the last press of "登录", whether
+  // the password was right or not.
+  QString triedName;
+  // Wrong passwords so far; the third ends the program. Never reset.
+  int loginFailures = 0;
+  KeptChoices remembered;
+
+ private:
+  SignedInUser user_;
+};
 
 inline const QString kSuperAdministratorRole = QStringLiteral("超级管理员");
 inline const QString kOperatorRole = QStringLiteral("一般操作员");

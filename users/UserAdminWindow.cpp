@@ -15,12 +15,13 @@
 namespace {
 const QString kTitle = QStringLiteral("温馨提示");
 
-store::LogEntry Entry(const QString& action, const QString& name, const QString& text) {
-  return {0, {}, SignedIn().name, QStringLiteral("基础用户信息设置"), action, QStringLiteral("用户 %1").arg(name), text};
+store::LogEntry Entry(const Session& session, const QString& action, const QString& name, const QString& text) {
+  const QString window = QStringLiteral("基础用户信息设置");
+  return {0, {}, session.User().name, window, action, QStringLiteral("用户 %1").arg(name), text};
 }
-}
+}  // namespace
 
-UserAdminWindow::UserAdminWindow(QWidget* parent) : QDialog(parent) {
+UserAdminWindow::UserAdminWindow(Session& session, QWidget* parent) : QDialog(parent), session_(session) {
   using ui::Place;
   setWindowTitle(QStringLiteral("基础用户信息设置"));
   setFixedSize(528, 343);
@@ -57,12 +58,12 @@ UserAdminWindow::UserAdminWindow(QWidget* parent) : QDialog(parent) {
   RefreshUserList();
 }
 
-void UserAdminWindow::OpenFor(QWidget* parent) {
-  if (CurrentUserRole != kSuperAdministratorRole) {
+void UserAdminWindow::OpenFor(QWidget* parent, Session& session) {
+  if (!session.User().IsAdministrator()) {
     ui::ShowMessage(QStringLiteral("对不起，只有超级管理员才能进行用户信息设置。"), kTitle);
     return;
   }
-  UserAdminWindow window(parent);
+  UserAdminWindow window(session, parent);
   ui::RunModal(window);
 }
 
@@ -105,9 +106,9 @@ void UserAdminWindow::AddUser() {
   }
   if (UserNameTaken(name)) return;
   const store::User user{name, 组合框部门->currentText(), store::PasswordDigest(password), 组合框权限->currentText()};
-  const bool saved = store::WithLog(
-      Entry(QStringLiteral("添加用户"), name, QStringLiteral("部门 %1 权限 %2").arg(user.department, user.role)),
-      [&user] { return store::InsertUser(user); });
+  const bool saved = store::WithLog(Entry(session_, QStringLiteral("添加用户"), name,
+                                          QStringLiteral("部门 %1 权限 %2").arg(user.department, user.role)),
+                                    [&user] { return store::InsertUser(user); });
   if (!saved) {
     ui::ShowMessage(QStringLiteral("不小心失败了,嘻嘻"), kTitle);
     return;
@@ -137,8 +138,9 @@ void UserAdminWindow::DeleteUser() {
     return;
   }
   if (!ui::Ask(QStringLiteral("真的要删除这个用户吗？"), QStringLiteral("请确认！"))) return;
-  if (store::WithLog(Entry(QStringLiteral("删除用户"), name, QStringLiteral("删除用户 %1").arg(name)),
-                     [&name] { return store::DeleteUser(name); })) {
+  if (store::WithLog(
+          Entry(session_, QStringLiteral("删除用户"), name, QStringLiteral("删除用户 %1").arg(name)),
+          [&name] { return store::DeleteUser(name); })) {
     ui::ShowMessage(QStringLiteral("成功删除该用户！"), kTitle);
     编辑框姓名->clear();
     RefreshUserList();

@@ -7,17 +7,18 @@
 
 #include "ui/EditBox.h"
 #include "ui/ReportList.h"
+#include "users/Session.h"
 
 // Lists, adds and deletes the users who may sign in. A user is changed by
 // deleting and adding it again.
 class UserAdminWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit UserAdminWindow(QWidget* parent = nullptr);
+  explicit UserAdminWindow(Session& session, QWidget* parent = nullptr);
 
   // Opens the window modally for a signed-in super administrator; anyone
   // else is told so and nothing opens.
-  static void OpenFor(QWidget* parent);
+  static void OpenFor(QWidget* parent, Session& session);
 
   QLabel* 图片框1;
   QGroupBox* 分组框1;
@@ -40,4 +41,5 @@ class UserAdminWindow : public QDialog {
   void RowSelected(int row);
   void AddUser();
   void DeleteUser();
+  Session& session_;
 };

@@ -19,6 +19,15 @@
 
 namespace testing_support {
 
+Session& TestSession() {
+  static Session session;
+  return session;
+}
+
+void ClearSession() {
+  TestSession() = Session();
+}
+
 QString NewBookLocation(const QTemporaryDir& dir, const QString& name) {
   if (!TestingOnServer()) return dir.filePath(name);
   QString problem;

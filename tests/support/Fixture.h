@@ -15,8 +15,15 @@
 #include "store/Database.h"
 #include "ui/Grid.h"
 #include "ui/Message.h"
+#include "users/Session.h"
 
 namespace testing_support {
+
+// The session the test program's windows share, standing in for the one
+// start-up makes for a run.
+Session& TestSession();
+// Nobody signed in, no tries, nothing remembered.
+void ClearSession();
 
 // Where a new book goes: a file of that name in the folder, or a new empty
 // database on the test server when the program tests the server engine.

@@ -1,6 +1,0 @@
-#include "reference/Selections.h"
-
-QString SelectedPersonName;
-QString SelectedPersonDept;
-QString SelectedListEntry;
-QString SelectedItemCode;
