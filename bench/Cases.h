@@ -21,7 +21,8 @@ class Scenario {
 };
 
 // Copy: the book is read, not written; goal as a save's.
-enum class Kind { Listing, Save, Export, Copy };
+// ServerCopy runs on a server book only.
+enum class Kind { Listing, Save, Export, Copy, ServerCopy };
 
 struct Case {
   QString name;
