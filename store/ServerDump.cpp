@@ -160,13 +160,16 @@ QString UserOrDefault(const ServerAddress& address) {
 DumpTools FindDumpTools(const QStringList& searchPath, const QString& versionsRoot) {
   DumpTools tools;
   tools.dump = QStandardPaths::findExecutable(QStringLiteral("pg_dump"), searchPath);
+  // The distribution's wrapper on the path picks the newest version for a
+  // server elsewhere anyway; going to it directly saves starting the wrapper.
+  const bool wrapper = QFileInfo(tools.dump).canonicalFilePath().endsWith(QLatin1String("/pg_wrapper"));
   // The pair from one folder, so both are of one version.
   if (!tools.dump.isEmpty()) {
     const QString beside = QFileInfo(tools.dump).absolutePath() + QStringLiteral("/pg_restore");
     tools.restore = QFileInfo(beside).isExecutable()
                         ? beside
                         : QStandardPaths::findExecutable(QStringLiteral("pg_restore"), searchPath);
-    if (tools.Found()) return tools;
+    if (tools.Found() && !wrapper) return tools;
   }
   QStringList versions = QDir(versionsRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
   std::sort(versions.begin(), versions.end(),
@@ -177,7 +180,7 @@ DumpTools FindDumpTools(const QStringList& searchPath, const QString& versionsRo
         QFileInfo(bin + QStringLiteral("pg_restore")).isExecutable())
       return {bin + QStringLiteral("pg_dump"), bin + QStringLiteral("pg_restore")};
   }
-  return {};
+  return tools.Found() ? tools : DumpTools{};
 }
 
 DumpTools FindDumpTools() {

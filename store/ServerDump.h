@@ -41,7 +41,9 @@ struct DumpTools {
   bool Found() const { return !dump.isEmpty() && !restore.isEmpty(); }
 };
 // pg_dump and pg_restore from the search path, else from the newest
-// version under versionsRoot (where the distribution installs each version).
+// version under versionsRoot (where the distribution installs each version);
+// the newest version there, too, when the path's pg_dump is the
+// distribution's version-picking wrapper.
 DumpTools FindDumpTools(const QStringList& searchPath, const QString& versionsRoot);
 DumpTools FindDumpTools();
 // Said when pg_dump is missing.

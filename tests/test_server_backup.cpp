@@ -239,6 +239,16 @@ class ServerBackupTest : public QObject {
     QCOMPARE(found.restore, dir.filePath(QStringLiteral("path/pg_restore")));
     const QStringList nowhere = {dir.filePath(QStringLiteral("none"))};
     QVERIFY(!store::FindDumpTools(nowhere, dir.filePath(QStringLiteral("none"))).Found());
+    // The distribution's version-picking wrapper on the path: the newest pair.
+    tool(QStringLiteral("share/pg_wrapper"));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("wrapped"))));
+    for (const char* name : {"pg_dump", "pg_restore"})
+      QVERIFY(QFile::link(dir.filePath(QStringLiteral("share/pg_wrapper")),
+                          dir.filePath(QStringLiteral("wrapped/")) + QLatin1String(name)));
+    found = store::FindDumpTools({dir.filePath(QStringLiteral("wrapped"))}, lib);
+    QCOMPARE(found.dump, lib + QStringLiteral("/15/bin/pg_dump"));
+    found = store::FindDumpTools({dir.filePath(QStringLiteral("wrapped"))}, dir.filePath(QStringLiteral("none")));
+    QCOMPARE(found.dump, dir.filePath(QStringLiteral("wrapped/pg_dump")));
 
     Book book;
     const store::BackupResult done =
