@@ -189,9 +189,8 @@ DumpTools FindDumpTools() {
 }
 
 QString NoDumpToolText() {
-  return QStringLiteral(
-      "这台电脑上没有安装 pg_dump（服务器数据库的备份工具），不能备份服务器上的账本。\n"
-      "请安装 PostgreSQL 客户端（Debian 上是 postgresql-client 软件包），或请服务器的管理员备份。");
+  return QStringLiteral("这台电脑上没有安装 pg_dump，不能备份服务器上的账本。"
+                        "请安装 PostgreSQL 客户端（postgresql-client），或请服务器的管理员备份。");
 }
 
 QStringList DumpArguments(const ServerAddress& address, const QString& file, const QString& snapshot) {
