@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <sqlite3.h>
@@ -11,6 +12,8 @@
 #include "shell/BackupWindow.h"
 #include "users/Session.h"
 #include "store/Database.h"
+#include "store/PgEngine.h"
+#include "store/ServerDump.h"
 #include "store/Schema.h"
 
 namespace bench {
@@ -89,8 +92,45 @@ class BackupWindowScenario : public CopyScenario {
   BackupWindow window_{session_};
 };
 
+// "开始备份" on a server book: pg_dump, its listing and the row counts,
+// against a bare pg_dump of the same database in the same format.
+class ServerBackupScenario : public Scenario {
+ public:
+  ServerBackupScenario() { window_.编辑框文件夹->setText(dir_.path()); }
+  void Prepare() override { Clear(); }
+  void Run() override {
+    window_.按钮备份->click();
+    if (QDir(dir_.path()).entryList({QStringLiteral("*.dump")}, QDir::Files).size() != 1)
+      qFatal("bench: no checked dump");
+  }
+  std::optional<double> FloorMs() override {
+    Clear();
+    const store::DumpTools tools = store::FindDumpTools();
+    const store::ServerAddress address = store::ParseServerAddress(store::数据库连接1.Path());
+    QProcess dump;
+    dump.setProcessEnvironment(store::ToolEnvironment(address, store::ServerPassword()));
+    const double start = NowMs();
+    dump.start(tools.dump, {QStringLiteral("-Fc"), QStringLiteral("-f"), dir_.filePath(QStringLiteral("bare.dump")),
+                            QStringLiteral("--dbname=") + address.withoutPassword});
+    if (!dump.waitForFinished(-1) || dump.exitCode() != 0) qFatal("bench: bare pg_dump failed");
+    const double ms = NowMs() - start;
+    Clear();
+    return ms;
+  }
+
+ private:
+  void Clear() {
+    QDir folder(dir_.path());
+    for (const QString& name : folder.entryList(QDir::Files)) folder.remove(name);
+  }
+  QTemporaryDir dir_;
+  Session session_;  // nobody signed in
+  BackupWindow window_{session_};
+};
+
 }  // namespace
 
+std::unique_ptr<Scenario> MakeServerBackupScenario() { return std::make_unique<ServerBackupScenario>(); }
 std::unique_ptr<Scenario> MakeCopyScenario() { return std::make_unique<CopyScenario>(); }
 std::unique_ptr<Scenario> MakeBackupWindowScenario() { return std::make_unique<BackupWindowScenario>(); }
 

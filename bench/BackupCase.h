@@ -11,5 +11,7 @@ std::unique_ptr<Scenario> MakeCopyScenario();
 // "开始备份" pressed in the backup window: the copy and its check, against
 // the bare backup call, integrity check and row counts.
 std::unique_ptr<Scenario> MakeBackupWindowScenario();
+// "开始备份" on a server book, against a bare pg_dump -Fc of its database.
+std::unique_ptr<Scenario> MakeServerBackupScenario();
 
 }  // namespace bench

@@ -250,6 +250,8 @@ std::vector<Case> AllCases() {
   cases.push_back({QStringLiteral("backup copy, large book"), Kind::Copy, [] { return MakeCopyScenario(); }});
   cases.push_back({QStringLiteral("backup window, copy and its check"), Kind::Copy,
                    [] { return MakeBackupWindowScenario(); }});
+  cases.push_back({QStringLiteral("server backup window, pg_dump and its check"), Kind::ServerCopy,
+                   [] { return MakeServerBackupScenario(); }});
   cases.push_back({QStringLiteral("csv import, 10000 items"), Kind::Import, [] { return MakeImportScenario(); }});
   AddReportCases(cases);
   return cases;

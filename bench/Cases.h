@@ -20,9 +20,10 @@ class Scenario {
   virtual long GrowthKb() { return -1; }
 };
 
-// Copy: the book is read, not written; goal as a save's. Import: a whole
-// file taken in, whose goal is a time a user does not wait for.
-enum class Kind { Listing, Save, Export, Copy, Import };
+// Copy: the book is read, not written; goal as a save's. ServerCopy runs on
+// a server book only. Import: a whole file taken in, whose goal is a time a
+// user does not wait for.
+enum class Kind { Listing, Save, Export, Copy, ServerCopy, Import };
 
 struct Case {
   QString name;

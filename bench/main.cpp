@@ -153,7 +153,9 @@ int main(int argc, char* argv[]) {
   for (const bench::Case& c : bench::AllCases()) {
     if (parser.isSet("only") && !c.name.contains(parser.value("only"))) continue;
     // Exports and copies are the same work on either engine.
-    if (server && c.kind != bench::Kind::Listing && c.kind != bench::Kind::Save) continue;
+    if (server && c.kind != bench::Kind::Listing && c.kind != bench::Kind::Save && c.kind != bench::Kind::ServerCopy)
+      continue;
+    if (!server && c.kind == bench::Kind::ServerCopy) continue;
     QProcess child;
     const int childRuns = c.kind == bench::Kind::Listing ? runs : std::min(runs, 3);
     QStringList childArgs{"--case", c.name, "--book", book, "--runs", QString::number(childRuns)};

@@ -7,6 +7,7 @@
 #include "shell/ActionLog.h"
 #include "store/Backup.h"
 #include "store/Database.h"
+#include "store/ServerDump.h"
 #include "store/Settings.h"
 #include "store/TextForms.h"
 #include "ui/Look.h"
@@ -36,6 +37,15 @@ BackupWindow::BackupWindow(const Session& session, QWidget* parent) : QDialog(pa
   按钮备份 = Place<QPushButton>(this, QStringLiteral("按钮备份"), 332, 428, 84, 32, QStringLiteral("开始备份"));
   按钮退出 = Place<QPushButton>(this, QStringLiteral("按钮退出"), 424, 428, 84, 32, QStringLiteral("退出"));
 
+  // A server book is dumped by the server's own tool.
+  if (store::IsServerLocation(store::数据库连接1.Path())) {
+    标签说明->setText(QStringLiteral("用 pg_dump 把服务器上的账本备份到下面的文件夹（.dump 文件）。\n"
+                                     "备份文件会先检查，检查无误才算完成。"));
+    if (!store::FindDumpTools().Found()) {
+      标签结果->setText(store::NoDumpToolText());
+      按钮备份->setEnabled(false);
+    }
+  }
   const QString last = store::LastFolder(kPurpose);
   编辑框文件夹->setText(QDir::toNativeSeparators(last.isEmpty() ? store::BackupFolder() : last));
   connect(按钮选择, &QPushButton::clicked, this, &BackupWindow::PickFolder);

@@ -8,6 +8,7 @@
 #include "shell/DailyBackup.h"
 #include "shell/ActionLog.h"
 #include "store/Database.h"
+#include "store/ServerDump.h"
 #include "store/Settings.h"
 #include "store/TextForms.h"
 #include "ui/Look.h"
@@ -39,6 +40,7 @@ RestoreWindow::RestoreWindow(const Session& session, QWidget* parent) : QDialog(
   按钮恢复 = Place<QPushButton>(this, QStringLiteral("按钮恢复"), 372, 424, 84, 32, QStringLiteral("恢复"));
   按钮退出 = Place<QPushButton>(this, QStringLiteral("按钮退出"), 464, 424, 84, 32, QStringLiteral("退出"));
   按钮恢复->setEnabled(false);
+  if (store::IsServerLocation(store::数据库连接1.Path())) ExplainServerRestore();
   connect(按钮选择, &QPushButton::clicked, this, &RestoreWindow::PickCopy);
   connect(按钮恢复, &QPushButton::clicked, this, &RestoreWindow::Restore);
   connect(按钮退出, &QPushButton::clicked, this, &QDialog::reject);
@@ -51,18 +53,39 @@ void RestoreWindow::OpenFor(QWidget* parent, Session& session) {
     ui::ShowMessage(QStringLiteral("对不起，只有超级管理员才能恢复数据。"), kTitle);
     return;
   }
-  // A copy would replace a file here, not the book on the server.
-  if (const QString book = store::数据库连接1.Path(); store::IsServerLocation(book)) {
-    ui::ShowMessage(QStringLiteral("账本在服务器上：%1\n请由服务器的管理员恢复，本程序不能恢复它。")
-                        .arg(store::LocationForPeople(book)),
-                    kTitle);
-    return;
-  }
   RestoreWindow window(session, parent);
   ui::RunModal(window);
   if (window.result() != QDialog::Accepted) return;
   LoginWindow login(session, parent);
   ui::RunModal(login);
+}
+
+// Other desks work in a server book; it is never replaced under them. The
+// server restores a dump into a new database, which the desks then open.
+void RestoreWindow::ExplainServerRestore() {
+  const store::ServerAddress at = store::ParseServerAddress(store::数据库连接1.Path());
+  const QString host = store::HostOrDefault(at), port = store::PortOrDefault(at), user = store::UserOrDefault(at);
+  const QString fresh = (at.database.isEmpty() ? QStringLiteral("wupinku") : at.database) + QStringLiteral("_restored");
+  const QString connect = QStringLiteral("-h %1 -p %2 -U %3").arg(host, port, user);
+  标签说明->setText(QStringLiteral("账本在服务器上，其他电脑可能正在使用它，本程序不会替换它。\n"
+                                   "服务器上的账本由服务器自己恢复（由服务器的管理员操作）："));
+  for (QWidget* unused : std::initializer_list<QWidget*>{按钮选择, 标签文件, 标签日期, 标签结果, 表格对照, 按钮恢复})
+    unused->hide();
+  标签步骤 = ui::Place<QLabel>(this, QStringLiteral("标签步骤"), 12, 56, 536, 356);
+  标签步骤->setWordWrap(true);
+  标签步骤->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  标签步骤->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  标签步骤->setText(
+      QStringLiteral("当前账本：服务器 %1，端口 %2，用户 %3，数据库 %4\n\n"
+                     "1. 在服务器上新建一个空数据库，例如：\n"
+                     "    createdb %5 %6\n\n"
+                     "2. 把备份文件（“备份数据”做的 wupinku-日期-时间.dump）恢复到新数据库：\n"
+                     "    pg_restore %5 -d %6 备份文件.dump\n\n"
+                     "3. 核对无误后，把每台电脑上 tessaryn.ini 的 [book] 中的 url 改为新数据库：\n"
+                     "    url=%7\n"
+                     "   然后重新启动本程序。\n\n"
+                     "原来的数据库不会改动，需要时可以改回。")
+          .arg(host, port, user, at.database, connect, fresh, at.WithDatabase(fresh)));
 }
 
 void RestoreWindow::PickCopy() {

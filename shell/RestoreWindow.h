@@ -9,7 +9,8 @@
 #include "users/Session.h"
 
 // "恢复数据": a checked copy replaces the book, after the book itself has
-// been backed up. Closes accepted once the book was replaced.
+// been backed up. Closes accepted once the book was replaced. A server book
+// is restored by the server; the window says how.
 class RestoreWindow : public QDialog {
   Q_OBJECT
  public:
@@ -28,8 +29,10 @@ class RestoreWindow : public QDialog {
   ui::Grid* 表格对照;
   QPushButton* 按钮恢复;
   QPushButton* 按钮退出;
+  QLabel* 标签步骤 = nullptr;  // a server book's own restore, in its steps
 
  private:
+  void ExplainServerRestore();
   void PickCopy();
   void Show(const QString& picked);
   void Restore();

@@ -8,6 +8,8 @@
 
 #include "store/Database.h"
 #include "store/Paths.h"
+#include "store/PgEngine.h"
+#include "store/ServerDump.h"
 #include "store/Schema.h"
 
 namespace store {
@@ -50,25 +52,25 @@ QString RowsText(const QList<TableRows>& rows) {
   return parts.join(QStringLiteral("，"));
 }
 
-// A name not yet taken in folder; two copies in one second get -2, -3, ...
-QString FreeName(const QString& folder, const QDateTime& at) {
-  const QString first = folder + QLatin1Char('/') + BackupName(at);
-  if (!QFileInfo::exists(first) && !QFileInfo::exists(first + QStringLiteral(".part"))) return first;
-  for (int n = 2;; ++n) {
-    const QString next = first.chopped(4) + QStringLiteral("-%1.mdb").arg(n);
-    if (!QFileInfo::exists(next) && !QFileInfo::exists(next + QStringLiteral(".part"))) return next;
-  }
-}
-
 const QRegularExpression& NamePattern() {
-  static const QRegularExpression pattern(QStringLiteral("^wupinku-(\\d{8}-\\d{6})(?:-(\\d+))?\\.mdb$"));
+  static const QRegularExpression pattern(QStringLiteral("^wupinku-(\\d{8}-\\d{6})(?:-(\\d+))?\\.(?:mdb|dump)$"));
   return pattern;
 }
 
 }  // namespace
 
-QString BackupName(const QDateTime& at) {
-  return QStringLiteral("wupinku-") + at.toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".mdb");
+QString BackupName(const QDateTime& at, const QString& extension) {
+  return QStringLiteral("wupinku-") + at.toString(QStringLiteral("yyyyMMdd-HHmmss")) + extension;
+}
+
+QString FreeBackupPath(const QString& folder, const QDateTime& at, const QString& extension) {
+  const QString stem = folder + QLatin1Char('/') + BackupName(at, QString());
+  const auto free = [](const QString& path) {
+    return !QFileInfo::exists(path) && !QFileInfo::exists(path + QStringLiteral(".part"));
+  };
+  if (free(stem + extension)) return stem + extension;
+  for (int n = 2;; ++n)
+    if (const QString next = stem + QStringLiteral("-%1").arg(n) + extension; free(next)) return next;
 }
 
 QDateTime TimeInBackupName(const QString& fileName) {
@@ -124,12 +126,13 @@ CopyCheck CheckCopy(const QString& path) {
 
 BackupResult BackupBook(Engine& book, const QString& folder, const QDateTime& now,
                         const Engine::CopyProgress& keepGoing) {
+  if (auto* server = dynamic_cast<PgEngine*>(&book)) return DumpServerBook(*server, folder, now, keepGoing);
   BackupResult result;
   if (!QDir().mkpath(folder) || !QFileInfo(folder).isWritable()) {
     result.problem = QStringLiteral("备份文件夹不能写入：%1").arg(folder);
     return result;
   }
-  const QString target = FreeName(folder, now);
+  const QString target = FreeBackupPath(folder, now, QStringLiteral(".mdb"));
   const QString part = target + QStringLiteral(".part");
   // The counts and the copy in one read transaction describe one moment.
   QList<TableRows> bookRows;

@@ -27,8 +27,11 @@ struct CopyCheck {
   QDateTime taken;        // from the copy's name, else the file's time
 };
 
-// wupinku-yyyyMMdd-hhmmss.mdb
-QString BackupName(const QDateTime& at);
+// wupinku-yyyyMMdd-hhmmss.mdb, or with the extension given (".dump").
+QString BackupName(const QDateTime& at, const QString& extension = QStringLiteral(".mdb"));
+// Such a name not yet taken in folder, nor by a copy being written under
+// it; two copies in one second get -2, -3, ...
+QString FreeBackupPath(const QString& folder, const QDateTime& at, const QString& extension);
 // The time in such a name; invalid for any other name.
 QDateTime TimeInBackupName(const QString& fileName);
 // data/backup under the program directory.
@@ -49,7 +52,8 @@ struct BackupResult {
 
 // A copy of the open book into folder, named for now. It is written under a
 // temporary name, checked (rows equal to the book's at the moment of the
-// copy) and only then given its name; a failed copy leaves no file.
+// copy) and only then given its name; a failed copy leaves no file. A
+// server book is dumped by the server's own tool instead (ServerDump.h).
 BackupResult BackupBook(Engine& book, const QString& folder, const QDateTime& now,
                         const Engine::CopyProgress& keepGoing = {});
 

@@ -133,6 +133,8 @@ struct Bound {
 
 void SetServerPassword(const QString& password) { Password() = password; }
 
+QString ServerPassword() { return Password(); }
+
 PgEngine::~PgEngine() { Close(); }
 
 QString PgEngine::EntryColumn() { return QStringLiteral("录入序号"); }
@@ -162,6 +164,7 @@ QByteArray PgEngine::Numbered(const QString& sql, int* marks) {
 QString PgEngine::Open(const QString& location) {
   Close();
   lastFault_ = Fault::None;
+  location_ = location;
   server_ = LocationForPeople(location);
   const QByteArray url = location.toUtf8();
   const QByteArray password = Password().toUtf8();

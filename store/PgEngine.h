@@ -9,6 +9,9 @@ struct pg_conn;
 
 namespace store {
 
+// The password given at start-up, in memory only; empty when none was asked.
+QString ServerPassword();
+
 class PgEngine : public Engine {
  public:
   PgEngine() = default;
@@ -36,6 +39,10 @@ class PgEngine : public Engine {
   QString KindOf(const QString& column) const override;
   QString Holding() const override { return QStringLiteral(" for update"); }
 
+  // The address the book was opened at, password and all; for the server's
+  // own tools, never for people.
+  const QString& Location() const { return location_; }
+
   // The column every table made through this engine gains for its entry order.
   static QString EntryColumn();
   // The statement with its ? marks numbered as the server wants them.
@@ -46,6 +53,7 @@ class PgEngine : public Engine {
   bool TextColumn(const QString& sql, const QVariantList& values, QStringList* texts);
 
   pg_conn* conn_ = nullptr;
+  QString location_;
   QString server_;  // as shown to people
   QString lastError_;
   Fault lastFault_ = Fault::None;

@@ -150,7 +150,9 @@ class ServerStartTest : public QObject {
     QVERIFY(!store::数据库连接1.IsOpen());
   }
 
-  void restoreRefusedOnAServerBook() {
+  // The window opens to explain the server's own restore; no sign-in
+  // follows, as nothing was replaced.
+  void restoreOnAServerBookReplacesNothing() {
     Book files;
     QString problem;
     const QString url = PgServer::Shared().NewDatabase(&problem);
@@ -161,9 +163,9 @@ class ServerStartTest : public QObject {
     Messages messages;
     Desk desk({});
     RestoreWindow::OpenFor(nullptr, TestSession());
-    QCOMPARE(messages.All().size(), 1);
-    QVERIFY2(messages.LastText().contains(url), qPrintable(messages.LastText()));
+    QVERIFY2(messages.All().isEmpty(), qPrintable(messages.LastText()));
     QCOMPARE(desk.logins, 0);
+    QCOMPARE(store::数据库连接1.Path(), url);
     QVERIFY(store::数据库连接1.IsOpen());
   }
 

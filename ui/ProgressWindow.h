@@ -2,6 +2,7 @@
 // A progress dialog for long work, with a cancel button unless the work
 // cannot stop half-way; it shows itself only when the work lasts more than
 // half a second.
+#include <QElapsedTimer>
 #include <QProgressDialog>
 
 #include "ui/GridListing.h"
@@ -17,6 +18,8 @@ class ProgressWindow {
 
  private:
   QProgressDialog dialog_;
+  QElapsedTimer started_;
+  QElapsedTimer answered_;  // when the events were last let through on an unchanged step
 };
 
 }  // namespace ui
