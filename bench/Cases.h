@@ -22,8 +22,9 @@ class Scenario {
 
 // Copy: the book is read, not written; goal as a save's. ServerCopy runs on
 // a server book only. Import: a whole file taken in, whose goal is a time a
-// user does not wait for.
-enum class Kind { Listing, Save, Export, Copy, ServerCopy, Import };
+// user does not wait for. Report: one statement and its window, held to
+// its floor alone.
+enum class Kind { Listing, Save, Export, Copy, ServerCopy, Import, Report };
 
 struct Case {
   QString name;

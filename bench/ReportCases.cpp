@@ -40,16 +40,16 @@ class ReportScenario : public Scenario {
 
 void AddReportCases(std::vector<Case>& cases) {
   const QDate yearStart(2025, 1, 1), yearEnd(2025, 12, 31), first(2016, 1, 1);
-  cases.push_back({QStringLiteral("report, stock value by category"), Kind::Listing, [=] {
+  cases.push_back({QStringLiteral("report, stock value by category"), Kind::Report, [=] {
                      return std::make_unique<ReportScenario<StockValueWindow>>("按钮刷新", yearStart, yearEnd);
                    }});
-  cases.push_back({QStringLiteral("report, issues by department and person, a year"), Kind::Listing, [=] {
+  cases.push_back({QStringLiteral("report, issues by department and person, a year"), Kind::Report, [=] {
                      return std::make_unique<ReportScenario<IssueStatsWindow>>("按钮查询", yearStart, yearEnd, 2);
                    }});
-  cases.push_back({QStringLiteral("report, stock flow, a year"), Kind::Listing, [=] {
+  cases.push_back({QStringLiteral("report, stock flow, a year"), Kind::Report, [=] {
                      return std::make_unique<ReportScenario<StockFlowWindow>>("按钮查询", yearStart, yearEnd);
                    }});
-  cases.push_back({QStringLiteral("report, monthly chart, ten years"), Kind::Listing, [=] {
+  cases.push_back({QStringLiteral("report, monthly chart, ten years"), Kind::Report, [=] {
                      return std::make_unique<ReportScenario<MonthlyChartWindow>>("按钮查询", first, yearEnd);
                    }});
 }

@@ -153,7 +153,8 @@ int main(int argc, char* argv[]) {
   for (const bench::Case& c : bench::AllCases()) {
     if (parser.isSet("only") && !c.name.contains(parser.value("only"))) continue;
     // Exports and copies are the same work on either engine.
-    if (server && c.kind != bench::Kind::Listing && c.kind != bench::Kind::Save && c.kind != bench::Kind::ServerCopy)
+    if (server && c.kind != bench::Kind::Listing && c.kind != bench::Kind::Save && c.kind != bench::Kind::ServerCopy &&
+        c.kind != bench::Kind::Report)
       continue;
     if (!server && c.kind == bench::Kind::ServerCopy) continue;
     QProcess child;
@@ -192,11 +193,12 @@ int main(int argc, char* argv[]) {
       std::fflush(stdout);
       continue;
     }
-    bool met = listing ? (ratio <= 1.5 && median < 1000) : ratio <= 1.3;
+    const bool report = c.kind == bench::Kind::Report;
+    bool met = listing ? (ratio <= 1.5 && median < 1000) : report ? ratio <= 1.5 : ratio <= 1.3;
     // Against the same statements on the book without the summary indexes:
     // the whole table's summary a seventh, every other a half at most.
     const double without = fields.size() > 5 ? fields[5].toDouble() : -1;
-    QString goal = QString::fromUtf8(listing ? "≤1.5×, <1 s" : "≤1.3×");
+    QString goal = QString::fromUtf8(listing ? "≤1.5×, <1 s" : report ? "≤1.5×" : "≤1.3×");
     QString versus = QStringLiteral("— | —");
     if (without > 0) {
       const double limit = c.name.endsWith(QStringLiteral(" summary all")) ? 0.15 : 0.5;

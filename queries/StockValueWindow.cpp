@@ -2,22 +2,33 @@
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-#include <vector>
+#include <cstdio>
+#include <initializer_list>
 
 #include "queries/ReportParts.h"
 #include "store/Reports.h"
+#include "store/TextForms.h"
 #include "ui/Message.h"
 
 namespace {
 
-struct Item {
-  QString category, code, name, model, unit;
-  qint64 quantity = 0;
-  double amount = 0;
-};
+// Money as reports::Money writes it, into buffer.
+QByteArrayView MoneyChars(double value, char* buffer) {
+  if (value > -0.005 && value < 0.005) value = 0;  // a hair under zero is zero
+  const int n = std::snprintf(buffer, 64, "%.2f", value);
+  return QByteArrayView(buffer, n);
+}
 
-QString Average(double amount, qint64 quantity) {
-  return quantity == 0 ? QString() : reports::Money(amount / double(quantity));
+// A row of texts and the three figures, the average left empty for nothing
+// on hand.
+void WriteRow(ui::Grid* grid, std::initializer_list<QByteArrayView> texts, qint64 quantity, double amount) {
+  const int row = grid->AppendRow();
+  int column = 0;
+  for (QByteArrayView text : texts) grid->SetTextUtf8(row, column++, text);
+  char buffer[64];
+  grid->SetTextUtf8(row, 5, store::IntegerChars(quantity, buffer));
+  grid->SetTextUtf8(row, 6, MoneyChars(amount, buffer));
+  if (quantity != 0) grid->SetTextUtf8(row, 7, MoneyChars(amount / double(quantity), buffer));
 }
 
 }  // namespace
@@ -62,44 +73,49 @@ StockValueWindow::StockValueWindow(QWidget* parent) : QDialog(parent) {
 }
 
 void StockValueWindow::Fill() {
-  std::vector<Item> items;
-  const bool ok = store::StockValueByCategory([&items](const store::Record& r) {
-    items.push_back({r.Text(0), r.Text(1), r.Text(2), r.Text(3), r.Text(4), r.Integer(5), r.Real(6)});
-  });
   高级表格汇总->SetRowCount(1);
+  const bool detail = 选择框明细->isChecked();
+  qint64 allQuantity = 0, quantity = 0;
+  double allAmount = 0, amount = 0;
+  QByteArray category;
+  bool any = false;
+  const auto closeCategory = [&] {
+    if (!any) return;
+    WriteRow(高级表格汇总, {category, QByteArrayView("小计")}, quantity, amount);
+    allQuantity += quantity;
+    allAmount += amount;
+  };
+  // The rows come by category, so a category's subtotal follows its last
+  // item and the rows go to the grid as they come.
+  bool ok = false;
+  {
+    ui::Grid::Bulk bulk(高级表格汇总);
+    ok = store::StockValueByCategory([&](const store::Record& r) {
+      const QByteArrayView rowCategory = r.Utf8(0);
+      if (!any || rowCategory != QByteArrayView(category)) {
+        closeCategory();
+        category = rowCategory.toByteArray();
+        quantity = 0;
+        amount = 0;
+        any = true;
+      }
+      const qint64 q = r.Integer(5);
+      const double a = r.Real(6);
+      quantity += q;
+      amount += a;
+      if (detail) WriteRow(高级表格汇总, {rowCategory, r.Utf8(1), r.Utf8(2), r.Utf8(3), r.Utf8(4)}, q, a);
+    });
+    if (ok) {
+      closeCategory();
+      WriteRow(高级表格汇总, {QByteArrayView("合计")}, allQuantity, allAmount);
+    }
+  }
   if (!ok) {
+    高级表格汇总->SetRowCount(1);
     标签合计->clear();
     ui::ShowMessage(QStringLiteral("读取库存记录失败"), windowTitle());
     return;
   }
-  const bool detail = 选择框明细->isChecked();
-  qint64 allQuantity = 0;
-  double allAmount = 0;
-  ui::Grid::Bulk bulk(高级表格汇总);
-  // The rows come by category, so a category's subtotal follows its last item.
-  for (size_t first = 0; first < items.size();) {
-    size_t end = first;
-    qint64 quantity = 0;
-    double amount = 0;
-    for (; end < items.size() && items[end].category == items[first].category; ++end) {
-      quantity += items[end].quantity;
-      amount += items[end].amount;
-    }
-    if (detail) {
-      for (size_t i = first; i < end; ++i) {
-        const Item& it = items[i];
-        高级表格汇总->AppendRow({it.category, it.code, it.name, it.model, it.unit, reports::Quantity(it.quantity),
-                                 reports::Money(it.amount), Average(it.amount, it.quantity)});
-      }
-    }
-    高级表格汇总->AppendRow({items[first].category, QStringLiteral("小计"), {}, {}, {}, reports::Quantity(quantity),
-                             reports::Money(amount), Average(amount, quantity)});
-    allQuantity += quantity;
-    allAmount += amount;
-    first = end;
-  }
-  高级表格汇总->AppendRow({QStringLiteral("合计"), {}, {}, {}, {}, reports::Quantity(allQuantity),
-                           reports::Money(allAmount), Average(allAmount, allQuantity)});
   标签合计->setText(QStringLiteral("库存数量合计 %1，库存金额合计 %2").arg(reports::Quantity(allQuantity),
                                                                           reports::Money(allAmount)));
 }

@@ -10,6 +10,7 @@
 #include "shell/ShellControls.h"
 #include "ui/Look.h"
 #include "ui/Message.h"
+#include "users/Session.h"
 #include "ui/Program.h"
 
 namespace {
@@ -67,7 +68,10 @@ void MainWindow::BuildMenus() {
   菜单项导入数据 = entry(菜单基础信息, QStringLiteral("导入数据…"), u'M', [this] { nav::OpenImport(this, session_); });
   菜单基础信息->addSeparator();
   菜单项备份数据 = entry(菜单基础信息, QStringLiteral("备份数据"), u'K', [this] { nav::OpenBackup(this, session_); });
-  菜单项恢复数据 = entry(菜单基础信息, QStringLiteral("恢复数据"), u'R', [this] { nav::OpenRestore(this, session_); });
+  菜单项恢复数据 = entry(菜单基础信息, QStringLiteral("恢复数据"), u'R', [this] {
+    nav::OpenRestore(this, session_);
+    ShowSignedIn();  // a restored book asked for a new sign-in
+  });
   菜单项数据检查 = entry(菜单基础信息, QStringLiteral("数据检查"), u'C', [this] { nav::OpenBookCheck(this, session_); });
   菜单基础信息->addSeparator();
   菜单项退出 = entry(菜单基础信息, QStringLiteral("退出"), u'X', [] { nav::Quit(); }, QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -201,6 +205,13 @@ void MainWindow::BuildStartPicture() {
 
 void MainWindow::SetStatusPanel(int panel, const QString& text) {
   if (panel >= 0 && panel < 状态条面板.size()) 状态条面板[panel]->setText(text);
+}
+
+void MainWindow::ShowSignedIn() {
+  const SignedInUser& user = session_.User();
+  if (user.name.isEmpty()) return;
+  SetStatusPanel(1, user.department);
+  SetStatusPanel(3, user.name);
 }
 
 QString MainWindow::StatusPanel(int panel) const {

@@ -23,6 +23,8 @@ class MainWindow : public QMainWindow {
   // Status bar panels, counted from 0; the sign-in writes panels 1 and 3.
   void SetStatusPanel(int panel, const QString& text);
   QString StatusPanel(int panel) const;
+  // Panels 1 and 3 from who is signed in now.
+  void ShowSignedIn();
 
   QToolBar* 工具条1;
   StartPicture* 图片框1;

@@ -59,8 +59,7 @@ Startup::Startup() {
   window_ = std::make_unique<MainWindow>(session_);
   const SignedInUser& user = session_.User();
   if (finished_ && !user.name.isEmpty()) {
-    window_->SetStatusPanel(1, user.department);
-    window_->SetStatusPanel(3, user.name);
+    window_->ShowSignedIn();
     nav::RemindOfLowStock(window_.get(), session_);
   }
 }

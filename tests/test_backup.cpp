@@ -21,6 +21,8 @@
 #include "store/Backup.h"
 #include "store/BookCheck.h"
 #include "store/Paths.h"
+#include "store/Reference.h"
+#include "store/TextForms.h"
 #include "store/Settings.h"
 #include "tests/support/Fixture.h"
 #include "ui/GridMenu.h"
@@ -276,6 +278,53 @@ class BackupTest : public QObject {
     RestoreWindow::OpenFor(nullptr, TestSession());
     QCOMPARE(messages.Texts(), QStringList{QStringLiteral("对不起，只有超级管理员才能恢复数据。")});
     QVERIFY(dialogs.opened.isEmpty());
+  }
+
+  // The one who signs in after the restore is who the status bar names.
+  void restoreFromTheMenuShowsTheNewSignIn() {
+    Book book;
+    QVERIFY(store::InsertUser({QStringLiteral("张三"), QStringLiteral("仓库"), store::PasswordDigest(QStringLiteral("zs")),
+                               kSuperAdministratorRole}));
+    const store::BackupResult copy = store::BackupBook(Open(), book.Directory() + QStringLiteral("/copies"),
+                                                       QDateTime({2026, 5, 6}, {7, 8, 9}));
+    QVERIFY(copy.problem.isEmpty());
+    store::数据库连接1.Close();
+    Messages messages;
+    ui::SetModalHook([](QDialog& dialog) {
+      if (AnswerFirstPassword(dialog, QStringLiteral("admin-2"))) return;
+      auto* login = qobject_cast<LoginWindow*>(&dialog);
+      QVERIFY2(login, dialog.metaObject()->className());
+      login->组合框登录名->setCurrentText(QStringLiteral("admin"));
+      login->编辑框密码->setText(QStringLiteral("admin"));
+      Click(login, QStringLiteral("超级按钮登录"));
+    });
+    shell::Startup start;
+    MainWindow& window = start.Window();
+    QCOMPARE(window.StatusPanel(3), QStringLiteral("admin"));
+    messages.Answer(true);
+    ui::SetModalHook([&](QDialog& dialog) {
+      auto* restore = qobject_cast<RestoreWindow*>(&dialog);
+      QVERIFY2(restore, dialog.metaObject()->className());
+      ui::SetModalHook([&](QDialog& inner) {
+        if (auto* files = qobject_cast<QFileDialog*>(&inner)) {
+          files->selectFile(copy.path);
+          static_cast<QDialog*>(files)->accept();
+        } else if (auto* login = qobject_cast<LoginWindow*>(&inner)) {
+          login->组合框登录名->setCurrentText(QStringLiteral("张三"));
+          login->编辑框密码->setText(QStringLiteral("zs"));
+          Click(login, QStringLiteral("超级按钮登录"));
+        } else {
+          QFAIL(inner.metaObject()->className());
+        }
+      });
+      Click(restore, QStringLiteral("按钮选择"));
+      Click(restore, QStringLiteral("按钮恢复"));
+    });
+    window.菜单项恢复数据->trigger();
+    ui::SetModalHook(nullptr);
+    QCOMPARE(start.Context().User().name, QStringLiteral("张三"));
+    QCOMPARE(window.StatusPanel(3), QStringLiteral("张三"));
+    QCOMPARE(window.StatusPanel(1), QStringLiteral("仓库"));
   }
 
   void restoreAsksForANewSignIn() {
