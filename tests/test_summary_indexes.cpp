@@ -137,6 +137,20 @@ QString MakeVersionTwoBook(const QTemporaryDir& dir) {
   return ok ? path : QString();
 }
 
+// Runs a listing of the movement, keeping the statement it sent and its
+// values; true when it ran and listed rows.
+bool Recorded(bool (*listing)(store::Movement, const store::MovementFilter&, const store::RecordVisitor&),
+              store::Movement movement, const store::MovementFilter& where, QString* sql, QVariantList* values) {
+  store::数据库连接1.SetObserver([&](const QString& s, const QVariantList& v) {
+    *sql = s;
+    *values = v;
+  });
+  int rows = 0;
+  const bool ran = listing(movement, where, [&rows](const store::Record&) { ++rows; });
+  store::数据库连接1.SetObserver(nullptr);
+  return ran && rows > 0;
+}
+
 int VersionOf(store::Engine& engine) {
   int version = 0;
   return store::ReadBookVersion(engine, &version) ? version : -1;
@@ -254,15 +268,7 @@ class SummaryIndexTest : public QObject {
     if (filter == "person") where.person = QStringLiteral("人员5");
     QString sql;
     QVariantList values;
-    store::数据库连接1.SetObserver([&](const QString& s, const QVariantList& v) {
-      sql = s;
-      values = v;
-    });
-    int rows = 0;
-    const bool ran = store::MovementSummary(store::Movement(movement), where, [&rows](const store::Record&) { ++rows; });
-    store::数据库连接1.SetObserver(nullptr);
-    QVERIFY(ran);
-    QVERIFY(rows > 0);
+    QVERIFY(Recorded(store::MovementSummary, store::Movement(movement), where, &sql, &values));
     if (TestingOnServer()) {
       ExplainOnServer(sql, values, filter == QLatin1String("all"), index, covering);
       return;
@@ -301,15 +307,7 @@ class SummaryIndexTest : public QObject {
     if (filter == "month") where.days = std::make_pair(QDate(2020, 3, 1), QDate(2020, 3, 31));
     QString sql;
     QVariantList values;
-    store::数据库连接1.SetObserver([&](const QString& s, const QVariantList& v) {
-      sql = s;
-      values = v;
-    });
-    int rows = 0;
-    const bool ran = store::MovementDetail(store::Movement(movement), where, [&rows](const store::Record&) { ++rows; });
-    store::数据库连接1.SetObserver(nullptr);
-    QVERIFY(ran);
-    QVERIFY(rows > 0);
+    QVERIFY(Recorded(store::MovementDetail, store::Movement(movement), where, &sql, &values));
     QString plan;
     if (TestingOnServer()) {
       QVERIFY(store::ReadRows(QStringLiteral("explain (costs off) ") + sql, values,
