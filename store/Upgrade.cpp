@@ -134,6 +134,16 @@ QStringList ToVersion6() {
   return out;
 }
 
+// The supplier's summary index gives way to a plain one, half its size: the
+// filtered summary stays a fortieth of its time without an index, and the
+// book keeps within a quarter more file. A book upgraded from before version
+// 3 already has the plain one.
+QStringList ToVersion7() {
+  return {QStringLiteral("drop index if exists 入库记录_单位汇总"),
+          QStringLiteral("create index if not exists 入库记录_单位 on 入库记录(购进单位)"),
+          QStringLiteral("analyze 入库记录")};
+}
+
 QStringList UpgradeStatements(int to, const Engine& engine) {
   QStringList out;
   if (to == 2) out = ToVersion2(engine);
@@ -141,6 +151,7 @@ QStringList UpgradeStatements(int to, const Engine& engine) {
   if (to == 4) out = ToVersion4(engine);
   if (to == 5) out = ToVersion5(engine);
   if (to == 6) out = ToVersion6();
+  if (to == 7) out = ToVersion7();
   if (out.isEmpty()) return out;
   out << QStringLiteral("delete from 数据版本");
   out << QStringLiteral("insert into 数据版本(版本) values (%1)").arg(to);

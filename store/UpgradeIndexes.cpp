@@ -5,8 +5,9 @@ namespace store {
 // Chosen by measurement on the ten-year book, with the file at most a
 // quarter larger. The item index with the summed columns (in place of the
 // item-and-date one) serves the summaries of everything and of one item; one
-// per partner column serves the filter by supplier or department; the
-// person filters get a plain index, as a covering one would pass the quarter.
+// per department column serves the filter by department; the supplier and
+// person filters get a plain index, as covering ones would pass the quarter
+// (the supplier's, with its long names, was 6 MB of it on the ten-year book).
 // A period's summary stays on the date index, which is quick enough.
 const std::vector<SummaryIndex>& SummaryIndexes() {
   static const std::vector<SummaryIndex> indexes = {
@@ -14,8 +15,7 @@ const std::vector<SummaryIndex>& SummaryIndexes() {
       {QStringLiteral("出库记录_汇总"), QStringLiteral("出库记录"), QStringLiteral("物品编码, 数量"), true},
       {QStringLiteral("销售记录_汇总"), QStringLiteral("销售记录"), QStringLiteral("物品编码, 数量, 物品价格, 销售金额"),
        true},
-      {QStringLiteral("入库记录_单位汇总"), QStringLiteral("入库记录"), QStringLiteral("购进单位, 物品编码, 数量, 价格"),
-       true},
+      {QStringLiteral("入库记录_单位"), QStringLiteral("入库记录"), QStringLiteral("购进单位"), false},
       {QStringLiteral("出库记录_单位汇总"), QStringLiteral("出库记录"), QStringLiteral("领用部门, 物品编码, 数量"), true},
       {QStringLiteral("销售记录_单位汇总"), QStringLiteral("销售记录"),
        QStringLiteral("销售部门, 物品编码, 数量, 物品价格, 销售金额"), true},

@@ -186,8 +186,11 @@ class SummaryIndexTest : public QObject {
       QVERIFY2(plan.contains(QStringLiteral("Heap Fetches: 0")), qPrintable(plan));
       QVERIFY2(!plan.contains(QRegularExpression(QStringLiteral("Heap Fetches: [1-9]"))), qPrintable(plan));
     } else {
-      // The person index holds the person alone: the rows it finds are read.
-      QVERIFY2(plan.contains(QRegularExpression(QStringLiteral("Index Scan (using|on) ") + quoted)), qPrintable(plan));
+      // The person and supplier indexes hold that column alone: the rows they
+      // find are read, one by one or gathered by page.
+      QVERIFY2(plan.contains(QRegularExpression(QStringLiteral("(Index Scan using|Index Scan on|Bitmap Index Scan on) ") +
+                                                QRegularExpression::escape(quoted))),
+               qPrintable(plan));
     }
     QVERIFY2(!plan.contains(QRegularExpression(QStringLiteral("Seq Scan on \"(入库记录|出库记录|销售记录)\""))),
              qPrintable(plan));
@@ -241,7 +244,11 @@ class SummaryIndexTest : public QObject {
       const QString name = QString::fromUtf8(table);
       QTest::addRow("%s all", table) << int(movement) << "all" << name + "_汇总" << true;
       QTest::addRow("%s code", table) << int(movement) << "code" << name + "_汇总" << true;
-      QTest::addRow("%s partner", table) << int(movement) << "partner" << name + "_单位汇总" << true;
+      // Suppliers get a plain index: their names made a covering one too large.
+      if (movement == store::Movement::StockIn)
+        QTest::addRow("%s partner", table) << int(movement) << "partner" << name + "_单位" << false;
+      else
+        QTest::addRow("%s partner", table) << int(movement) << "partner" << name + "_单位汇总" << true;
       if (movement != store::Movement::Sale)
         QTest::addRow("%s person", table) << int(movement) << "person" << name + "_人员" << false;
     }
