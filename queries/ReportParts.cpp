@@ -9,11 +9,13 @@
 
 namespace reports {
 
-QString Money(double value) {
+QByteArray MoneyUtf8(double value) {
   // A sum of rounded figures may land a hair under zero.
   if (value > -0.005 && value < 0.005) value = 0;
-  return QString::number(value, 'f', 2);
+  return QByteArray::number(value, 'f', 2);
 }
+
+QString Money(double value) { return QString::fromLatin1(MoneyUtf8(value)); }
 
 QString Quantity(qint64 value) { return QString::number(value); }
 

@@ -2,6 +2,7 @@
 // What the statistics report windows share: money and quantity texts, the
 // date range boxes, and the grid menu with the report's filters in words.
 #include <QDate>
+#include <QByteArray>
 #include <QString>
 #include <functional>
 
@@ -16,6 +17,8 @@ class Grid;
 namespace reports {
 
 QString Money(double value);
+// The same text as Money, as UTF-8 for the grid's cells.
+QByteArray MoneyUtf8(double value);
 QString Quantity(qint64 value);
 
 // "起始日期 [from] 截止日期 [to]" added to row; from starts at the first day

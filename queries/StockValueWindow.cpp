@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-#include <cstdio>
 #include <initializer_list>
 
 #include "queries/ReportParts.h"
@@ -12,13 +11,6 @@
 
 namespace {
 
-// Money as reports::Money writes it, into buffer.
-QByteArrayView MoneyChars(double value, char* buffer) {
-  if (value > -0.005 && value < 0.005) value = 0;  // a hair under zero is zero
-  const int n = std::snprintf(buffer, 64, "%.2f", value);
-  return QByteArrayView(buffer, n);
-}
-
 // A row of texts and the three figures, the average left empty for nothing
 // on hand.
 void WriteRow(ui::Grid* grid, std::initializer_list<QByteArrayView> texts, qint64 quantity, double amount) {
@@ -27,8 +19,8 @@ void WriteRow(ui::Grid* grid, std::initializer_list<QByteArrayView> texts, qint6
   for (QByteArrayView text : texts) grid->SetTextUtf8(row, column++, text);
   char buffer[64];
   grid->SetTextUtf8(row, 5, store::IntegerChars(quantity, buffer));
-  grid->SetTextUtf8(row, 6, MoneyChars(amount, buffer));
-  if (quantity != 0) grid->SetTextUtf8(row, 7, MoneyChars(amount / double(quantity), buffer));
+  grid->SetTextUtf8(row, 6, reports::MoneyUtf8(amount));
+  if (quantity != 0) grid->SetTextUtf8(row, 7, reports::MoneyUtf8(amount / double(quantity)));
 }
 
 }  // namespace

@@ -60,13 +60,13 @@ bool IssueTotals(IssueGrouping grouping, const IssueFilter& filter, const Record
 
 namespace {
 
-// One movement table's part of the stock flow: per item, its signed figures
-// before, within and up to the end of the range, and over all time. Each
-// table is summed on its own so only a few thousand rows meet in the end.
 // The figures of every part, named so the union reads them by name.
 const char* const kFlowNames[] = {"前量", "前值", "入量", "入值", "出量", "出值", "售量", "售值",
                                   "末量", "末值", "估",   "全量", "全值", "账量", "账值"};
 
+// One movement table's part of the stock flow: per item, its signed figures
+// before, within and up to the end of the range, and over all time. Each
+// table is summed on its own so only a few thousand rows meet in the end.
 struct FlowPart {
   QString from, code, date, quantity, value, estimate;  // estimate may be empty
   int kind;                                             // 1 in, 2 issue, 3 sale
@@ -117,7 +117,7 @@ bool StockFlow(const QDate& from, const QDate& to, const RecordVisitor& visit) {
     selects << QStringLiteral("select %1||'' as 编码,%2 from %3 group by %1||''")
                    .arg(p.code, FlowColumns(p, &values, start, end), p.from);
   }
-  selects << QStringLiteral("select 物品编码||'',0,0,0,0,0,0,0,0,0,0,0,0,0,数量,金额 from 库存记录");
+  selects << QStringLiteral("select 物品编码,0,0,0,0,0,0,0,0,0,0,0,0,0,数量,金额 from 库存记录");
   // Issues and sales are summed with their signs and shown positive.
   QStringList totals;
   for (const char* name : kFlowNames) {
@@ -139,8 +139,7 @@ QList<QDate> MonthsOf(const QDate& from, const QDate& to) {
 }
 
 bool MonthlyValues(const QDate& from, const QDate& to, const RecordVisitor& visit) {
-  const QList<QDate> months = MonthsOf(from, to);
-  if (months.isEmpty()) return true;
+  if (QDate(from.year(), from.month(), 1) > to) return true;  // no month in the range
   // The month's place counted from the first month, read from the date's
   // text form ("yyyy-MM-dd ..." on every engine): one step per row, where
   // a comparison per month took ten years' worth of steps.
