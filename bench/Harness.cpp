@@ -1,7 +1,9 @@
 #include "bench/Harness.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -9,6 +11,7 @@
 #include <QFile>
 
 #include "store/Database.h"
+#include "store/TextForms.h"
 #include "store/UpgradeIndexes.h"
 
 namespace bench {
@@ -21,19 +24,29 @@ Recorder::Recorder() {
 Recorder::~Recorder() { store::数据库连接1.SetObserver(nullptr); }
 
 namespace {
+// Bound as the program's engine binds them: a null stays null (an empty
+// text would trip the unique reversal number), a time in the book's form.
 void Bind(sqlite3_stmt* statement, const QVariantList& params) {
   for (int i = 0; i < params.size(); ++i) {
     const QVariant& value = params[i];
+    if (value.isNull()) {
+      sqlite3_bind_null(statement, i + 1);
+      continue;
+    }
     switch (value.typeId()) {
       case QMetaType::Int:
       case QMetaType::LongLong:
+      case QMetaType::UInt:
+      case QMetaType::Bool:
         sqlite3_bind_int64(statement, i + 1, value.toLongLong());
         break;
       case QMetaType::Double:
         sqlite3_bind_double(statement, i + 1, value.toDouble());
         break;
       default: {
-        const QByteArray utf8 = value.toString().toUtf8();
+        const QByteArray utf8 = (value.typeId() == QMetaType::QDateTime ? store::DbDateTime(value.toDateTime())
+                                                                         : value.toString())
+                                    .toUtf8();
         sqlite3_bind_text(statement, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
       }
     }
@@ -43,32 +56,50 @@ void Bind(sqlite3_stmt* statement, const QVariantList& params) {
 
 double ReplayMs(const QString& bookPath, const std::vector<Statement>& statements) {
   sqlite3* db = nullptr;
-  sqlite3_open_v2(bookPath.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
   // The program's own settings: a full sync of the log, waiting on a busy book.
-  sqlite3_exec(db, "pragma journal_mode=wal; pragma synchronous=full; pragma busy_timeout=2000;", nullptr,
-               nullptr, nullptr);
-  // Statement texts are ready-made, as the program's are; preparing is part of the work.
+  if (sqlite3_open_v2(bookPath.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+      sqlite3_exec(db, "pragma journal_mode=wal; pragma synchronous=full; pragma busy_timeout=2000;", nullptr,
+                   nullptr, nullptr) != SQLITE_OK) {
+    std::fprintf(stderr, "floor cannot open %s: %s\n", qPrintable(bookPath), sqlite3_errmsg(db));
+    sqlite3_close(db);
+    return -1;
+  }
+  // Statement texts are ready-made, as the program's are. Each is prepared
+  // once and reused, as the program's engine keeps its statements: that
+  // preparing belongs to the work, the repeats do not.
   std::vector<QByteArray> texts;
   for (const Statement& s : statements) texts.push_back(s.sql.toUtf8());
+  QHash<QByteArray, sqlite3_stmt*> prepared;
   const double start = NowMs();
   size_t sink = 0;
-  for (size_t i = 0; i < statements.size(); ++i) {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, texts[i].constData(), int(texts[i].size()), &statement, nullptr) != SQLITE_OK)
-      continue;
-    Bind(statement, statements[i].params);
-    const int columns = sqlite3_column_count(statement);
-    while (sqlite3_step(statement) == SQLITE_ROW)
-      for (int c = 0; c < columns; ++c) {
-        const unsigned char* text = sqlite3_column_text(statement, c);
-        sink += text ? text[0] : 0;
-      }
-    sqlite3_finalize(statement);
+  QString failed;
+  for (size_t i = 0; i < statements.size() && failed.isEmpty(); ++i) {
+    sqlite3_stmt*& statement = prepared[texts[i]];
+    int rc = SQLITE_OK;
+    if (!statement) rc = sqlite3_prepare_v2(db, texts[i].constData(), int(texts[i].size()), &statement, nullptr);
+    if (rc == SQLITE_OK) {
+      Bind(statement, statements[i].params);
+      const int columns = sqlite3_column_count(statement);
+      while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+        for (int c = 0; c < columns; ++c) {
+          const unsigned char* text = sqlite3_column_text(statement, c);
+          sink += text ? text[0] : 0;
+        }
+      sqlite3_reset(statement);
+      sqlite3_clear_bindings(statement);
+    }
+    // A statement the floor could not run is work it did not do.
+    if (rc != SQLITE_DONE) failed = QStringLiteral("%1: %2").arg(statements[i].sql, QString::fromUtf8(sqlite3_errmsg(db)));
   }
   const double elapsed = NowMs() - start;
+  for (sqlite3_stmt* statement : std::as_const(prepared)) sqlite3_finalize(statement);
   sqlite3_close(db);
   // The sum is printed nowhere but must look used, so the reads are not dropped.
   if (sink == size_t(-1)) std::abort();
+  if (!failed.isEmpty()) {
+    std::fprintf(stderr, "floor refused %s\n", qPrintable(failed));
+    return -1;
+  }
   return elapsed;
 }
 

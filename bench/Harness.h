@@ -25,6 +25,7 @@ class Recorder {
 
 // Runs the statements through the SQLite C API on its own connection with
 // the program's settings, stepping every row and reading every column as text.
+// -1, with the statement named on stderr, when one of them fails.
 double ReplayMs(const QString& bookPath, const std::vector<Statement>& statements);
 
 // Copies the book without the summary indexes, with the item-and-date

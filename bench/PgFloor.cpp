@@ -1,15 +1,18 @@
 #include "bench/PgFloor.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <libpq-fe.h>
 
 #include "store/PgEngine.h"
+#include "store/TextForms.h"
 
 namespace bench {
 
 double ReplayPgMs(const QString& url, const std::vector<Statement>& statements) {
   PGconn* conn = PQconnectdb(url.toUtf8().constData());
   if (PQstatus(conn) != CONNECTION_OK) {
+    std::fprintf(stderr, "floor: %s\n", PQerrorMessage(conn));
     PQfinish(conn);
     return -1;
   }
@@ -24,16 +27,26 @@ double ReplayPgMs(const QString& url, const std::vector<Statement>& statements) 
     int marks = 0;
     ready[i].sql = store::PgEngine::Numbered(statements[i].sql, &marks);
     for (const QVariant& value : statements[i].params)
-      ready[i].values.push_back(value.isNull() ? QByteArray() : value.toString().toUtf8());
+      ready[i].values.push_back(value.isNull()                               ? QByteArray()
+                                : value.typeId() == QMetaType::QDateTime ? store::DbDateTime(value.toDateTime()).toUtf8()
+                                                                         : value.toString().toUtf8());
     for (size_t v = 0; v < ready[i].values.size(); ++v)
       ready[i].pointers.push_back(statements[i].params[qsizetype(v)].isNull() ? nullptr
                                                                              : ready[i].values[v].constData());
   }
   const double start = NowMs();
   size_t sink = 0;
+  QByteArray failed;
   for (const Ready& r : ready) {
     PGresult* result = PQexecParams(conn, r.sql.constData(), int(r.pointers.size()), nullptr, r.pointers.data(),
                                     nullptr, nullptr, 0);
+    const ExecStatusType status = PQresultStatus(result);
+    // A statement the floor could not run is work it did not do.
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+      failed = r.sql + ": " + PQresultErrorMessage(result);
+      PQclear(result);
+      break;
+    }
     const int rows = PQntuples(result), columns = PQnfields(result);
     for (int row = 0; row < rows; ++row)
       for (int c = 0; c < columns; ++c) sink += size_t(PQgetvalue(result, row, c)[0]);
@@ -42,6 +55,10 @@ double ReplayPgMs(const QString& url, const std::vector<Statement>& statements) 
   const double elapsed = NowMs() - start;
   PQfinish(conn);
   if (sink == size_t(-1)) std::abort();
+  if (!failed.isEmpty()) {
+    std::fprintf(stderr, "floor refused %s\n", failed.constData());
+    return -1;
+  }
   return elapsed;
 }
 

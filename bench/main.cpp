@@ -77,6 +77,8 @@ int RunCase(const QString& name, const QString& book, int runs, const QString& p
     const std::optional<double> own = scenario->FloorMs();
     floors.push_back(own ? *own : server ? bench::ReplayPgMs(path, statements) : bench::ReplayMs(path, statements));
     if (!server && !plain.isEmpty() && IsSummary(name)) plainFloors.push_back(bench::ReplayMs(plain, statements));
+    // A floor that failed measured less than the case's work: no ratio at all.
+    if (floors.back() < 0 || (!plainFloors.empty() && plainFloors.back() < 0)) return 1;
   }
   store::数据库连接1.Close();
   std::printf("RESULT\t%.2f\t%.2f\t%ld\t%zu\t%ld\t%.2f\n", bench::Median(times), bench::Median(floors), peak,
