@@ -19,10 +19,11 @@ void FillItemListGrid(ui::Grid* grid, store::ItemsWhere where, const QString& va
   grid->SetRowCount(1);
   ui::Grid::Bulk bulk(grid);
   char number[32];
-  const bool read = store::ListItems(where, value, [grid, &number](const store::Record& item) {
-    const int row = grid->AppendRow();
-    grid->SetTextUtf8(row, 0, store::IntegerChars(row, number));
-    for (int c = 0; c < 5; ++c) grid->SetTextUtf8(row, c + 1, item.Utf8(c));
+  int row = grid->RowCount();
+  const bool read = store::ListItems(where, value, [grid, &number, &row](const store::Record& item) {
+    const QByteArrayView texts[] = {store::IntegerChars(row++, number), item.Utf8(0), item.Utf8(1),
+                                    item.Utf8(2), item.Utf8(3), item.Utf8(4)};
+    grid->AppendRowUtf8(texts);
   });
   if (!read) grid->SetRowCount(1);  // a read that failed half-way shows nothing
 }

@@ -38,7 +38,7 @@ class RowSink {
   virtual void Null() = 0;
   virtual void Integer(qint64 value) = 0;
   virtual void Real(double value) = 0;
-  // UTF-8 bytes, valid only during the call.
+  // UTF-8 bytes, the engine's own: valid until the row's EndRow returns.
   virtual void Text(const char* bytes, size_t length) = 0;
   virtual void EndRow() = 0;
 };

@@ -15,7 +15,7 @@ int Record::FieldIndex(const QString& name) const {
 }
 
 const Record::Cell* Record::At(int field) const {
-  return field >= 0 && size_t(field) < cells_.size() ? &cells_[size_t(field)] : nullptr;
+  return field >= 0 && size_t(field) < filled_ ? &cells_[size_t(field)] : nullptr;
 }
 
 bool Record::IsNull(int field) const {
@@ -27,9 +27,9 @@ QByteArrayView Record::Utf8(int field) const {
   const Cell* cell = At(field);
   if (!cell) return {};
   switch (cell->kind) {
-    case Kind::Text: return QByteArrayView(texts_.data() + cell->offset, qsizetype(cell->length));
-    case Kind::Integer: scratch_.setNum(cell->integer); return scratch_;
-    case Kind::Real: scratch_ = RealText(cell->real).toLatin1(); return scratch_;
+    case Kind::Text: return QByteArrayView(cell->bytes, qsizetype(cell->length));
+    case Kind::Integer: return scratch_[size_t(field)].setNum(cell->integer);
+    case Kind::Real: return scratch_[size_t(field)] = RealText(cell->real).toLatin1();
     case Kind::Null: break;
   }
   return {};
@@ -67,33 +67,39 @@ QDateTime Record::DateTime(int field) const {
   return FromDbDateTime(Text(field));
 }
 
+void RecordStream::Columns(const QStringList& names) {
+  record_.names_ = names;
+  record_.cells_.assign(size_t(names.size()), {});
+  record_.scratch_.resize(size_t(names.size()));
+  record_.filled_ = 0;
+}
+
+Record::Cell& RecordStream::Next() {
+  return record_.filled_ < record_.cells_.size() ? record_.cells_[record_.filled_++] : spare_;
+}
+
 void RecordStream::Integer(qint64 value) {
-  Record::Cell cell;
+  Record::Cell& cell = Next();
   cell.kind = Record::Kind::Integer;
   cell.integer = value;
-  record_.cells_.push_back(cell);
 }
 
 void RecordStream::Real(double value) {
-  Record::Cell cell;
+  Record::Cell& cell = Next();
   cell.kind = Record::Kind::Real;
   cell.real = value;
-  record_.cells_.push_back(cell);
 }
 
 void RecordStream::Text(const char* bytes, size_t length) {
-  Record::Cell cell;
+  Record::Cell& cell = Next();
   cell.kind = Record::Kind::Text;
-  cell.offset = size_t(record_.texts_.size());
+  cell.bytes = bytes;
   cell.length = length;
-  record_.texts_.append(bytes, length);
-  record_.cells_.push_back(cell);
 }
 
 void RecordStream::EndRow() {
   visit_(record_);
-  record_.cells_.clear();
-  record_.texts_.clear();  // keeps its capacity for the next row
+  record_.filled_ = 0;
 }
 
 }  // namespace store

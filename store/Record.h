@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QStringList>
 #include <functional>
-#include <string>
 #include <vector>
 
 #include "store/Engine.h"
@@ -30,17 +29,19 @@ class Record {
   enum class Kind : unsigned char { Null, Integer, Real, Text };
   struct Cell {
     Kind kind = Kind::Null;
-    qint64 integer = 0;
-    double real = 0;
-    size_t offset = 0;  // text bytes in texts_
+    union {
+      qint64 integer = 0;
+      double real;
+      const char* bytes;  // the engine's own, kept until the row ends
+    };
     size_t length = 0;
   };
   const Cell* At(int field) const;
 
   QStringList names_;
-  std::vector<Cell> cells_;
-  std::string texts_;
-  mutable QByteArray scratch_;
+  std::vector<Cell> cells_;  // one per column, the first filled_ of this row
+  size_t filled_ = 0;
+  mutable std::vector<QByteArray> scratch_;  // a number's text, one per column
 };
 
 using RecordVisitor = std::function<void(const Record&)>;
@@ -49,16 +50,19 @@ using RecordVisitor = std::function<void(const Record&)>;
 class RecordStream : public RowSink {
  public:
   explicit RecordStream(const RecordVisitor& visit) : visit_(visit) {}
-  void Columns(const QStringList& names) override { record_.names_ = names; }
-  void Null() override { record_.cells_.push_back({}); }
+  void Columns(const QStringList& names) override;
+  void Null() override { Next() = {}; }
   void Integer(qint64 value) override;
   void Real(double value) override;
   void Text(const char* bytes, size_t length) override;
   void EndRow() override;
 
  private:
+  Record::Cell& Next();
+
   const RecordVisitor& visit_;
   Record record_;
+  Record::Cell spare_;  // takes a cell beyond the columns named
 };
 
 }  // namespace store

@@ -111,6 +111,36 @@ class CellStoreTest : public QObject {
           QFAIL(qPrintable(QStringLiteral("cell %1,%2 differs").arg(r).arg(c)));
   }
 
+  // Whole rows as a listing appends them: short rows leave the rest empty,
+  // long ones lose what is past the last column, across span chunks and
+  // after the table was cut back.
+  void wholeRowsAppended() {
+    constexpr int kColumns = 3;
+    CellStore store;
+    store.Reset(kColumns);
+    Reference reference;
+    const auto append = [&](int r) {
+      std::vector<QByteArray> texts;
+      for (int c = 0; c < r % 5; ++c) texts.push_back(QStringLiteral("%1-%2 物品").arg(r).arg(c).toUtf8());
+      const std::vector<QByteArrayView> views(texts.begin(), texts.end());
+      store.AppendRow(views);
+      texts.resize(kColumns);
+      reference.push_back(texts);
+    };
+    const int rows = int(CellStore::kSpansPerChunk) / kColumns + 10;
+    for (int r = 0; r < rows; ++r) append(r);
+    ExpectSame(store, reference, kColumns);
+    store.SetRows(4);
+    reference.resize(4);
+    for (int r = 0; r < 6; ++r) append(r);
+    ExpectSame(store, reference, kColumns);
+
+    CellStore none;  // no columns: nothing to append to
+    const QByteArrayView one[] = {"x"};
+    none.AppendRow(one);
+    QCOMPARE(none.Rows(), 0);
+  }
+
   void shrinkingAndGrowingAgainGivesEmptyCells() {
     CellStore store;
     store.Reset(2);

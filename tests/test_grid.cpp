@@ -102,9 +102,17 @@ class GridTest : public QObject {
     model.BeginBulk();
     for (int i = 0; i < 100; ++i) model.SetText(model.AppendRow(), 1, QStringLiteral("bulk"));
     model.EndBulk();
-    QCOMPARE(model.rowCount(), 120);
+    const QByteArrayView whole[] = {"a", "b", "c"};
+    QCOMPARE(model.AppendRowUtf8(whole), 120);
+    model.BeginBulk();
+    QCOMPARE(model.AppendRowUtf8(std::span(whole).first(1)), 121);
+    model.EndBulk();
+    QCOMPARE(model.rowCount(), 122);
     QCOMPARE(model.Text(5, 2), QStringLiteral("changed"));
     QCOMPARE(model.Text(10, 0), QStringLiteral("11"));
+    QCOMPARE(model.Text(120, 2), QStringLiteral("c"));
+    QCOMPARE(model.Text(121, 0), QStringLiteral("a"));
+    QCOMPARE(model.Text(121, 1), QString());
     model.SetRows(0);
     QCOMPARE(model.rowCount(), 0);
   }

@@ -68,6 +68,23 @@ class StoreTest : public QObject {
     QCOMPARE(记录集1.FieldCount(), 1);
   }
 
+  // A streamed row's fields, numbers among them, all read before any is
+  // used, as a listing builds its grid row.
+  void streamedRowHoldsEveryFieldUntilItEnds() {
+    Book book;
+    book.Exec(QStringLiteral("insert into 库存记录(物品编码,数量,金额) values ('0102',3,10.5)"));
+    book.Exec(QStringLiteral("insert into 库存记录(物品编码,数量,金额) values ('0103',40,2.25)"));
+    QStringList rows;
+    QVERIFY(ReadRows(QStringLiteral("select 物品编码,数量,金额,数量*2,null from 库存记录 order by 物品编码"), {},
+                     [&rows](const Record& r) {
+                       const QByteArrayView fields[] = {r.Utf8(0), r.Utf8(1), r.Utf8(2), r.Utf8(3), r.Utf8(4)};
+                       QStringList texts;
+                       for (QByteArrayView field : fields) texts << QString::fromUtf8(field);
+                       rows << texts.join(QLatin1Char('|'));
+                     }));
+    QCOMPARE(rows, QStringList({"0102|3|10.5|6|", "0103|40|2.25|80|"}));
+  }
+
   void snapshotIsStatic() {
     Book book;
     QVERIFY(记录集1.Open(QStringLiteral("select 内容 from 计量单位")));

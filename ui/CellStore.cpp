@@ -70,6 +70,15 @@ void CellStore::SetText(int row, int column, QByteArrayView text) {
   if (stale_ > kStaleWorthCompacting && stale_ > stored_ / 2) Compact();
 }
 
+void CellStore::AppendRow(std::span<const QByteArrayView> texts) {
+  if (columns_ == 0) return;
+  Resize(Cells() + size_t(columns_));
+  const size_t first = Cells();
+  ++rows_;
+  const size_t count = std::min(texts.size(), size_t(columns_));
+  for (size_t c = 0; c < count; ++c) SpanAt(first + c) = Keep(texts[c]);
+}
+
 size_t CellStore::TextBytes() const { return stored_; }
 
 CellStore::Span CellStore::Keep(QByteArrayView text) {

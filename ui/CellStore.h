@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QtGlobal>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace ui {
@@ -24,6 +25,9 @@ class CellStore {
   QByteArrayView Text(int row, int column) const;
   // Outside the table does nothing.
   void SetText(int row, int column, QByteArrayView text);
+  // A new last row, its columns from the first in the order given; the
+  // rest, and any text past the last column, left out.
+  void AppendRow(std::span<const QByteArrayView> texts);
 
   // Text bytes held, stale ones included; for the tests of compaction.
   size_t TextBytes() const;

@@ -124,6 +124,8 @@ int Grid::AppendRow(const QStringList& texts) {
   return row + fixed_;
 }
 
+int Grid::AppendRowUtf8(std::span<const QByteArrayView> texts) { return model_->AppendRowUtf8(texts) + fixed_; }
+
 void Grid::RemoveRow(int row) {
   if (row < fixed_) return;
   const int data = row - fixed_;

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QHash>
 #include <QTableView>
+#include <span>
 #include <vector>
 
 #include "ui/GridModel.h"
@@ -36,6 +37,8 @@ class Grid : public QTableView {
   QByteArrayView TextUtf8(int row, int column) const;
   // The fast path for big fills: UTF-8 straight from the result set.
   void SetTextUtf8(int row, int column, QByteArrayView text);
+  // Faster still: a whole row at once, from the first column. Its index.
+  int AppendRowUtf8(std::span<const QByteArrayView> texts);
 
   // A number a data row stands for (a record's key), kept out of sight;
   // 0 when none was set. Marked rows are drawn grey and show their note as

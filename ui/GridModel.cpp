@@ -57,6 +57,14 @@ int GridModel::AppendRow() {
   return cells_.Rows() - 1;
 }
 
+int GridModel::AppendRowUtf8(std::span<const QByteArrayView> texts) {
+  const int row = cells_.Rows();
+  if (!bulk_) beginInsertRows({}, row, row);
+  cells_.AppendRow(texts);
+  if (!bulk_) endInsertRows();
+  return row;
+}
+
 void GridModel::RemoveRow(int row) {
   if (row < 0 || row >= cells_.Rows()) return;
   if (!bulk_) beginRemoveRows({}, row, row);

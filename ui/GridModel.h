@@ -3,6 +3,7 @@
 // the rows come, so a fill from the database needs no conversion until a
 // cell is shown and a big listing is never held twice.
 #include <QAbstractTableModel>
+#include <span>
 #include <QStringList>
 
 #include "ui/CellStore.h"
@@ -26,6 +27,7 @@ class GridModel : public QAbstractTableModel {
 
   void SetRows(int rows);  // truncates or pads with empty rows
   int AppendRow();
+  int AppendRowUtf8(std::span<const QByteArrayView> texts);
   void RemoveRow(int row);
   QString Text(int row, int column) const;
   QByteArrayView TextUtf8(int row, int column) const;
