@@ -31,6 +31,9 @@ QString ProgramDirOf(const QString& book) { return QFileInfo(book).absoluteDir()
 
 // A summary case is also replayed on a copy of the book without the
 // summary indexes, what they are measured against.
+// Tenths of a millisecond, hundredths below one.
+QString Ms(double ms) { return QString::number(ms, 'f', ms < 1 ? 2 : 1); }
+
 bool IsSummary(const QString& name) { return name.contains(QStringLiteral(" summary ")); }
 
 int RunCase(const QString& name, const QString& book, int runs, const QString& plain) {
@@ -64,7 +67,13 @@ int RunCase(const QString& name, const QString& book, int runs, const QString& p
   std::vector<bench::Statement> statements;
   long peak = 0;
   long growth = -1;
-  for (int r = 0; r < runs; ++r) {
+  // A listing of a millisecond is at the mercy of one slow moment of this
+  // shared machine: listings go on until both sides have taken a quarter
+  // second (200 runs at most), so their medians hold.
+  const bool listing = found->kind == bench::Kind::Listing;
+  double spent = 0;
+  const auto more = [&](int r) { return r < runs || (listing && spent < 250 && r < 200); };
+  for (int r = 0; more(r); ++r) {
     scenario->Prepare();
     std::unique_ptr<bench::Recorder> recorder;
     if (r == 0) recorder = std::make_unique<bench::Recorder>();
@@ -79,9 +88,10 @@ int RunCase(const QString& name, const QString& book, int runs, const QString& p
     if (!server && !plain.isEmpty() && IsSummary(name)) plainFloors.push_back(bench::ReplayMs(plain, statements));
     // A floor that failed measured less than the case's work: no ratio at all.
     if (floors.back() < 0 || (!plainFloors.empty() && plainFloors.back() < 0)) return 1;
+    spent += times.back() + floors.back();
   }
   store::数据库连接1.Close();
-  std::printf("RESULT\t%.2f\t%.2f\t%ld\t%zu\t%ld\t%.2f\n", bench::Median(times), bench::Median(floors), peak,
+  std::printf("RESULT\t%.3f\t%.3f\t%ld\t%zu\t%ld\t%.3f\n", bench::Median(times), bench::Median(floors), peak,
               statements.size(), growth, plainFloors.empty() ? -1.0 : bench::Median(plainFloors));
   return 0;
 }
@@ -206,11 +216,12 @@ int main(int argc, char* argv[]) {
       const double limit = c.name.endsWith(QStringLiteral(" summary all")) ? 0.15 : 0.5;
       met = met && median <= limit * without;
       goal += QStringLiteral(", ≤%1× without").arg(limit);
-      versus = QStringLiteral("%1 | %2").arg(without, 0, 'f', 1).arg(median / without, 0, 'f', 2);
+      versus = QStringLiteral("%1 | %2").arg(Ms(without), QString::number(median / without, 'f', 2));
     }
     allMet = allMet && met;
-    std::printf("| %s | %.1f | %.1f | %.2f | %s %s | %.0f | %s |\n", qPrintable(c.name), median, floor, ratio,
-                qPrintable(goal), met ? "met" : "MISSED", fields[2].toDouble() / 1024, qPrintable(versus));
+    std::printf("| %s | %s | %s | %.2f | %s %s | %.0f | %s |\n", qPrintable(c.name), qPrintable(Ms(median)),
+                qPrintable(Ms(floor)), ratio, qPrintable(goal), met ? "met" : "MISSED", fields[2].toDouble() / 1024,
+                qPrintable(versus));
     std::fflush(stdout);
   }
   if (!server && (!parser.isSet("only") || QStringLiteral("start-up").contains(parser.value("only")))) {
