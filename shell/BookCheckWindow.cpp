@@ -53,9 +53,12 @@ void BookCheckWindow::RunCheck() {
     return;
   }
   const bool whole = check.integrity == QStringList{QStringLiteral("ok")};
-  标签完整性->setText(whole ? QStringLiteral("文件完整性：正常。")
-                            : QStringLiteral("文件完整性：发现问题，请从备份恢复。") +
-                                  check.integrity.join(QStringLiteral("；")));
+  if (!check.FileChecked())
+    标签完整性->setText(QStringLiteral("文件完整性：账本在服务器上，其文件由服务器自己保管，这里不检查。"));
+  else
+    标签完整性->setText(whole ? QStringLiteral("文件完整性：正常。")
+                              : QStringLiteral("文件完整性：发现问题，请从备份恢复。") +
+                                    check.integrity.join(QStringLiteral("；")));
   标签结果->setText(check.drifts.isEmpty()
                         ? QStringLiteral("共核对 %1 种物品，库存与出入库记录全部相符。").arg(check.items)
                         : QStringLiteral("共核对 %1 种物品，%2 种物品有问题，列在下面（右键可导出）。")
@@ -63,7 +66,10 @@ void BookCheckWindow::RunCheck() {
                               .arg(check.drifts.size()));
   if (!shell::LogAction(
           session_, windowTitle(), QStringLiteral("数据检查"), store::数据库连接1.Path(),
-          (whole ? QStringLiteral("文件完整；") : QStringLiteral("文件有问题；")) + 标签结果->text()))
+          (!check.FileChecked() ? QStringLiteral("服务器账本；")
+           : whole              ? QStringLiteral("文件完整；")
+                                : QStringLiteral("文件有问题；")) +
+              标签结果->text()))
     标签结果->setText(标签结果->text() + shell::UnloggedNote());
   ui::Grid::Bulk bulk(表格差异);
   for (const store::LedgerDrift& d : check.drifts) {

@@ -24,10 +24,13 @@ struct LedgerDrift {
 
 struct BookCheck {
   QString problem;          // the check itself could not run
-  QStringList integrity;    // the engine's findings; {"ok"} for a sound file
+  QStringList integrity;    // the engine's findings; {"ok"} for a sound file, none without a file
   QList<LedgerDrift> drifts;
   int items = 0;            // items looked at
-  bool Sound() const { return problem.isEmpty() && integrity == QStringList{QStringLiteral("ok")} && drifts.isEmpty(); }
+  bool FileChecked() const { return !integrity.isEmpty(); }
+  bool Sound() const {
+    return problem.isEmpty() && (!FileChecked() || integrity == QStringList{QStringLiteral("ok")}) && drifts.isEmpty();
+  }
 };
 
 BookCheck CheckBook(Connection& connection);

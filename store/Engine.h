@@ -72,7 +72,8 @@ class Engine {
   virtual bool Tables(QStringList* names) = 0;
   // A table's columns in their order, leaving out any the engine keeps for itself.
   virtual bool Columns(const QString& table, QStringList* names) = 0;
-  // The engine's own check of the stored book: "ok" alone when sound.
+  // The engine's own check of the stored book: "ok" alone when sound, no
+  // findings at all where the book is no file of this program's (a server's).
   virtual bool CheckIntegrity(int limit, QStringList* findings) = 0;
 
   // The fragments of statements that differ between engines.

@@ -340,10 +340,12 @@ bool PgEngine::Columns(const QString& table, QStringList* names) {
                     {table, EntryColumn()}, names);
 }
 
-// The server checks its own pages as it reads them; what is left to ask is
-// that it answers at all.
+// The server keeps its own files and checks its pages as it reads them;
+// calling them sound from here would be a guess, so there are no findings.
+// What is left to ask is that it answers at all.
 bool PgEngine::CheckIntegrity(int, QStringList* findings) {
-  return TextColumn(QStringLiteral("select 'ok'"), {}, findings);
+  findings->clear();
+  return Run(QStringLiteral("select 1"), {}, nullptr);
 }
 
 QString PgEngine::EntryOrder(const QString& table) const { return table + QLatin1Char('.') + EntryColumn(); }

@@ -12,9 +12,11 @@
 #include <functional>
 
 #include "shell/BackupWindow.h"
+#include "shell/BookCheckWindow.h"
 #include "shell/RestoreWindow.h"
 #include "store/ActivityLog.h"
 #include "store/Backup.h"
+#include "store/BookCheck.h"
 #include "store/Database.h"
 #include "store/PgEngine.h"
 #include "store/Schema.h"
@@ -366,6 +368,33 @@ class ServerBackupTest : public QObject {
     QCOMPARE(again.标签结果->text(), QStringLiteral("备份没有成功，没有留下备份文件。"));
     QCOMPARE(Files(other), QStringList());
     QCOMPARE(LoggedActions(), (QStringList{QStringLiteral("备份数据 by admin"), QStringLiteral("备份失败 by admin")}));
+  }
+
+  // 数据检查 on a server book checks the ledger as on a file but claims
+  // nothing of the server's files, in the window and in the log alike.
+  void bookCheckClaimsNothingOfTheServersFiles() {
+    Book book;
+    Fill(book, 8);
+    book.Exec(QStringLiteral("insert into 库存记录(物品编码,数量,金额) values ('0001', 99, 1)"));  // drifted
+    Messages messages;
+    BookCheckWindow window(TestSession());
+    Click(&window, QStringLiteral("按钮检查"));
+    QVERIFY2(messages.All().isEmpty(), qPrintable(messages.LastText()));
+    QCOMPARE(window.标签完整性->text(),
+             QStringLiteral("文件完整性：账本在服务器上，其文件由服务器自己保管，这里不检查。"));
+    QVERIFY2(window.标签结果->text().contains(QStringLiteral("有问题")), qPrintable(window.标签结果->text()));
+    QCOMPARE(window.表格差异->RowCount(), 1 + 8);  // every item stocked in lacks its ledger row or drifted
+    const store::BookCheck check = store::CheckBook(store::数据库连接1);
+    QVERIFY(check.problem.isEmpty());
+    QVERIFY(!check.FileChecked());
+    QVERIFY(!check.Sound());  // the drift alone
+    QString logged;
+    store::ReadLog({}, [&logged](const store::LogEntry& e) {
+      if (logged.isEmpty()) logged = e.text;
+    });
+    QVERIFY2(logged.startsWith(QStringLiteral("服务器账本；")), qPrintable(logged));
+    Snapshot(&window, QStringLiteral("server-book-check"));
+    QVERIFY2(CutOffTexts(&window).isEmpty(), qPrintable(CutOffTexts(&window).join('\n')));
   }
 
   // The restore window tells the server's own restore with the book's
