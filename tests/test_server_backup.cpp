@@ -164,14 +164,15 @@ class ServerBackupTest : public QObject {
   // who must give one, though no argument carries it.
   void passwordOnlyInTheEnvironment() {
     Book book;
-    const QString url = OpenAsPasswordUser(book, QStringLiteral("clerk1"), QStringLiteral("门市 9#x"));
+    // Quotes and a space, as a clerk may choose them.
+    const QString password = QStringLiteral("门市 9#x'\"$");
+    const QString url = OpenAsPasswordUser(book, QStringLiteral("clerk1"), password);
     QVERIFY(!url.isEmpty());
     const store::ServerAddress address = store::ParseServerAddress(url);
     const QStringList arguments = store::DumpArguments(address, QStringLiteral("/tmp/x.dump.part"), QStringLiteral("0-1"));
     QVERIFY2(!arguments.join(' ').contains(QStringLiteral("门市")), qPrintable(arguments.join(' ')));
     QCOMPARE(arguments.last(), QStringLiteral("--dbname=") + url);
-    QCOMPARE(store::ToolEnvironment(address, store::ServerPassword()).value(QStringLiteral("PGPASSWORD")),
-             QStringLiteral("门市 9#x"));
+    QCOMPARE(store::ToolEnvironment(address, store::ServerPassword()).value(QStringLiteral("PGPASSWORD")), password);
 
     const store::BackupResult done = store::BackupBook(Open(), book.Directory(), QDateTime::currentDateTime());
     QVERIFY2(done.problem.isEmpty(), qPrintable(done.problem));

@@ -195,7 +195,8 @@ QString PgServer::AddPasswordUser(const QString& url, const QString& name, const
   QStringList tables;
   bool ok = run(QStringLiteral("do $$ begin if not exists (select from pg_roles where rolname='password_users') then "
                                "create role password_users nologin; end if; end $$")) &&
-            run(QStringLiteral("create role %1 login password '%2' in role password_users").arg(name, password)) &&
+            run(QStringLiteral("create role %1 login password '%2' in role password_users")
+                    .arg(name, QString(password).replace(QLatin1Char('\''), QStringLiteral("''")))) &&
             run(QStringLiteral("grant all on all tables in schema public to %1").arg(name)) &&
             run(QStringLiteral("grant all on all sequences in schema public to %1").arg(name));
   admin->Close();
