@@ -73,7 +73,8 @@ QStringList Copies(const QString& folder) {
 }
 
 // Answers the modal windows opened inside a window under test: a file
-// dialog picks `pick`, the sign-in signs in as admin; anything else fails.
+// dialog picks `pick`, the sign-in signs in as admin, a new book's first
+// sign-in takes a new password; anything else fails.
 struct Dialogs {
   Dialogs() {
     ui::SetModalHook([this](QDialog& dialog) {
@@ -85,6 +86,8 @@ struct Dialogs {
       } else if (auto* login = qobject_cast<LoginWindow*>(&dialog)) {
         login->编辑框密码->setText(QStringLiteral("admin"));
         Click(login, QStringLiteral("超级按钮登录"));
+      } else if (AnswerFirstPassword(dialog, QStringLiteral("admin-2"))) {
+        // a new book's first sign-in chooses a password of its own
       } else {
         QFAIL(qPrintable(QStringLiteral("unexpected window ") + dialog.windowTitle()));
       }
@@ -413,7 +416,7 @@ class BackupTest : public QObject {
     Dialogs dialogs;
     {
       shell::Startup start;
-      QCOMPARE(dialogs.opened, QStringList{QStringLiteral("LoginWindow")});
+      QCOMPARE(dialogs.opened, (QStringList{QStringLiteral("LoginWindow"), QStringLiteral("PasswordWindow")}));
       const QString today = QStringLiteral("wupinku-") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd-"));
       QTRY_VERIFY_WITH_TIMEOUT(!Copies(store::BackupFolder()).isEmpty(), 20000);
       QVERIFY(Copies(store::BackupFolder()).first().startsWith(today));
@@ -431,7 +434,7 @@ class BackupTest : public QObject {
     Messages messages;
     Dialogs dialogs;
     shell::Startup start;
-    QCOMPARE(dialogs.opened, QStringList{QStringLiteral("LoginWindow")});
+    QCOMPARE(dialogs.opened, (QStringList{QStringLiteral("LoginWindow"), QStringLiteral("PasswordWindow")}));
     QTRY_COMPARE_WITH_TIMEOUT(messages.All().size(), 1, 20000);
     QVERIFY2(messages.LastText().startsWith(QStringLiteral("今天的自动备份没有成功")), qPrintable(messages.LastText()));
     QTest::qWait(200);

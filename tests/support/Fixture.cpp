@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <cstdio>
 
 #include "store/Paths.h"
 #include "store/Schema.h"
@@ -135,12 +136,23 @@ QStringList Messages::Texts() const {
   return texts;
 }
 
+namespace {
+// Outside an EndCatcher the program asking to end is a test's fault: said
+// at once and with a failing code, never a quiet exit halfway through.
+void EndUnexpectedly(int code) {
+  std::fprintf(stderr, "FAIL: the program asked to end (code %d) where no test expected it\n", code);
+  std::fflush(nullptr);
+  std::_Exit(3);
+}
+[[maybe_unused]] const bool kEndIsWatched = (ui::SetEndProgramHandler(EndUnexpectedly), true);
+}  // namespace
+
 EndCatcher::EndCatcher() : codes_(std::make_shared<QList<int>>()) {
   auto codes = codes_;
   ui::SetEndProgramHandler([codes](int code) { codes->append(code); });
 }
 
-EndCatcher::~EndCatcher() { ui::SetEndProgramHandler(nullptr); }
+EndCatcher::~EndCatcher() { ui::SetEndProgramHandler(EndUnexpectedly); }
 
 OpenRecorder::OpenRecorder(bool opens) : targets_(std::make_shared<QStringList>()) {
   auto targets = targets_;
