@@ -14,6 +14,11 @@ namespace store {
 
 class Record {
  public:
+  Record() = default;
+  // Its texts are the engine's, gone with the row: a copy would outlive them.
+  Record(const Record&) = delete;
+  Record& operator=(const Record&) = delete;
+
   int FieldCount() const { return int(names_.size()); }
   int FieldIndex(const QString& name) const;
 
