@@ -11,7 +11,7 @@
 #include <QFile>
 
 #include "store/Database.h"
-#include "store/TextForms.h"
+#include "store/SqliteEngine.h"
 #include "store/UpgradeIndexes.h"
 
 namespace bench {
@@ -22,37 +22,6 @@ Recorder::Recorder() {
 }
 
 Recorder::~Recorder() { store::数据库连接1.SetObserver(nullptr); }
-
-namespace {
-// Bound as the program's engine binds them: a null stays null (an empty
-// text would trip the unique reversal number), a time in the book's form.
-void Bind(sqlite3_stmt* statement, const QVariantList& params) {
-  for (int i = 0; i < params.size(); ++i) {
-    const QVariant& value = params[i];
-    if (value.isNull()) {
-      sqlite3_bind_null(statement, i + 1);
-      continue;
-    }
-    switch (value.typeId()) {
-      case QMetaType::Int:
-      case QMetaType::LongLong:
-      case QMetaType::UInt:
-      case QMetaType::Bool:
-        sqlite3_bind_int64(statement, i + 1, value.toLongLong());
-        break;
-      case QMetaType::Double:
-        sqlite3_bind_double(statement, i + 1, value.toDouble());
-        break;
-      default: {
-        const QByteArray utf8 = (value.typeId() == QMetaType::QDateTime ? store::DbDateTime(value.toDateTime())
-                                                                         : value.toString())
-                                    .toUtf8();
-        sqlite3_bind_text(statement, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-      }
-    }
-  }
-}
-}  // namespace
 
 double ReplayMs(const QString& bookPath, const std::vector<Statement>& statements) {
   sqlite3* db = nullptr;
@@ -77,8 +46,11 @@ double ReplayMs(const QString& bookPath, const std::vector<Statement>& statement
     sqlite3_stmt*& statement = prepared[texts[i]];
     int rc = SQLITE_OK;
     if (!statement) rc = sqlite3_prepare_v2(db, texts[i].constData(), int(texts[i].size()), &statement, nullptr);
+    // Bound as the program's engine binds: an empty reversal number bound as
+    // text instead of null would trip its unique index on every later row.
+    for (int p = 0; rc == SQLITE_OK && p < statements[i].params.size(); ++p)
+      if (!store::BindSqliteValue(statement, p + 1, statements[i].params[p])) rc = SQLITE_MISUSE;
     if (rc == SQLITE_OK) {
-      Bind(statement, statements[i].params);
       const int columns = sqlite3_column_count(statement);
       while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
         for (int c = 0; c < columns; ++c) {

@@ -46,7 +46,9 @@ bool StartsLikeABook(const QString& path) {
   return head.isEmpty() || head == QByteArray("SQLite format 3", 16);
 }
 
-bool BindValue(sqlite3_stmt* statement, int index, const QVariant& value) {
+}  // namespace
+
+bool BindSqliteValue(sqlite3_stmt* statement, int index, const QVariant& value) {
   if (value.isNull()) return sqlite3_bind_null(statement, index) == SQLITE_OK;
   switch (value.typeId()) {
     case QMetaType::Int:
@@ -66,8 +68,6 @@ bool BindValue(sqlite3_stmt* statement, int index, const QVariant& value) {
     }
   }
 }
-
-}  // namespace
 
 SqliteEngine::~SqliteEngine() { Close(); }
 
@@ -202,7 +202,7 @@ sqlite3_stmt* SqliteEngine::Prepare(const QString& sql, const QVariantList& valu
     return nullptr;
   }
   for (int i = 0; i < values.size(); ++i)
-    if (!BindValue(statement, i + 1, values[i])) {
+    if (!BindSqliteValue(statement, i + 1, values[i])) {
       Fail(sql);
       return nullptr;
     }

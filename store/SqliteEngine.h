@@ -9,6 +9,10 @@ struct sqlite3_stmt;
 
 namespace store {
 
+// Binds one parameter as the engine binds it: a null as null, a date in the
+// book's form. Shared with the benchmark's bare replay, so both bind alike.
+bool BindSqliteValue(sqlite3_stmt* statement, int index, const QVariant& value);
+
 class SqliteEngine : public Engine {
  public:
   SqliteEngine() = default;
