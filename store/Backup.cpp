@@ -63,6 +63,11 @@ QString BackupName(const QDateTime& at, const QString& extension) {
   return QStringLiteral("wupinku-") + at.toString(QStringLiteral("yyyyMMdd-HHmmss")) + extension;
 }
 
+QString BackupFolderProblem(const QString& folder) {
+  if (QDir().mkpath(folder) && QFileInfo(folder).isWritable()) return {};
+  return QStringLiteral("备份文件夹不能写入：%1").arg(folder);
+}
+
 QString FreeBackupPath(const QString& folder, const QDateTime& at, const QString& extension) {
   const QString stem = folder + QLatin1Char('/') + BackupName(at, QString());
   const auto free = [](const QString& path) {
@@ -128,10 +133,7 @@ BackupResult BackupBook(Engine& book, const QString& folder, const QDateTime& no
                         const Engine::CopyProgress& keepGoing) {
   if (auto* server = dynamic_cast<PgEngine*>(&book)) return DumpServerBook(*server, folder, now, keepGoing);
   BackupResult result;
-  if (!QDir().mkpath(folder) || !QFileInfo(folder).isWritable()) {
-    result.problem = QStringLiteral("备份文件夹不能写入：%1").arg(folder);
-    return result;
-  }
+  if (result.problem = BackupFolderProblem(folder); !result.problem.isEmpty()) return result;
   const QString target = FreeBackupPath(folder, now, QStringLiteral(".mdb"));
   const QString part = target + QStringLiteral(".part");
   // The counts and the copy in one read transaction describe one moment.

@@ -32,6 +32,8 @@ QString BackupName(const QDateTime& at, const QString& extension = QStringLitera
 // Such a name not yet taken in folder, nor by a copy being written under
 // it; two copies in one second get -2, -3, ...
 QString FreeBackupPath(const QString& folder, const QDateTime& at, const QString& extension);
+// Makes the folder if need be; why a copy cannot go there, empty when it can.
+QString BackupFolderProblem(const QString& folder);
 // The time in such a name; invalid for any other name.
 QDateTime TimeInBackupName(const QString& fileName);
 // data/backup under the program directory.

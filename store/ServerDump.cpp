@@ -235,10 +235,7 @@ BackupResult DumpServerBook(PgEngine& book, const QString& folder, const QDateTi
     result.problem = NoDumpToolText();
     return result;
   }
-  if (!QDir().mkpath(folder) || !QFileInfo(folder).isWritable()) {
-    result.problem = QStringLiteral("备份文件夹不能写入：%1").arg(folder);
-    return result;
-  }
+  if (result.problem = BackupFolderProblem(folder); !result.problem.isEmpty()) return result;
   const QString target = FreeBackupPath(folder, now, QStringLiteral(".dump"));
   const QString part = target + QStringLiteral(".part");
 
