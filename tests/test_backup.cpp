@@ -36,13 +36,6 @@ namespace {
 
 store::Engine& Open() { return *store::数据库连接1.EngineForTools(); }
 
-// "action by user: record" for every 操作日志 entry, oldest first.
-QStringList LoggedActions() {
-  QStringList out;
-  store::ReadLog({}, [&out](const store::LogEntry& e) { out.prepend(e.action + QStringLiteral(" by ") + e.user); });
-  return out;
-}
-
 // Rows enough that the file has many pages, so a damaged middle hits data.
 void Fill(Book& book, int rows, const QString& who) {
   QVERIFY(store::数据库连接1.BeginTrans());

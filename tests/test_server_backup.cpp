@@ -33,12 +33,6 @@ namespace {
 
 store::Engine& Open() { return *store::数据库连接1.EngineForTools(); }
 
-QStringList LoggedActions() {
-  QStringList out;
-  store::ReadLog({}, [&out](const store::LogEntry& e) { out.prepend(e.action + QStringLiteral(" by ") + e.user); });
-  return out;
-}
-
 void Fill(Book& book, int rows) {
   QVERIFY(store::数据库连接1.BeginTrans());
   for (int i = 0; i < rows; ++i)

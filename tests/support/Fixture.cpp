@@ -12,6 +12,7 @@
 #include <QStyleOptionFrame>
 #include <cstdio>
 
+#include "store/ActivityLog.h"
 #include "store/Paths.h"
 #include "store/Schema.h"
 #include "tests/support/PgServer.h"
@@ -201,6 +202,13 @@ QStringList RowTexts(const ui::Grid* grid, int row) {
   QStringList texts;
   for (int c = 0; c < grid->ColumnCount(); ++c) texts << grid->Text(row, c);
   return texts;
+}
+
+QStringList LoggedActions() {
+  QStringList out;
+  if (!store::ReadLog({}, [&out](const store::LogEntry& e) { out.prepend(e.action + QStringLiteral(" by ") + e.user); }))
+    out << QStringLiteral("（日志读不出来）");
+  return out;
 }
 
 QString Snapshot(QWidget* widget, const QString& name) {

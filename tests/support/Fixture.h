@@ -120,6 +120,9 @@ void Type(QWidget* root, const QString& editName, const QString& text);
 // Puts the cell cursor on the row and double-clicks it with the mouse.
 void DoubleClickRow(ui::Grid* grid, int row);
 QStringList RowTexts(const ui::Grid* grid, int row);
+// "action by user" for every 操作日志 entry, oldest first; a log that cannot
+// be read adds an entry no test expects.
+QStringList LoggedActions();
 // Renders a widget to a PNG under the build's screenshot folder.
 QString Snapshot(QWidget* widget, const QString& name);
 // What the eye checks on a window: the labels, buttons, group titles, edit
