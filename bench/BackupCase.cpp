@@ -10,11 +10,11 @@
 
 #include "bench/Harness.h"
 #include "shell/BackupWindow.h"
-#include "users/Session.h"
-#include "store/Database.h"
-#include "store/PgEngine.h"
-#include "store/ServerDump.h"
-#include "store/Schema.h"
+#include "booking/Session.h"
+#include "store/book/Database.h"
+#include "store/engine/PgEngine.h"
+#include "store/transfer/ServerDump.h"
+#include "store/book/Schema.h"
 
 namespace bench {
 

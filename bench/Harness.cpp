@@ -10,9 +10,9 @@
 
 #include <QFile>
 
-#include "store/Database.h"
-#include "store/SqliteEngine.h"
-#include "store/UpgradeIndexes.h"
+#include "store/book/Database.h"
+#include "store/engine/SqliteEngine.h"
+#include "store/book/UpgradeIndexes.h"
 
 namespace bench {
 

@@ -8,11 +8,11 @@
 #include <sqlite3.h>
 
 #include "bench/Harness.h"
-#include "reference/Csv.h"
+#include "booking/Csv.h"
 #include "reference/ImportWindow.h"
-#include "users/Session.h"
-#include "store/Database.h"
-#include "store/Schema.h"
+#include "booking/Session.h"
+#include "store/book/Database.h"
+#include "store/book/Schema.h"
 
 namespace bench {
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <libpq-fe.h>
 
-#include "store/PgEngine.h"
-#include "store/TextForms.h"
+#include "store/engine/PgEngine.h"
+#include "store/engine/TextForms.h"
 
 namespace bench {
 

@@ -2,9 +2,9 @@
 
 #include "movements/StockLedger.h"
 #include "reference/ItemPickerWindow.h"
-#include "store/Reference.h"
-#include "store/TextForms.h"
-#include "users/Session.h"
+#include "store/statements/Reference.h"
+#include "store/engine/TextForms.h"
+#include "booking/Session.h"
 #include "ui/DateBox.h"
 #include "ui/EditBox.h"
 #include "ui/Grid.h"

@@ -8,8 +8,8 @@
 #include <QVariant>
 #include <optional>
 
-#include "store/Movements.h"
-#include "users/Session.h"
+#include "store/statements/Movements.h"
+#include "booking/Session.h"
 
 class QObject;
 class QWidget;

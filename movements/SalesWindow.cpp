@@ -4,9 +4,11 @@
 #include "movements/RegistrationMenus.h"
 #include "movements/Registration.h"
 #include "movements/StockLedger.h"
-#include "store/Database.h"
-#include "reference/Lookups.h"
-#include "store/TextForms.h"
+#include "store/book/Database.h"
+#include "ui/Combo.h"
+#include "store/book/Paths.h"
+#include "store/statements/Reference.h"
+#include "store/engine/TextForms.h"
 #include "ui/Look.h"
 #include "ui/Message.h"
 
@@ -56,7 +58,7 @@ SalesWindow::SalesWindow(Session& session, QWidget* parent) : QDialog(parent), s
   高级表格库存 = Place<ui::Grid>(分组框1, QStringLiteral("高级表格库存"), 8, 20, 681, 81);
 
   ui::FrameTitles(this);
-  reference::LoadBanner(this);
+  ui::LoadBanner(this, store::BannerPath());
   SetupStockGrid(高级表格库存);
   registration::SetupBatchGrid(
       高级表格销售流水,
@@ -64,8 +66,8 @@ SalesWindow::SalesWindow(Session& session, QWidget* parent) : QDialog(parent), s
        QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("销售数量"),
        QStringLiteral("销售金额"), QStringLiteral("销售部门")},
       {80, 70, 70, 70, 70, 60, 60, 80, 80});
-  reference::FillComboFromList(组合框领用部门, QStringLiteral("所属单位"));
-  reference::SelectFirstItem(组合框领用部门);
+  ui::AppendItems(组合框领用部门, store::ListEntries(QStringLiteral("所属单位")));
+  ui::SelectFirstItem(组合框领用部门);
 
   connect(按钮查询, &QPushButton::clicked, this, &SalesWindow::PickItem);
   connect(按钮添加, &QPushButton::clicked, this, &SalesWindow::AddRow);
@@ -120,7 +122,7 @@ void SalesWindow::RowDoubleClicked() {
   编辑框单位->setText(grid->Text(row, 5));
   编辑框数量->setText(grid->Text(row, 6));
   编辑框金额->setText(grid->Text(row, 7));
-  reference::SelectComboItemByText(组合框领用部门, grid->Text(row, 8));
+  ui::SelectComboItemByText(组合框领用部门, grid->Text(row, 8));
 }
 
 void SalesWindow::ChangeRow() {

@@ -4,9 +4,11 @@
 #include "movements/RegistrationMenus.h"
 #include "movements/Registration.h"
 #include "movements/StockLedger.h"
-#include "store/Database.h"
-#include "reference/Lookups.h"
-#include "store/TextForms.h"
+#include "store/book/Database.h"
+#include "ui/Combo.h"
+#include "store/book/Paths.h"
+#include "store/statements/Reference.h"
+#include "store/engine/TextForms.h"
 #include "ui/Look.h"
 #include "ui/Message.h"
 
@@ -69,7 +71,7 @@ StockInWindow::StockInWindow(Session& session, QWidget* parent) : QDialog(parent
   }
 
   ui::FrameTitles(this);
-  reference::LoadBanner(this);
+  ui::LoadBanner(this, store::BannerPath());
   SetupStockGrid(高级表格库存);
   registration::SetupBatchGrid(
       高级表格购进流水,
@@ -78,10 +80,10 @@ StockInWindow::StockInWindow(Session& session, QWidget* parent) : QDialog(parent
        QStringLiteral("购进数量"), QStringLiteral("购进金额"), QStringLiteral("验收人员"),
        QStringLiteral("进货单位")},
       {60, 80, 60, 80, 60, 60, 60, 60, 60, 60, 60});
-  reference::FillComboFromList(组合框供货单位, QStringLiteral("供货单位"));
-  reference::SelectFirstItem(组合框供货单位);
-  reference::FillComboWithPersonnel(组合框验收人员);
-  reference::SelectFirstItem(组合框验收人员);
+  ui::AppendItems(组合框供货单位, store::ListEntries(QStringLiteral("供货单位")));
+  ui::SelectFirstItem(组合框供货单位);
+  ui::AppendItems(组合框验收人员, store::PersonnelNames());
+  ui::SelectFirstItem(组合框验收人员);
 
   connect(按钮查询, &QPushButton::clicked, this, &StockInWindow::PickItem);
   connect(按钮添加, &QPushButton::clicked, this, &StockInWindow::AddRow);
@@ -167,8 +169,8 @@ void StockInWindow::RowDoubleClicked() {
   编辑框单位->setText(grid->Text(row, 5));
   编辑框价格->setText(grid->Text(row, 6));
   编辑框数量->setText(grid->Text(row, 7));
-  reference::SelectComboItemByText(组合框验收人员, grid->Text(row, 9));
-  reference::SelectComboItemByText(组合框供货单位, grid->Text(row, 10));
+  ui::SelectComboItemByText(组合框验收人员, grid->Text(row, 9));
+  ui::SelectComboItemByText(组合框供货单位, grid->Text(row, 10));
 }
 
 void StockInWindow::ChangeRow() {

@@ -2,9 +2,9 @@
 
 #include <QList>
 
-#include "store/Database.h"
-#include "store/Movements.h"
-#include "store/TextForms.h"
+#include "store/book/Database.h"
+#include "store/statements/Movements.h"
+#include "store/engine/TextForms.h"
 #include "ui/Grid.h"
 #include "ui/Message.h"
 

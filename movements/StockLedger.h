@@ -7,8 +7,8 @@
 #include <QStringList>
 #include <functional>
 
-#include "movements/Booking.h"
-#include "store/Database.h"
+#include "booking/Booking.h"
+#include "store/book/Database.h"
 
 namespace ui {
 class Grid;

@@ -1,13 +1,15 @@
 #include "movements/StockOutWindow.h"
 
-#include "movements/IssueSlip.h"
+#include "ui/IssueSlip.h"
 #include "movements/RegistrationKeys.h"
 #include "movements/RegistrationMenus.h"
 #include "movements/Registration.h"
 #include "movements/StockLedger.h"
-#include "store/Database.h"
-#include "reference/Lookups.h"
-#include "store/TextForms.h"
+#include "store/book/Database.h"
+#include "ui/Combo.h"
+#include "store/book/Paths.h"
+#include "store/statements/Reference.h"
+#include "store/engine/TextForms.h"
 #include "ui/Look.h"
 
 namespace {
@@ -62,7 +64,7 @@ StockOutWindow::StockOutWindow(Session& session, QWidget* parent) : QDialog(pare
   for (ui::EditBox* box : {编辑框类别, 编辑框名称, 编辑框型号, 编辑框单位}) box->SetBackground(ui::kLockedGrey);
 
   ui::FrameTitles(this);
-  reference::LoadBanner(this);
+  ui::LoadBanner(this, store::BannerPath());
   SetupStockGrid(高级表格库存);
   registration::SetupBatchGrid(
       高级表格领用流水,
@@ -70,10 +72,10 @@ StockOutWindow::StockOutWindow(Session& session, QWidget* parent) : QDialog(pare
        QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("领用数量"),
        QStringLiteral("领用部门"), QStringLiteral("领用人员")},
       {60, 60, 60, 60, 60, 60, 60, 60, 60});
-  reference::FillComboFromList(组合框领用部门, QStringLiteral("所属单位"));
-  reference::SelectFirstItem(组合框领用部门);
-  reference::FillComboWithPersonnel(组合框领取人);
-  reference::SelectFirstItem(组合框领取人);
+  ui::AppendItems(组合框领用部门, store::ListEntries(QStringLiteral("所属单位")));
+  ui::SelectFirstItem(组合框领用部门);
+  ui::AppendItems(组合框领取人, store::PersonnelNames());
+  ui::SelectFirstItem(组合框领取人);
 
   connect(按钮查询, &QPushButton::clicked, this, &StockOutWindow::PickItem);
   connect(按钮添加, &QPushButton::clicked, this, &StockOutWindow::AddRow);
@@ -125,8 +127,8 @@ void StockOutWindow::RowDoubleClicked() {
   编辑框型号->setText(grid->Text(row, 4));
   编辑框单位->setText(grid->Text(row, 5));
   编辑框数量->setText(grid->Text(row, 6));
-  reference::SelectComboItemByText(组合框领用部门, grid->Text(row, 7));
-  reference::SelectComboItemByText(组合框领取人, grid->Text(row, 8));
+  ui::SelectComboItemByText(组合框领用部门, grid->Text(row, 7));
+  ui::SelectComboItemByText(组合框领取人, grid->Text(row, 8));
 }
 
 void StockOutWindow::ChangeRow() {

@@ -1,9 +1,9 @@
 #include "movements/StocktakeDifferenceWindow.h"
 
-#include "movements/CountBooking.h"
+#include "booking/CountBooking.h"
 #include "movements/CountSheet.h"
 #include "reference/Listings.h"
-#include "store/TextForms.h"
+#include "store/engine/TextForms.h"
 #include "ui/GridMenu.h"
 #include "ui/Look.h"
 

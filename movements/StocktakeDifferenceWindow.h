@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "movements/CountFigures.h"
+#include "booking/CountFigures.h"
 #include "ui/Grid.h"
 
 // "盘点差异": only the items whose count differs from the book, each with the

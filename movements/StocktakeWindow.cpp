@@ -2,18 +2,19 @@
 
 #include <algorithm>
 
-#include "movements/CountBooking.h"
-#include "movements/CountFigures.h"
+#include "booking/CountBooking.h"
+#include "booking/CountFigures.h"
 #include "movements/CountSheet.h"
 #include "movements/Registration.h"
 #include "movements/StocktakeDifferenceWindow.h"
-#include "reference/Lookups.h"
-#include "store/TextForms.h"
+#include "ui/Combo.h"
+#include "store/statements/Reference.h"
+#include "store/engine/TextForms.h"
 #include "ui/EditableColumn.h"
 #include "ui/Look.h"
 #include "ui/Message.h"
 #include "ui/Program.h"
-#include "users/Session.h"
+#include "booking/Session.h"
 
 namespace {
 
@@ -75,8 +76,8 @@ StocktakeWindow::StocktakeWindow(Session& session, QWidget* parent) : QDialog(pa
   高级表格盘点->setSelectionBehavior(QAbstractItemView::SelectItems);
 
   组合框类别->addItem(kAllCategories);
-  reference::FillComboFromList(组合框类别, QStringLiteral("物品类别"));
-  reference::SelectFirstItem(组合框类别);
+  ui::AppendItems(组合框类别, store::ListEntries(QStringLiteral("物品类别")));
+  ui::SelectFirstItem(组合框类别);
 
   connect(组合框盘点单, &QComboBox::activated, this, [this](int index) {
     const qint64 number = 组合框盘点单->itemData(index).toLongLong();

@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <optional>
 
-#include "store/Stocktake.h"
+#include "store/statements/Stocktake.h"
 #include "ui/Grid.h"
-#include "users/Session.h"
+#include "booking/Session.h"
 
 namespace ui {
 class EditableColumn;

@@ -5,10 +5,11 @@
 #include "queries/QueryMenus.h"
 #include "queries/QueryParts.h"
 #include "reference/ItemList.h"
-#include "store/LowStock.h"
-#include "store/Queries.h"
-#include "reference/Lookups.h"
-#include "store/TextForms.h"
+#include "store/statements/LowStock.h"
+#include "store/statements/Queries.h"
+#include "ui/Combo.h"
+#include "store/book/Paths.h"
+#include "store/engine/TextForms.h"
 #include "ui/Look.h"
 #include "ui/Message.h"
 #include "ui/RowMark.h"
@@ -57,7 +58,7 @@ CurrentStockWindow::CurrentStockWindow(Session& session, QWidget* parent)
                                   QStringLiteral("只显示低于最低库存"));
 
   ui::FrameTitles(this);
-  reference::LoadBanner(this);
+  ui::LoadBanner(this, store::BannerPath());
   queries::ApplyLayout(高级表格物品清单, StockLayout());
   FillCategoryTree(this, 树型框库存类别);
 

@@ -8,10 +8,10 @@
 #include <QTreeWidget>
 #include <QVariantList>
 
-#include "store/Queries.h"
+#include "store/statements/Queries.h"
 #include "ui/EditBox.h"
 #include "ui/Grid.h"
-#include "users/Session.h"
+#include "booking/Session.h"
 
 // Shows the stock ledger with average unit prices, by category or by code.
 class CurrentStockWindow : public QDialog {

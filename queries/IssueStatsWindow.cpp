@@ -4,9 +4,10 @@
 #include <QVBoxLayout>
 
 #include "queries/ReportParts.h"
-#include "reference/Lookups.h"
-#include "store/Reports.h"
-#include "store/TextForms.h"
+#include "ui/Combo.h"
+#include "store/statements/Reference.h"
+#include "store/statements/Reports.h"
+#include "store/engine/TextForms.h"
 #include "ui/Message.h"
 
 IssueStatsWindow::IssueStatsWindow(QWidget* parent) : QDialog(parent) {
@@ -28,7 +29,7 @@ IssueStatsWindow::IssueStatsWindow(QWidget* parent) : QDialog(parent) {
   组合框类别 = new QComboBox(this);
   组合框类别->setObjectName(QStringLiteral("组合框类别"));
   组合框类别->setMinimumWidth(120);
-  reference::FillComboFromList(组合框类别, QStringLiteral("物品类别"));
+  ui::AppendItems(组合框类别, store::ListEntries(QStringLiteral("物品类别")));
   选择框编码 = new QCheckBox(QStringLiteral("物品编码"), this);
   选择框编码->setObjectName(QStringLiteral("选择框编码"));
   编辑框编码 = new QLineEdit(this);

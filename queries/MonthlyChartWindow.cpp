@@ -14,7 +14,7 @@
 #include <QtCharts/QValueAxis>
 
 #include "queries/ReportParts.h"
-#include "store/Reports.h"
+#include "store/statements/Reports.h"
 #include "ui/Message.h"
 #include "ui/Program.h"
 

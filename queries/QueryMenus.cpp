@@ -1,6 +1,6 @@
 #include "queries/QueryMenus.h"
 
-#include "movements/IssueSlip.h"
+#include "ui/IssueSlip.h"
 #include "queries/CurrentStockWindow.h"
 #include "queries/ReversalWindow.h"
 #include "queries/SalesQueryWindow.h"

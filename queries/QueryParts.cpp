@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "reference/ItemPickerWindow.h"
-#include "store/Record.h"
-#include "store/TextForms.h"
+#include "store/engine/Record.h"
+#include "store/engine/TextForms.h"
 #include "ui/Grid.h"
 #include "ui/Keys.h"
 #include "ui/Program.h"

@@ -1,11 +1,11 @@
 #include "queries/ReversalWindow.h"
 
-#include "movements/Reversal.h"
-#include "store/TextForms.h"
+#include "booking/Reversal.h"
+#include "store/engine/TextForms.h"
 #include "ui/Look.h"
 #include "ui/Message.h"
 #include "ui/Program.h"
-#include "users/Session.h"
+#include "booking/Session.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "store/Reversals.h"
+#include "store/statements/Reversals.h"
 #include "ui/EditBox.h"
-#include "users/Session.h"
+#include "booking/Session.h"
 
 // Shows one posted booking and, once a reason is given, books its exact
 // opposite.

@@ -6,9 +6,11 @@
 
 #include "queries/QueryMenus.h"
 #include "queries/QueryParts.h"
-#include "store/Queries.h"
-#include "reference/Lookups.h"
-#include "store/TextForms.h"
+#include "store/statements/Queries.h"
+#include "ui/Combo.h"
+#include "store/book/Paths.h"
+#include "store/statements/Reference.h"
+#include "store/engine/TextForms.h"
 #include "ui/Look.h"
 
 using queries::GridLayout;
@@ -104,10 +106,10 @@ SalesQueryWindow::SalesQueryWindow(Session& session, QWidget* parent) : QDialog(
   connect(高级表格销售->horizontalScrollBar(), &QScrollBar::valueChanged, 高级表格1->horizontalScrollBar(),
           &QScrollBar::setValue);
 
-  reference::LoadBanner(this);
+  ui::LoadBanner(this, store::BannerPath());
   ShowLayout(DetailLayout());
-  reference::FillComboFromList(组合框单位, QStringLiteral("所属单位"));
-  reference::SelectFirstItem(组合框单位);
+  ui::AppendItems(组合框单位, store::ListEntries(QStringLiteral("所属单位")));
+  ui::SelectFirstItem(组合框单位);
 
   connect(单选框明细, &QRadioButton::clicked, this, [this] { ShowLayout(DetailLayout()); });
   connect(单选框汇总, &QRadioButton::clicked, this, [this] { ShowLayout(SummaryLayout()); });

@@ -9,11 +9,11 @@
 #include <QRadioButton>
 #include <QVariantList>
 
-#include "store/Queries.h"
+#include "store/statements/Queries.h"
 #include "ui/DateBox.h"
 #include "ui/EditBox.h"
 #include "ui/Grid.h"
-#include "users/Session.h"
+#include "booking/Session.h"
 
 namespace queries {
 struct GridLayout;

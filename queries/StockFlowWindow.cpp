@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "queries/ReportParts.h"
-#include "store/Reports.h"
+#include "store/statements/Reports.h"
 #include "ui/Message.h"
 
 namespace {

@@ -2,9 +2,11 @@
 
 #include "queries/QueryMenus.h"
 #include "queries/QueryParts.h"
-#include "store/Queries.h"
-#include "reference/Lookups.h"
-#include "store/TextForms.h"
+#include "store/statements/Queries.h"
+#include "ui/Combo.h"
+#include "store/book/Paths.h"
+#include "store/statements/Reference.h"
+#include "store/engine/TextForms.h"
 #include "ui/Look.h"
 
 using queries::GridLayout;
@@ -93,12 +95,12 @@ StockInQueryWindow::StockInQueryWindow(Session& session, QWidget* parent)
   按钮查询 = Place<QPushButton>(this, QStringLiteral("按钮查询"), 696, 449, 70, 26, QStringLiteral("查询"));
   按钮退出 = Place<QPushButton>(this, QStringLiteral("按钮退出"), 696, 488, 70, 26, QStringLiteral("退出"));
 
-  reference::LoadBanner(this);
+  ui::LoadBanner(this, store::BannerPath());
   queries::ApplyLayout(高级表格入库, DetailLayout());
-  reference::FillComboFromList(组合框单位, QStringLiteral("供货单位"));
-  reference::SelectFirstItem(组合框单位);
-  reference::FillComboWithPersonnel(组合框人员);
-  reference::SelectFirstItem(组合框人员);
+  ui::AppendItems(组合框单位, store::ListEntries(QStringLiteral("供货单位")));
+  ui::SelectFirstItem(组合框单位);
+  ui::AppendItems(组合框人员, store::PersonnelNames());
+  ui::SelectFirstItem(组合框人员);
 
   connect(单选框明细, &QRadioButton::clicked, this, &StockInQueryWindow::ShowDetailLayout);
   connect(单选框汇总, &QRadioButton::clicked, this, &StockInQueryWindow::ShowSummaryLayout);

@@ -11,7 +11,7 @@
 #include "ui/DateBox.h"
 #include "ui/EditBox.h"
 #include "ui/Grid.h"
-#include "users/Session.h"
+#include "booking/Session.h"
 
 // Lists the purchases booked into stock, one row each or summed per item.
 class StockInQueryWindow : public QDialog {

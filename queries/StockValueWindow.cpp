@@ -5,8 +5,8 @@
 #include <initializer_list>
 
 #include "queries/ReportParts.h"
-#include "store/Reports.h"
-#include "store/TextForms.h"
+#include "store/statements/Reports.h"
+#include "store/engine/TextForms.h"
 #include "ui/Message.h"
 
 namespace {

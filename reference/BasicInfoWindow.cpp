@@ -3,9 +3,10 @@
 #include <QTabBar>
 
 #include "reference/ChangeLog.h"
-#include "store/Reference.h"
-#include "reference/Lookups.h"
-#include "store/TextForms.h"
+#include "store/statements/Reference.h"
+#include "ui/Combo.h"
+#include "store/book/Paths.h"
+#include "store/engine/TextForms.h"
 #include "ui/Look.h"
 #include "ui/Message.h"
 
@@ -78,10 +79,10 @@ BasicInfoWindow::BasicInfoWindow(Session& session, QWidget* parent) : QDialog(pa
   // Enter in a text box must not add, change or delete anything.
   for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
 
-  reference::LoadBanner(this);
+  ui::LoadBanner(this, store::BannerPath());
   RefreshPersonnelList();
-  reference::FillComboFromList(组合框部门, QStringLiteral("所属单位"));
-  reference::SelectFirstItem(组合框部门);
+  ui::AppendItems(组合框部门, store::ListEntries(QStringLiteral("所属单位")));
+  ui::SelectFirstItem(组合框部门);
   RefreshLookupList();
 
   connect(超级列表框人员, &ui::ReportList::RowSelected, this, &BasicInfoWindow::PersonSelected);
@@ -120,13 +121,13 @@ void BasicInfoWindow::RefreshLookupList() {
 
 void BasicInfoWindow::RefillDepartments() {
   组合框部门->clear();
-  reference::FillComboFromList(组合框部门, QStringLiteral("所属单位"));
-  reference::SelectFirstItem(组合框部门);
+  ui::AppendItems(组合框部门, store::ListEntries(QStringLiteral("所属单位")));
+  ui::SelectFirstItem(组合框部门);
 }
 
 void BasicInfoWindow::PersonSelected(int row) {
   编辑框姓名->setText(超级列表框人员->Text(row, 1));
-  reference::SelectComboItemByText(组合框部门, 超级列表框人员->Text(row, 2));
+  ui::SelectComboItemByText(组合框部门, 超级列表框人员->Text(row, 2));
   session_.remembered.personName = 编辑框姓名->text();
   session_.remembered.personDept = 组合框部门->currentText();
 }

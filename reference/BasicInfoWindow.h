@@ -8,7 +8,7 @@
 
 #include "ui/EditBox.h"
 #include "ui/ReportList.h"
-#include "users/Session.h"
+#include "booking/Session.h"
 
 // The personnel list and the four lookup lists (suppliers, categories,
 // departments, units), each with add, change and delete.

@@ -1,6 +1,6 @@
 #include "reference/ChangeLog.h"
 
-#include "users/Session.h"
+#include "booking/Session.h"
 
 namespace reference {
 

@@ -3,12 +3,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-#include "reference/Importer.h"
-#include "store/Import.h"
+#include "booking/Importer.h"
+#include "store/statements/Import.h"
 #include "ui/Look.h"
 #include "ui/Message.h"
 #include "ui/Program.h"
-#include "users/Session.h"
+#include "booking/Session.h"
 
 namespace {
 

@@ -5,11 +5,12 @@
 #include "reference/ChangeLog.h"
 #include "reference/ReferenceMenus.h"
 #include "reference/ItemList.h"
-#include "store/Database.h"
-#include "store/LowStock.h"
-#include "store/Reference.h"
-#include "reference/Lookups.h"
-#include "store/TextForms.h"
+#include "store/book/Database.h"
+#include "store/statements/LowStock.h"
+#include "store/statements/Reference.h"
+#include "ui/Combo.h"
+#include "store/book/Paths.h"
+#include "store/engine/TextForms.h"
 #include "ui/Look.h"
 #include "ui/Message.h"
 
@@ -86,11 +87,11 @@ ItemCatalogueWindow::ItemCatalogueWindow(Session& session, QWidget* parent)
   for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
 
   SetupItemListGrid(this, 高级表格编码清单);
-  reference::LoadBanner(this);
-  reference::FillComboFromList(组合框类别, QStringLiteral("物品类别"));
-  reference::SelectFirstItem(组合框类别);
-  reference::FillComboFromList(组合框单位, QStringLiteral("计量单位"));
-  reference::SelectFirstItem(组合框单位);
+  ui::LoadBanner(this, store::BannerPath());
+  ui::AppendItems(组合框类别, store::ListEntries(QStringLiteral("物品类别")));
+  ui::SelectFirstItem(组合框类别);
+  ui::AppendItems(组合框单位, store::ListEntries(QStringLiteral("计量单位")));
+  ui::SelectFirstItem(组合框单位);
   FillCategoryTree(this, 树型框1);
   LockFields();
 
@@ -207,8 +208,8 @@ void ItemCatalogueWindow::GridDoubleClicked() {
   编辑框编码->setText(grid->Text(row, 1));
   编辑框名称->setText(grid->Text(row, 2));
   编辑框型号->setText(grid->Text(row, 3));
-  reference::SelectComboItemByText(组合框单位, grid->Text(row, 4));
-  reference::SelectComboItemByText(组合框类别, grid->Text(row, 5));
+  ui::SelectComboItemByText(组合框单位, grid->Text(row, 4));
+  ui::SelectComboItemByText(组合框类别, grid->Text(row, 5));
   session_.remembered.itemCode = 编辑框编码->text();
   std::optional<qint64> minimum;
   if (!store::ReadMinimumStock(session_.remembered.itemCode, &minimum))

@@ -10,7 +10,7 @@
 
 #include "ui/EditBox.h"
 #include "ui/Grid.h"
-#include "users/Session.h"
+#include "booking/Session.h"
 
 // The item catalogue: lists, adds, changes and deletes items.
 class ItemCatalogueWindow : public QDialog {

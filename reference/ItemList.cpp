@@ -2,8 +2,8 @@
 
 #include <QTreeWidget>
 
-#include "store/Database.h"
-#include "store/TextForms.h"
+#include "store/book/Database.h"
+#include "store/engine/TextForms.h"
 #include "ui/Grid.h"
 #include "ui/Message.h"
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QVariantList>
 
-#include "store/Reference.h"
+#include "store/statements/Reference.h"
 
 class QTreeWidget;
 class QWidget;

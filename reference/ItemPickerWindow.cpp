@@ -7,7 +7,7 @@
 #include "reference/ReferenceMenus.h"
 #include "reference/ItemCatalogueWindow.h"
 #include "reference/ItemList.h"
-#include "store/TextForms.h"
+#include "store/engine/TextForms.h"
 #include "ui/Look.h"
 #include "ui/Program.h"
 

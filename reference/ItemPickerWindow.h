@@ -6,7 +6,7 @@
 
 #include "ui/EditBox.h"
 #include "ui/Grid.h"
-#include "users/Session.h"
+#include "booking/Session.h"
 
 class QGroupBox;
 class QTimer;

@@ -3,7 +3,7 @@
 #include <QAbstractButton>
 #include <QDateTimeEdit>
 
-#include "store/TextForms.h"
+#include "store/engine/TextForms.h"
 
 namespace listings {
 

@@ -1,7 +1,8 @@
 #include "shell/AboutWindow.h"
 
 #include "shell/ShellControls.h"
-#include "reference/Lookups.h"
+#include "ui/Combo.h"
+#include "store/book/Paths.h"
 #include "ui/Look.h"
 
 AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
@@ -31,7 +32,7 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
   按钮欢迎 = Place<QPushButton>(this, QStringLiteral("按钮欢迎"), 88, 261, 80, 32, QStringLiteral("谢谢使用"));
   按钮1 = Place<QPushButton>(this, QStringLiteral("按钮1"), 320, 261, 80, 32, QStringLiteral("确定"));
 
-  reference::LoadBanner(this);
+  ui::LoadBanner(this, store::BannerPath());
 
   // "谢谢使用" is only a greeting: it stays unconnected.
   connect(按钮1, &QPushButton::clicked, this, &QDialog::accept);

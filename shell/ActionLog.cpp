@@ -1,7 +1,7 @@
 #include "shell/ActionLog.h"
 
-#include "store/ActivityLog.h"
-#include "users/Session.h"
+#include "store/statements/ActivityLog.h"
+#include "booking/Session.h"
 
 namespace shell {
 

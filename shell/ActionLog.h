@@ -4,8 +4,8 @@
 #include <QList>
 #include <QString>
 
-#include "store/Backup.h"
-#include "users/Session.h"
+#include "store/transfer/Backup.h"
+#include "booking/Session.h"
 
 namespace shell {
 

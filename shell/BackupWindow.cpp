@@ -5,11 +5,11 @@
 #include <QFileDialog>
 
 #include "shell/ActionLog.h"
-#include "store/Backup.h"
-#include "store/Database.h"
-#include "store/ServerDump.h"
-#include "store/Settings.h"
-#include "store/TextForms.h"
+#include "store/transfer/Backup.h"
+#include "store/book/Database.h"
+#include "store/transfer/ServerDump.h"
+#include "store/book/Settings.h"
+#include "store/engine/TextForms.h"
 #include "ui/Look.h"
 #include "ui/Message.h"
 #include "ui/Program.h"

@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "ui/Grid.h"
-#include "users/Session.h"
+#include "booking/Session.h"
 
 // "备份数据": a checked copy of the open book into a folder the user picks.
 class BackupWindow : public QDialog {

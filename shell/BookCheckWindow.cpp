@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "shell/ActionLog.h"
-#include "store/BookCheck.h"
-#include "store/Database.h"
-#include "store/TextForms.h"
+#include "store/book/BookCheck.h"
+#include "store/book/Database.h"
+#include "store/engine/TextForms.h"
 #include "ui/GridMenu.h"
 #include "ui/Look.h"
 #include "ui/Message.h"

@@ -4,7 +4,7 @@
 #include <QPushButton>
 
 #include "ui/Grid.h"
-#include "users/Session.h"
+#include "booking/Session.h"
 
 // "数据检查": the integrity of the book file and every item's stock ledger
 // against its movements, listed as a table of differences. Repairs nothing.

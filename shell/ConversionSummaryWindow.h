@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "store/BookConversion.h"
+#include "store/transfer/BookConversion.h"
 #include "ui/Grid.h"
 
 // What a conversion of an old-format book carried over: the row count of

@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "shell/ActionLog.h"
-#include "store/Backup.h"
-#include "store/Paths.h"
-#include "store/Settings.h"
+#include "store/transfer/Backup.h"
+#include "store/book/Paths.h"
+#include "store/book/Settings.h"
 #include "ui/Message.h"
 
 namespace shell {

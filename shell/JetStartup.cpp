@@ -4,8 +4,8 @@
 #include <QScreen>
 
 #include "shell/ConversionSummaryWindow.h"
-#include "store/BookConversion.h"
-#include "store/JetBook.h"
+#include "store/transfer/BookConversion.h"
+#include "store/transfer/JetBook.h"
 #include "ui/Message.h"
 #include "ui/Program.h"
 

@@ -10,7 +10,7 @@
 #include "shell/ShellControls.h"
 #include "ui/Look.h"
 #include "ui/Message.h"
-#include "users/Session.h"
+#include "booking/Session.h"
 #include "ui/Program.h"
 
 namespace {

@@ -25,12 +25,12 @@
 #include "shell/CombinedViewWindow.h"
 #include "shell/GuideWindow.h"
 #include "shell/RestoreWindow.h"
-#include "store/Paths.h"
+#include "store/book/Paths.h"
 #include "ui/Message.h"
 #include "ui/Program.h"
 #include "users/ActivityLogWindow.h"
 #include "users/PasswordWindow.h"
-#include "users/Session.h"
+#include "booking/Session.h"
 #include "users/UserAdminWindow.h"
 
 namespace nav {

@@ -7,15 +7,15 @@
 
 #include "shell/DailyBackup.h"
 #include "shell/ActionLog.h"
-#include "store/Database.h"
-#include "store/ServerDump.h"
-#include "store/Settings.h"
-#include "store/TextForms.h"
+#include "store/book/Database.h"
+#include "store/transfer/ServerDump.h"
+#include "store/book/Settings.h"
+#include "store/engine/TextForms.h"
 #include "ui/Look.h"
 #include "ui/Message.h"
 #include "ui/Program.h"
 #include "users/LoginWindow.h"
-#include "users/Session.h"
+#include "booking/Session.h"
 
 namespace {
 const QString kTitle = QStringLiteral("温馨提示");

@@ -6,7 +6,7 @@
 #include <QObject>
 #include <memory>
 
-#include "users/Session.h"
+#include "booking/Session.h"
 
 class MainWindow;
 

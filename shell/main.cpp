@@ -6,8 +6,8 @@
 #include "shell/MainWindow.h"
 #include "shell/ShellControls.h"
 #include "shell/Startup.h"
-#include "store/Database.h"
-#include "store/Settings.h"
+#include "store/book/Database.h"
+#include "store/book/Settings.h"
 #include "ui/Look.h"
 #include "ui/Program.h"
 

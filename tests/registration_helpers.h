@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "reference/ItemPickerWindow.h"
-#include "store/Database.h"
+#include "store/book/Database.h"
 #include "tests/support/Fixture.h"
 #include "ui/Program.h"
 

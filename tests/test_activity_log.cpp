@@ -7,16 +7,16 @@
 
 #include "reference/BasicInfoWindow.h"
 #include "reference/ItemCatalogueWindow.h"
-#include "store/ActivityLog.h"
-#include "store/Database.h"
-#include "store/TextForms.h"
+#include "store/statements/ActivityLog.h"
+#include "store/book/Database.h"
+#include "store/engine/TextForms.h"
 #include "tests/support/Fixture.h"
 #include "ui/Look.h"
 #include "ui/Program.h"
 #include "users/ActivityLogWindow.h"
 #include "users/LoginWindow.h"
 #include "users/PasswordWindow.h"
-#include "users/Session.h"
+#include "booking/Session.h"
 #include "users/UserAdminWindow.h"
 
 using namespace testing_support;

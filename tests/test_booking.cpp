@@ -3,10 +3,10 @@
 #include <QTest>
 #include <cmath>
 
-#include "movements/Booking.h"
-#include "store/ActivityLog.h"
-#include "store/Database.h"
-#include "store/Movements.h"
+#include "booking/Booking.h"
+#include "store/statements/ActivityLog.h"
+#include "store/book/Database.h"
+#include "store/statements/Movements.h"
 #include "tests/support/Fixture.h"
 
 using booking::Result;

@@ -8,17 +8,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "reference/Csv.h"
-#include "reference/ImportPlan.h"
+#include "booking/Csv.h"
+#include "booking/ImportPlan.h"
 #include "reference/ImportWindow.h"
-#include "reference/Importer.h"
-#include "store/ActivityLog.h"
-#include "store/Database.h"
-#include "store/Movements.h"
-#include "store/Queries.h"
-#include "store/Reference.h"
+#include "booking/Importer.h"
+#include "store/statements/ActivityLog.h"
+#include "store/book/Database.h"
+#include "store/statements/Movements.h"
+#include "store/statements/Queries.h"
+#include "store/statements/Reference.h"
 #include "tests/support/Fixture.h"
-#include "users/Session.h"
+#include "booking/Session.h"
 
 using testing_support::TestSession;
 

@@ -9,7 +9,8 @@
 #include "reference/BasicInfoWindow.h"
 #include "reference/ItemCatalogueWindow.h"
 #include "reference/ItemPickerWindow.h"
-#include "reference/Lookups.h"
+#include "ui/Combo.h"
+#include "store/statements/Reference.h"
 #include "tests/support/Fixture.h"
 #include "ui/ReportList.h"
 #include "users/LoginWindow.h"
@@ -75,7 +76,7 @@ class EntryOrderTest : public QObject {
     for (const QString& entry : kEntered)
       book.Exec(QStringLiteral("insert into ") + table + QStringLiteral("(内容) values (?)"), {entry});
     QComboBox combo;
-    reference::FillComboFromList(&combo, table);
+    ui::AppendItems(&combo, store::ListEntries(table));
     QCOMPARE(Last(Items(combo), 2), kEntered);
   }
 
@@ -84,7 +85,7 @@ class EntryOrderTest : public QObject {
     Book book;
     EnterPeople(book);
     QComboBox combo;
-    reference::FillComboWithPersonnel(&combo);
+    ui::AppendItems(&combo, store::PersonnelNames());
     QCOMPARE(Items(combo), kPeople);
   }
 

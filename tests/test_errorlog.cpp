@@ -6,12 +6,12 @@
 #include <QFile>
 #include <QTest>
 
-#include "movements/Booking.h"
+#include "booking/Booking.h"
 #include "movements/StockInWindow.h"
-#include "store/Database.h"
-#include "store/ErrorLog.h"
-#include "store/Movements.h"
-#include "store/Reference.h"
+#include "store/book/Database.h"
+#include "store/engine/ErrorLog.h"
+#include "store/statements/Movements.h"
+#include "store/statements/Reference.h"
 #include "tests/registration_helpers.h"
 #include "tests/support/Fixture.h"
 

@@ -12,7 +12,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-#include "store/TextForms.h"
+#include "store/engine/TextForms.h"
 #include "tests/support/Fixture.h"
 #include "tests/support/PdfText.h"
 #include "ui/CellText.h"

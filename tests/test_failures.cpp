@@ -12,7 +12,7 @@
 
 #include "movements/SalesWindow.h"
 #include "movements/StockInWindow.h"
-#include "store/Database.h"
+#include "store/book/Database.h"
 #include "tests/registration_helpers.h"
 #include "tests/support/Fixture.h"
 

@@ -8,10 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "movements/IssueSlip.h"
+#include "ui/IssueSlip.h"
 #include "movements/StockOutWindow.h"
 #include "queries/StockOutQueryWindow.h"
-#include "reference/Lookups.h"
+#include "ui/Combo.h"
 #include "tests/registration_helpers.h"
 #include "tests/support/PdfText.h"
 #include "ui/GridMenu.h"
@@ -82,8 +82,8 @@ class IssueSlipTest : public QObject {
       QVERIFY(!w.按钮打印领用单->geometry().intersects(other->geometry()));
     QVERIFY(!w.按钮打印领用单->isEnabled());
 
-    reference::SelectComboItemByText(w.组合框领用部门, QStringLiteral("后勤'保障部"));
-    reference::SelectComboItemByText(w.组合框领取人, QStringLiteral("李四"));
+    ui::SelectComboItemByText(w.组合框领用部门, QStringLiteral("后勤'保障部"));
+    ui::SelectComboItemByText(w.组合框领取人, QStringLiteral("李四"));
     w.日期框出库->setDateTime(QDateTime(QDate(2025, 3, 8), QTime(9, 15)));
     AddRow(w, QStringLiteral("0102"), QStringLiteral("4"));
     AddRow(w, QStringLiteral("0201"), QStringLiteral("1"));

@@ -13,15 +13,15 @@
 #include "shell/ConversionSummaryWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
-#include "store/BookConversion.h"
-#include "store/Database.h"
-#include "store/JetBook.h"
-#include "store/Paths.h"
-#include "store/TextForms.h"
+#include "store/transfer/BookConversion.h"
+#include "store/book/Database.h"
+#include "store/transfer/JetBook.h"
+#include "store/book/Paths.h"
+#include "store/engine/TextForms.h"
 #include "tests/support/Fixture.h"
 #include "ui/Program.h"
 #include "users/LoginWindow.h"
-#include "users/Session.h"
+#include "booking/Session.h"
 
 using namespace testing_support;
 

@@ -29,7 +29,7 @@
 #include "tests/registration_helpers.h"
 #include "ui/Look.h"
 #include "users/LoginWindow.h"
-#include "users/Session.h"
+#include "booking/Session.h"
 
 using testing_support::TestSession;
 

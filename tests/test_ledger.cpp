@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "movements/StockLedger.h"
-#include "store/Database.h"
-#include "store/TextForms.h"
+#include "store/book/Database.h"
+#include "store/engine/TextForms.h"
 #include "tests/support/Fixture.h"
 #include "ui/Grid.h"
 #include "ui/Message.h"

@@ -9,7 +9,7 @@
 #include "tests/support/Fixture.h"
 #include "ui/Program.h"
 #include "users/LoginWindow.h"
-#include "users/Session.h"
+#include "booking/Session.h"
 
 using namespace testing_support;
 

@@ -9,9 +9,9 @@
 #include "reference/ItemCatalogueWindow.h"
 #include "reference/ItemList.h"
 #include "shell/Navigation.h"
-#include "store/Settings.h"
-#include "store/Upgrade.h"
-#include "store/UpgradeIndexes.h"
+#include "store/book/Settings.h"
+#include "store/book/Upgrade.h"
+#include "store/book/UpgradeIndexes.h"
 #include "tests/support/Fixture.h"
 #include "ui/Program.h"
 

@@ -17,12 +17,12 @@
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
 #include "shell/ShellControls.h"
-#include "store/Database.h"
-#include "store/TextForms.h"
+#include "store/book/Database.h"
+#include "store/engine/TextForms.h"
 #include "tests/support/Fixture.h"
 #include "ui/Program.h"
 #include "users/LoginWindow.h"
-#include "users/Session.h"
+#include "booking/Session.h"
 
 using namespace testing_support;
 

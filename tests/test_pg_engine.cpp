@@ -5,12 +5,12 @@
 #include <cmath>
 #include <limits>
 
-#include "movements/Booking.h"
-#include "store/Database.h"
-#include "store/Movements.h"
-#include "store/Reference.h"
-#include "store/Schema.h"
-#include "store/TextForms.h"
+#include "booking/Booking.h"
+#include "store/book/Database.h"
+#include "store/statements/Movements.h"
+#include "store/statements/Reference.h"
+#include "store/book/Schema.h"
+#include "store/engine/TextForms.h"
 #include "tests/support/Fixture.h"
 #include "tests/support/PgServer.h"
 

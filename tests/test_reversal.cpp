@@ -3,11 +3,11 @@
 // of the two roles and the log entry.
 #include <QTest>
 
-#include "movements/Booking.h"
-#include "movements/Reversal.h"
-#include "store/ActivityLog.h"
-#include "store/Database.h"
-#include "store/Movements.h"
+#include "booking/Booking.h"
+#include "booking/Reversal.h"
+#include "store/statements/ActivityLog.h"
+#include "store/book/Database.h"
+#include "store/statements/Movements.h"
 #include "tests/support/Fixture.h"
 
 using booking::Refusal;

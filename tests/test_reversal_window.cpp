@@ -5,18 +5,18 @@
 #include <QMenu>
 #include <QTest>
 
-#include "movements/Booking.h"
+#include "booking/Booking.h"
 #include "queries/ReversalWindow.h"
 #include "queries/SalesQueryWindow.h"
 #include "queries/StockInQueryWindow.h"
 #include "queries/StockOutQueryWindow.h"
 #include "queries/QueryParts.h"
-#include "store/Database.h"
+#include "store/book/Database.h"
 #include "tests/support/Fixture.h"
 #include "ui/GridMenu.h"
 #include "ui/Look.h"
 #include "ui/Program.h"
-#include "users/Session.h"
+#include "booking/Session.h"
 
 using namespace testing_support;
 

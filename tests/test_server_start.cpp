@@ -9,16 +9,16 @@
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
 #include "shell/RestoreWindow.h"
-#include "store/Database.h"
-#include "store/Paths.h"
-#include "store/Schema.h"
-#include "store/Settings.h"
+#include "store/book/Database.h"
+#include "store/book/Paths.h"
+#include "store/book/Schema.h"
+#include "store/book/Settings.h"
 #include "tests/support/Fixture.h"
 #include "tests/support/PgServer.h"
 #include "ui/Program.h"
 #include "users/LoginWindow.h"
 #include "users/ServerPasswordWindow.h"
-#include "users/Session.h"
+#include "booking/Session.h"
 
 using namespace testing_support;
 

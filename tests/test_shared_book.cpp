@@ -6,9 +6,9 @@
 #include <QProcess>
 #include <QTest>
 
-#include "movements/Booking.h"
-#include "store/Database.h"
-#include "store/Schema.h"
+#include "booking/Booking.h"
+#include "store/book/Database.h"
+#include "store/book/Schema.h"
 #include "tests/support/PgServer.h"
 
 using namespace store;

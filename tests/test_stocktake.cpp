@@ -8,18 +8,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "movements/CountBooking.h"
-#include "movements/CountFigures.h"
+#include "booking/CountBooking.h"
+#include "booking/CountFigures.h"
 #include "movements/StocktakeDifferenceWindow.h"
 #include "movements/StocktakeWindow.h"
 #include "queries/StockInQueryWindow.h"
-#include "store/ActivityLog.h"
-#include "store/Queries.h"
+#include "store/statements/ActivityLog.h"
+#include "store/statements/Queries.h"
 #include "tests/registration_helpers.h"
 #include "tests/support/PdfText.h"
 #include "ui/GridPrint.h"
 #include "ui/Program.h"
-#include "users/Session.h"
+#include "booking/Session.h"
 
 using testing_support::TestSession;
 

@@ -6,16 +6,16 @@
 #include <QLabel>
 #include <QTest>
 
-#include "store/Database.h"
-#include "reference/Lookups.h"
-#include "store/Paths.h"
-#include "store/Schema.h"
-#include "store/TextForms.h"
+#include "store/book/Database.h"
+#include "store/statements/Reference.h"
+#include "ui/Combo.h"
+#include "store/book/Paths.h"
+#include "store/book/Schema.h"
+#include "store/engine/TextForms.h"
 #include "tests/support/Fixture.h"
 #include "tests/support/PgServer.h"
 
 using namespace store;
-using namespace reference;
 using testing_support::Book;
 using testing_support::NewBookLocation;
 using testing_support::TestingOnServer;
@@ -348,18 +348,18 @@ class StoreTest : public QObject {
     Book book;
     book.Exec(QStringLiteral("insert into 所属单位(内容) values ('财务科'),('后勤')"));
     QComboBox combo;
-    FillComboFromList(&combo, QStringLiteral("所属单位"));
+    ui::AppendItems(&combo, ListEntries(QStringLiteral("所属单位")));
     QCOMPARE(combo.count(), 3);
     QCOMPARE(combo.currentIndex(), -1);  // selection untouched
     combo.setCurrentIndex(2);
-    FillComboFromList(&combo, QStringLiteral("所属单位"));
+    ui::AppendItems(&combo, ListEntries(QStringLiteral("所属单位")));
     QCOMPARE(combo.count(), 6);  // twice lists twice
     QCOMPARE(combo.currentIndex(), 2);
-    FillComboFromList(&combo, QStringLiteral("用户表"));  // not a list table
+    ui::AppendItems(&combo, ListEntries(QStringLiteral("用户表")));  // not a list table
     QCOMPARE(combo.count(), 6);
     QComboBox people;
     book.Exec(QStringLiteral("insert into 常用人员(姓名,所属单位) values ('张三','后勤'),('李四','后勤')"));
-    FillComboWithPersonnel(&people);
+    ui::AppendItems(&people, PersonnelNames());
     QCOMPARE(people.itemText(0), QStringLiteral("张三"));
     QCOMPARE(people.count(), 2);
   }
@@ -368,9 +368,9 @@ class StoreTest : public QObject {
     QComboBox combo;
     combo.addItems({"甲", "乙", "甲", "丙"});
     combo.setCurrentIndex(3);
-    SelectComboItemByText(&combo, QStringLiteral("丁"));
+    ui::SelectComboItemByText(&combo, QStringLiteral("丁"));
     QCOMPARE(combo.currentIndex(), 3);
-    SelectComboItemByText(&combo, QStringLiteral("甲"));
+    ui::SelectComboItemByText(&combo, QStringLiteral("甲"));
     QCOMPARE(combo.currentIndex(), 2);  // the later one
   }
 
@@ -380,12 +380,12 @@ class StoreTest : public QObject {
     auto* box = new QLabel(&window);
     box->setObjectName(QStringLiteral("图片框1"));
     QFile::remove(BannerPath());
-    LoadBanner(&window);  // missing: empty and silent
+    ui::LoadBanner(&window, BannerPath());  // missing: empty and silent
     QVERIFY(box->pixmap().isNull());
     QPixmap picture(40, 20);
     picture.fill(Qt::green);
     QVERIFY(picture.save(BannerPath(), "JPG"));
-    LoadBanner(&window);
+    ui::LoadBanner(&window, BannerPath());
     QCOMPARE(box->pixmap().size(), QSize(40, 20));
   }
 };

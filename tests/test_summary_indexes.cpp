@@ -7,12 +7,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "store/Database.h"
-#include "store/Paths.h"
-#include "store/Queries.h"
-#include "store/Schema.h"
-#include "store/Upgrade.h"
-#include "store/UpgradeIndexes.h"
+#include "store/book/Database.h"
+#include "store/book/Paths.h"
+#include "store/statements/Queries.h"
+#include "store/book/Schema.h"
+#include "store/book/Upgrade.h"
+#include "store/book/UpgradeIndexes.h"
 #include "tests/support/Fixture.h"
 #include "tests/support/PgServer.h"
 

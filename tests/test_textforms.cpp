@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <random>
 
-#include "store/TextForms.h"
+#include "store/engine/TextForms.h"
 
 using namespace store;
 

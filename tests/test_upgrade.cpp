@@ -5,14 +5,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "movements/Booking.h"
-#include "store/ActivityLog.h"
-#include "store/Database.h"
-#include "store/Movements.h"
-#include "store/Paths.h"
-#include "store/Schema.h"
-#include "store/SqliteEngine.h"
-#include "store/Upgrade.h"
+#include "booking/Booking.h"
+#include "store/statements/ActivityLog.h"
+#include "store/book/Database.h"
+#include "store/statements/Movements.h"
+#include "store/book/Paths.h"
+#include "store/book/Schema.h"
+#include "store/engine/SqliteEngine.h"
+#include "store/book/Upgrade.h"
 #include "tests/support/Fixture.h"
 
 namespace {

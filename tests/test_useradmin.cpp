@@ -11,7 +11,7 @@
 #include "ui/Look.h"
 #include "ui/Program.h"
 #include "users/LoginWindow.h"
-#include "users/Session.h"
+#include "booking/Session.h"
 #include "users/UserAdminWindow.h"
 
 using namespace testing_support;

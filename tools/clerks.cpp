@@ -15,9 +15,9 @@
 #include <cstdio>
 #include <random>
 
-#include "movements/Booking.h"
-#include "store/Database.h"
-#include "store/Reference.h"
+#include "booking/Booking.h"
+#include "store/book/Database.h"
+#include "store/statements/Reference.h"
 
 namespace {
 

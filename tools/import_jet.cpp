@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <cstdio>
 
-#include "store/BookConversion.h"
+#include "store/transfer/BookConversion.h"
 
 int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);

@@ -8,8 +8,8 @@
 #include <QFileInfo>
 #include <cstdio>
 
-#include "store/Engine.h"
-#include "store/Schema.h"
+#include "store/engine/Engine.h"
+#include "store/book/Schema.h"
 
 int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);

@@ -13,8 +13,8 @@
 #include <sqlite3.h>
 #include <vector>
 
-#include "store/Schema.h"
-#include "store/TextForms.h"
+#include "store/book/Schema.h"
+#include "store/engine/TextForms.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "store/Database.h"
-#include "store/Schema.h"
+#include "store/book/Database.h"
+#include "store/book/Schema.h"
 
 using store::Engine;
 

@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
           libsqlite3-dev mdbtools-dev libmdb3 libgl-dev fonts-noto-cjk fcitx5-frontend-qt6
           libxlsxwriter-dev qt6-charts-dev libqt6opengl6-dev poppler-utils unzip xdg-utils
-          postgresql postgresql-client libpq-dev)
+          postgresql postgresql-client libpq-dev ninja-build mold)
 
 missing=()
 for package in "${PACKAGES[@]}"; do
@@ -22,5 +22,10 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo ${TESSARYN_CMAKE_ARGS:-} >/dev/null
+# A build folder first configured by another generator is configured anew;
+# only CMake's own files go, never the program folder with its book.
+if [ -f build/CMakeCache.txt ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' build/CMakeCache.txt; then
+  rm -rf build/CMakeCache.txt build/CMakeFiles
+fi
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${TESSARYN_CMAKE_ARGS:-} >/dev/null
 cmake --build build -j "$(nproc)"

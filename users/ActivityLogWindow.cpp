@@ -1,14 +1,14 @@
 #include "users/ActivityLogWindow.h"
 
-#include "store/ActivityLog.h"
-#include "store/Reference.h"
-#include "store/TextForms.h"
+#include "store/statements/ActivityLog.h"
+#include "store/statements/Reference.h"
+#include "store/engine/TextForms.h"
 #include "ui/GridListing.h"
 #include "ui/GridMenu.h"
 #include "ui/Look.h"
 #include "ui/Message.h"
 #include "ui/Program.h"
-#include "users/Session.h"
+#include "booking/Session.h"
 
 namespace {
 

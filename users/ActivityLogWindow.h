@@ -7,7 +7,7 @@
 
 #include "ui/DateBox.h"
 #include "ui/Grid.h"
-#include "users/Session.h"
+#include "booking/Session.h"
 
 // The 操作日志, newest first, narrowed by days, user and action.
 class ActivityLogWindow : public QDialog {

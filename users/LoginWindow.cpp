@@ -2,14 +2,15 @@
 
 #include <QCloseEvent>
 
-#include "store/LoggedChange.h"
-#include "store/Reference.h"
-#include "reference/Lookups.h"
-#include "store/TextForms.h"
+#include "store/statements/LoggedChange.h"
+#include "store/statements/Reference.h"
+#include "ui/Combo.h"
+#include "store/book/Paths.h"
+#include "store/engine/TextForms.h"
 #include "ui/Look.h"
 #include "ui/Message.h"
 #include "ui/Program.h"
-#include "users/Session.h"
+#include "booking/Session.h"
 
 namespace {
 const QString kTitle = QStringLiteral("温馨提示");
@@ -50,8 +51,8 @@ LoginWindow::LoginWindow(Session& session, QWidget* parent) : QDialog(parent), s
   connect(超级按钮退出, &QPushButton::clicked, this, [] { ui::EndProgram(); });
 
   LoadUserNames();
-  reference::LoadBanner(this);
-  reference::SelectFirstItem(组合框登录名);
+  ui::LoadBanner(this, store::BannerPath());
+  ui::SelectFirstItem(组合框登录名);
   编辑框密码->setFocus();
 }
 

@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "ui/EditBox.h"
-#include "users/Session.h"
+#include "booking/Session.h"
 
 // Sign-in: choose a user, type the password. Only a right password or the
 // end of the program closes it; the session counts the wrong ones.

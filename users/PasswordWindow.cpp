@@ -1,12 +1,12 @@
 #include "users/PasswordWindow.h"
 
-#include "store/LoggedChange.h"
-#include "store/Reference.h"
-#include "store/TextForms.h"
+#include "store/statements/LoggedChange.h"
+#include "store/statements/Reference.h"
+#include "store/engine/TextForms.h"
 #include "ui/Look.h"
 #include "ui/Message.h"
 #include "ui/Program.h"
-#include "users/Session.h"
+#include "booking/Session.h"
 
 namespace {
 const QString kTitle = QStringLiteral("温馨提示");

@@ -4,7 +4,7 @@
 #include <QPushButton>
 
 #include "ui/EditBox.h"
-#include "users/Session.h"
+#include "booking/Session.h"
 
 // The signed-in user changes their own password: the old one, the new one
 // twice.

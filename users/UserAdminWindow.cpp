@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <vector>
 
-#include "store/LoggedChange.h"
-#include "store/Reference.h"
-#include "reference/Lookups.h"
-#include "store/TextForms.h"
+#include "store/statements/LoggedChange.h"
+#include "store/statements/Reference.h"
+#include "ui/Combo.h"
+#include "store/book/Paths.h"
+#include "store/engine/TextForms.h"
 #include "ui/Look.h"
 #include "ui/Message.h"
 #include "ui/Program.h"
-#include "users/Session.h"
+#include "booking/Session.h"
 
 namespace {
 const QString kTitle = QStringLiteral("温馨提示");
@@ -51,9 +52,9 @@ UserAdminWindow::UserAdminWindow(Session& session, QWidget* parent) : QDialog(pa
   connect(按钮删除, &QPushButton::clicked, this, &UserAdminWindow::DeleteUser);
   connect(按钮退出, &QPushButton::clicked, this, &QDialog::reject);
 
-  reference::LoadBanner(this);
-  reference::FillComboFromList(组合框部门, QStringLiteral("所属单位"));
-  reference::SelectFirstItem(组合框部门);
+  ui::LoadBanner(this, store::BannerPath());
+  ui::AppendItems(组合框部门, store::ListEntries(QStringLiteral("所属单位")));
+  ui::SelectFirstItem(组合框部门);
   组合框权限->setCurrentIndex(0);
   RefreshUserList();
 }
@@ -88,8 +89,8 @@ bool UserAdminWindow::UserNameTaken(const QString& name) {
 
 void UserAdminWindow::RowSelected(int row) {
   编辑框姓名->setText(超级列表框显示->Text(row, 1));
-  reference::SelectComboItemByText(组合框部门, 超级列表框显示->Text(row, 2));
-  reference::SelectComboItemByText(组合框权限, 超级列表框显示->Text(row, 4));
+  ui::SelectComboItemByText(组合框部门, 超级列表框显示->Text(row, 2));
+  ui::SelectComboItemByText(组合框权限, 超级列表框显示->Text(row, 4));
 }
 
 void UserAdminWindow::AddUser() {

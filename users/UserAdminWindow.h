@@ -7,7 +7,7 @@
 
 #include "ui/EditBox.h"
 #include "ui/ReportList.h"
-#include "users/Session.h"
+#include "booking/Session.h"
 
 // Lists, adds and deletes the users who may sign in. A user is changed by
 // deleting and adding it again.

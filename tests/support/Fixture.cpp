@@ -12,9 +12,9 @@
 #include <QStyleOptionFrame>
 #include <cstdio>
 
-#include "store/ActivityLog.h"
-#include "store/Paths.h"
-#include "store/Schema.h"
+#include "store/statements/ActivityLog.h"
+#include "store/book/Paths.h"
+#include "store/book/Schema.h"
 #include "tests/support/PgServer.h"
 #include "ui/Program.h"
 #include "users/PasswordWindow.h"

@@ -12,10 +12,10 @@
 #include <deque>
 #include <memory>
 
-#include "store/Database.h"
+#include "store/book/Database.h"
 #include "ui/Grid.h"
 #include "ui/Message.h"
-#include "users/Session.h"
+#include "booking/Session.h"
 
 namespace testing_support {
 

@@ -11,7 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "store/Engine.h"
+#include "store/engine/Engine.h"
 
 namespace testing_support {
 

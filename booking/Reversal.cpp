@@ -1,0 +1,189 @@
+#include "booking/Reversal.h"
+
+#include <cmath>
+
+#include "store/statements/ActivityLog.h"
+#include "store/book/Database.h"
+#include "store/engine/TextForms.h"
+
+namespace booking {
+
+namespace {
+
+using Row = store::Transaction;
+
+ReversalOutcome Refuse(Refusal refusal) { return {refusal, {}, 0, 0}; }
+
+ReversalOutcome Failure(Row* row, Result kind) {
+  Outcome outcome{kind, store::数据库连接1.LastFault(), store::数据库连接1.LastError()};
+  if (store::IsEnvironmental(outcome.fault)) outcome.result = Result::Unavailable;
+  if (row) row->Rollback();
+  return {Refusal::Failed, outcome, 0, 0};
+}
+
+QString Figure(double value) { return store::RealText(value); }
+
+// The stored row of that number, checked for reversal inside the transaction.
+Refusal Load(store::Movement kind, qint64 number, const QString& reason, const Reverser& by,
+             std::optional<store::Booked>* row, bool* read) {
+  *read = store::ReadBooked(kind, number, row);
+  if (!*read) return Refusal::Failed;
+  if (!*row) return Refusal::Gone;
+  if (store::RemoveSpaces(reason).isEmpty()) return Refusal::NoReason;
+  return CheckReversible(**row, by);
+}
+
+// With nothing left on hand no value may stay behind: it is set to 0 and
+// the difference returned for the log.
+bool ClearLeftover(const QString& code, double* leftover) {
+  std::optional<store::LedgerRow> ledger;
+  if (!store::ReadLedgerRow(code, &ledger)) return false;
+  *leftover = 0;
+  if (!ledger || ledger->quantity != 0 || ledger->value == 0) return true;
+  *leftover = ledger->value;
+  return store::SetLedgerValue(code, 0);
+}
+
+using Insert = std::function<bool(qint64* number)>;
+using Ledger = std::function<Refusal()>;
+
+ReversalOutcome Run(store::Movement kind, qint64 number, const QString& reason, const Reverser& by,
+                    const std::function<std::pair<Insert, Ledger>(const store::Booked&, store::Entry)>& plan) {
+  Row row;
+  if (!row.Begun()) return Failure(nullptr, Result::Unavailable);
+  std::optional<store::Booked> booked;
+  bool read = false;
+  const Refusal refusal = Load(kind, number, reason, by, &booked, &read);
+  if (!read) return Failure(&row, Result::MovementRefused);
+  if (refusal != Refusal::None) {
+    row.Rollback();
+    return Refuse(refusal);
+  }
+  store::Entry entry = by.entry;
+  entry.at = QDateTime::currentDateTime();
+  const auto [insert, ledger] = plan(*booked, entry);
+  const Refusal ledgerRefusal = ledger();
+  if (ledgerRefusal == Refusal::Failed) return Failure(&row, Result::LedgerFailed);
+  if (ledgerRefusal != Refusal::None) {
+    row.Rollback();
+    return Refuse(ledgerRefusal);
+  }
+  ReversalOutcome done;
+  if (!insert(&done.number)) return Failure(&row, Result::MovementRefused);
+  const QString code = store::RemoveSpaces(booked->code);
+  if (!ClearLeftover(code, &done.leftover)) return Failure(&row, Result::LedgerFailed);
+  QString text = QStringLiteral("冲销 %1 %2 物品编码 %3 数量 %4 原因 %5")
+                     .arg(store::TableName(kind))
+                     .arg(number)
+                     .arg(booked->code)
+                     .arg(booked->quantity)
+                     .arg(reason);
+  if (done.leftover != 0) text += QStringLiteral("；数量为0，余下金额 %1 已清零").arg(Figure(done.leftover));
+  if (!store::AppendLog({0, entry.at, entry.by, entry.window, QStringLiteral("冲销"),
+                         QStringLiteral("%1 %2").arg(store::TableName(kind)).arg(done.number), text}))
+    return Failure(&row, Result::LedgerFailed);
+  if (!row.Commit()) {
+    Outcome outcome{Result::LedgerFailed, row.CommitFault(), row.CommitError()};
+    if (store::IsEnvironmental(outcome.fault)) outcome.result = Result::Unavailable;
+    return {Refusal::Failed, outcome, 0, 0};
+  }
+  return done;
+}
+
+// Raises the ledger by quantity at the unit value given.
+Refusal GiveBack(const QString& code, qint64 quantity, double unit) {
+  return RaiseStock(code, quantity, unit) ? Refusal::None : Refusal::Failed;
+}
+
+QDateTime Today() { return QDateTime(QDate::currentDate(), QTime::currentTime().addMSecs(-QTime::currentTime().msec())); }
+
+}  // namespace
+
+Refusal CheckReversible(const store::Booked& row, const Reverser& by) {
+  if (row.reversal.of > 0) return Refusal::IsReversal;
+  if (row.reversedBy > 0) return Refusal::AlreadyReversed;
+  if (!by.administrator && (by.entry.by.isEmpty() || row.entry.by != by.entry.by)) return Refusal::NotYours;
+  return Refusal::None;
+}
+
+QString RefusalText(Refusal refusal) {
+  switch (refusal) {
+    case Refusal::None: return {};
+    case Refusal::Gone: return QStringLiteral("这条记录已不在账中（账本在此期间已被修改），请重新查询后再操作。");
+    case Refusal::AlreadyReversed: return QStringLiteral("这条记录已经冲销过，不能再次冲销。");
+    case Refusal::IsReversal: return QStringLiteral("这条记录本身是冲销记录，不能冲销。");
+    case Refusal::NotYours: return QStringLiteral("一般操作员只能冲销自己录入的记录。");
+    case Refusal::NoReason: return QStringLiteral("请填写冲销原因。");
+    case Refusal::WouldGoNegative:
+      return QStringLiteral("这批物品已部分出库，冲销后库存数量或金额将小于零，不能冲销。请改为出库处理。");
+    case Refusal::Failed: break;
+  }
+  return QStringLiteral("冲销没有保存，账本拒绝了这次修改，请稍后再试。");
+}
+
+double ReturnUnitValue(const store::Booked& row) {
+  if (row.unitValue) return *row.unitValue;
+  std::optional<store::LedgerRow> ledger;
+  if (!store::ReadLedgerRow(store::RemoveSpaces(row.code), &ledger)) return 0;
+  return UnitValue(ledger);
+}
+
+ReversalOutcome ReverseStockIn(qint64 number, const QString& reason, const Reverser& by) {
+  return Run(store::Movement::StockIn, number, reason, by, [&](const store::Booked& b, store::Entry entry) {
+    const Insert insert = [b, entry, reason](qint64* given) {
+      return store::InsertStockIn({.date = Today(), .supplier = b.partner, .code = b.code, .price = b.price,
+                                   .quantity = -b.quantity, .receiver = b.person, .entry = entry,
+                                   .reversal = {b.number, reason}},
+                                  given);
+    };
+    const Ledger ledger = [b] {
+      const QString code = store::RemoveSpaces(b.code);
+      std::optional<store::LedgerRow> row;
+      if (!store::ReadLedgerRow(code, &row)) return Refusal::Failed;
+      const double amount = PurchaseAmount(b.quantity, b.price);
+      // Cents decide: a value a rounding below zero is none.
+      if (!row || row->quantity < b.quantity || store::RoundTo(row->value - amount, 2) < 0)
+        return Refusal::WouldGoNegative;
+      return store::RaiseLedgerRow(code, -b.quantity, -amount) ? Refusal::None : Refusal::Failed;
+    };
+    return std::make_pair(insert, ledger);
+  });
+}
+
+ReversalOutcome ReverseStockOut(qint64 number, const QString& reason, const Reverser& by) {
+  return Run(store::Movement::StockOut, number, reason, by, [&](const store::Booked& b, store::Entry entry) {
+    const double unit = ReturnUnitValue(b);
+    const Insert insert = [b, entry, reason, unit](qint64* given) {
+      return store::InsertStockOut({.date = Today(), .code = b.code, .quantity = -b.quantity,
+                                    .department = b.partner, .person = b.person, .unitValue = unit, .entry = entry,
+                                    .reversal = {b.number, reason}},
+                                   given);
+    };
+    const Ledger ledger = [b, unit] { return GiveBack(b.code, b.quantity, unit); };
+    return std::make_pair(insert, ledger);
+  });
+}
+
+ReversalOutcome ReverseSale(qint64 number, const QString& reason, const Reverser& by) {
+  return Run(store::Movement::Sale, number, reason, by, [&](const store::Booked& b, store::Entry entry) {
+    const Insert insert = [b, entry, reason](qint64* given) {
+      return store::InsertSale({.date = Today(), .code = b.code, .quantity = -b.quantity, .unitPrice = b.price,
+                                .amount = -b.amount, .department = b.partner, .entry = entry,
+                                .reversal = {b.number, reason}},
+                               given);
+    };
+    const Ledger ledger = [b] { return GiveBack(b.code, b.quantity, b.price); };
+    return std::make_pair(insert, ledger);
+  });
+}
+
+ReversalOutcome Reverse(store::Movement kind, qint64 number, const QString& reason, const Reverser& by) {
+  switch (kind) {
+    case store::Movement::StockIn: return ReverseStockIn(number, reason, by);
+    case store::Movement::StockOut: return ReverseStockOut(number, reason, by);
+    case store::Movement::Sale: break;
+  }
+  return ReverseSale(number, reason, by);
+}
+
+}  // namespace booking

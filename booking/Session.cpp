@@ -1,0 +1,5 @@
+#include "booking/Session.h"
+
+bool SignedInUser::IsAdministrator() const {
+  return role == kSuperAdministratorRole;
+}

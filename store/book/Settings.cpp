@@ -1,0 +1,74 @@
+#include "store/book/Settings.h"
+
+#include <QSettings>
+
+#include "store/book/Paths.h"
+
+namespace store {
+
+namespace {
+constexpr int kDefaultKeep = 30;
+
+QString& CommandLineBook() {
+  static QString location;
+  return location;
+}
+}  // namespace
+
+QString SettingsPath() { return ProgramDirectory() + QStringLiteral("/tessaryn.ini"); }
+
+QString BookLocation() {
+  if (!CommandLineBook().isEmpty()) return CommandLineBook();
+  const QSettings settings(SettingsPath(), QSettings::IniFormat);
+  const QString url = settings.value(QStringLiteral("book/url")).toString().trimmed();
+  return url.isEmpty() ? BookPath() : url;
+}
+
+void SetBookFromCommandLine(const QString& location) { CommandLineBook() = location; }
+
+bool TakeBookArgument(QStringList* arguments) {
+  for (qsizetype i = 0; i < arguments->size(); ++i) {
+    const QString& argument = arguments->at(i);
+    if (argument.startsWith(QLatin1String("--book="))) {
+      SetBookFromCommandLine(argument.mid(7));
+      arguments->removeAt(i);
+      return CommandLineBook().isEmpty();
+    }
+    if (argument == QLatin1String("--book")) {
+      if (i + 1 >= arguments->size()) return true;
+      SetBookFromCommandLine(arguments->at(i + 1));
+      arguments->remove(i, 2);
+      return false;
+    }
+  }
+  return false;
+}
+
+int BackupKeep() {
+  const QSettings settings(SettingsPath(), QSettings::IniFormat);
+  bool number = false;
+  const int keep = settings.value(QStringLiteral("backup/keep")).toInt(&number);
+  return number && keep > 0 ? keep : kDefaultKeep;
+}
+
+QString LastFolder(const QString& purpose) {
+  const QSettings settings(SettingsPath(), QSettings::IniFormat);
+  return settings.value(QStringLiteral("folders/") + purpose).toString();
+}
+
+void RememberFolder(const QString& purpose, const QString& folder) {
+  QSettings settings(SettingsPath(), QSettings::IniFormat);
+  settings.setValue(QStringLiteral("folders/") + purpose, folder);
+}
+
+QDate LowStockSilencedOn() {
+  const QSettings settings(SettingsPath(), QSettings::IniFormat);
+  return QDate::fromString(settings.value(QStringLiteral("reminders/lowstock")).toString(), Qt::ISODate);
+}
+
+void SilenceLowStock(const QDate& day) {
+  QSettings settings(SettingsPath(), QSettings::IniFormat);
+  settings.setValue(QStringLiteral("reminders/lowstock"), day.toString(Qt::ISODate));
+}
+
+}  // namespace store

@@ -1,0 +1,73 @@
+#pragma once
+// One row of a listing as it streams from the engine, read like the current
+// record of a result set. Listings hand their rows one at a time to whoever
+// shows them, so a big listing is held once, where it is shown.
+#include <QByteArray>
+#include <QDateTime>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+#include "store/engine/Engine.h"
+
+namespace store {
+
+class Record {
+ public:
+  Record() = default;
+  // Its texts are the engine's, gone with the row: a copy would outlive them.
+  Record(const Record&) = delete;
+  Record& operator=(const Record&) = delete;
+
+  int FieldCount() const { return int(names_.size()); }
+  int FieldIndex(const QString& name) const;
+
+  QString Text(int field) const;
+  QByteArrayView Utf8(int field) const;  // valid until the next row
+  qint64 Integer(int field) const;
+  double Real(int field) const;
+  QDateTime DateTime(int field) const;
+  bool IsNull(int field) const;
+
+ private:
+  friend class RecordStream;
+  enum class Kind : unsigned char { Null, Integer, Real, Text };
+  struct Cell {
+    Kind kind = Kind::Null;
+    union {
+      qint64 integer = 0;
+      double real;
+      const char* bytes;  // the engine's own, kept until the row ends
+    };
+    size_t length = 0;
+  };
+  const Cell* At(int field) const;
+
+  QStringList names_;
+  std::vector<Cell> cells_;  // one per column, the first filled_ of this row
+  size_t filled_ = 0;
+  mutable std::vector<QByteArray> scratch_;  // a number's text, one per column
+};
+
+using RecordVisitor = std::function<void(const Record&)>;
+
+// Takes an engine's rows and hands each, once complete, to the visitor.
+class RecordStream : public RowSink {
+ public:
+  explicit RecordStream(const RecordVisitor& visit) : visit_(visit) {}
+  void Columns(const QStringList& names) override;
+  void Null() override { Next() = {}; }
+  void Integer(qint64 value) override;
+  void Real(double value) override;
+  void Text(const char* bytes, size_t length) override;
+  void EndRow() override;
+
+ private:
+  Record::Cell& Next();
+
+  const RecordVisitor& visit_;
+  Record record_;
+  Record::Cell spare_;  // takes a cell beyond the columns named
+};
+
+}  // namespace store

@@ -1,0 +1,25 @@
+#pragma once
+// Each item's minimum quantity ("最低库存") and the items at or below it. An
+// item with a minimum and no ledger row has none on hand.
+#include <QHash>
+#include <QString>
+#include <optional>
+
+#include "store/engine/Record.h"
+
+namespace store {
+
+// The item's minimum; none when it has not been set.
+bool ReadMinimumStock(const QString& code, std::optional<qint64>* minimum);
+// Sets or, with none, clears the item's minimum; inside the caller's
+// transaction when there is one.
+bool WriteMinimumStock(const QString& code, std::optional<qint64> minimum);
+// Every minimum, by code.
+bool ReadMinimumStocks(QHash<QString, qint64>* minimums);
+
+// 编码, 类别, 名称, 规格型号, 计量单位, 数量, 金额 of the items at or below
+// their minimum, in catalogue order.
+bool LowStock(const RecordVisitor& visit);
+bool CountLowStock(int* count);
+
+}  // namespace store

@@ -1,0 +1,114 @@
+#include "store/statements/Queries.h"
+
+#include "store/book/Database.h"
+#include "store/statements/Stocktake.h"
+#include "store/engine/TextForms.h"
+
+namespace store {
+
+namespace {
+
+// The columns each movement table names in its statements.
+struct Table {
+  QString name, date, partner, person;
+};
+
+const Table& TableOf(Movement movement) {
+  static const Table kStockIn{QStringLiteral("入库记录"), QStringLiteral("入库日期"), QStringLiteral("购进单位"),
+                              QStringLiteral("验收人员")};
+  static const Table kStockOut{QStringLiteral("出库记录"), QStringLiteral("出库日期"), QStringLiteral("领用部门"),
+                               QStringLiteral("领用人员")};
+  static const Table kSale{QStringLiteral("销售记录"), QStringLiteral("销售日期"), QStringLiteral("销售部门"), {}};
+  switch (movement) {
+    case Movement::StockIn: return kStockIn;
+    case Movement::StockOut: return kStockOut;
+    case Movement::Sale: break;
+  }
+  return kSale;
+}
+
+// The conditions that follow "where 1=1", in a fixed order, each with its
+// values bound.
+QString Conditions(const Table& table, const MovementFilter& filter, QVariantList* values) {
+  QString text;
+  const auto equals = [&](const std::optional<QString>& value, const QString& column) {
+    if (!value || column.isEmpty()) return;
+    text += QStringLiteral(" and %1.%2=?").arg(table.name, column);
+    *values << *value;
+  };
+  equals(filter.code, QStringLiteral("物品编码"));
+  equals(filter.partner, table.partner);
+  equals(filter.person, table.person);
+  if (filter.days) {
+    text += QStringLiteral(" and %1.%2 between ? and ?").arg(table.name, table.date);
+    *values << DayStart(filter.days->first) << DayEnd(filter.days->second);
+  }
+  if (filter.withoutCounts && table.name != QStringLiteral("销售记录"))
+    text += NotFromCount(table.name + QStringLiteral(".编号"), table.name == QStringLiteral("入库记录"));
+  return text;
+}
+
+bool Stream(const QString& sql, const QVariantList& values, const RecordVisitor& visit,
+            CallSite where = CallSite::current()) {
+  return ReadRows(sql, values, visit, where);
+}
+
+}  // namespace
+
+bool MovementDetail(Movement movement, const MovementFilter& filter, const RecordVisitor& visit) {
+  const Table& t = TableOf(movement);
+  QString columns;
+  switch (movement) {
+    case Movement::StockIn: columns = QStringLiteral("入库记录.价格,入库记录.数量,入库记录.购进单位,入库记录.验收人员"); break;
+    case Movement::StockOut: columns = QStringLiteral("出库记录.数量,出库记录.领用部门,出库记录.领用人员"); break;
+    case Movement::Sale: columns = QStringLiteral("销售记录.数量,销售记录.销售金额,销售记录.销售部门"); break;
+  }
+  QVariantList values;
+  const QString where = Conditions(t, filter, &values);
+  const QString sql = QStringLiteral(
+                          "select %1.%2,物品编码.编码,物品编码.类别,物品编码.名称,物品编码.规格型号,物品编码.计量单位,%3,"
+                          "%1.编号 as 行编号,%1.录入人员 as 录入人员,%1.录入时间 as 录入时间,%1.冲销编号 as 冲销编号,"
+                          "%1.冲销原因 as 冲销原因,r.编号 as 被冲销编号,r.录入人员 as 冲销人员,r.录入时间 as 冲销时间,"
+                          "r.冲销原因 as 被冲销原因 "
+                          "from %1 left join %1 r on r.冲销编号=%1.编号,物品编码 "
+                          "where 1=1 %4 and 物品编码.编码=%1.物品编码 order by %1.%2,%5")
+                          .arg(t.name, t.date, columns, where, 数据库连接1.EntryOrder(t.name));
+  return Stream(sql, values, visit);
+}
+
+bool MovementSummary(Movement movement, const MovementFilter& filter, const RecordVisitor& visit) {
+  const Table& t = TableOf(movement);
+  QString sums;
+  switch (movement) {
+    case Movement::StockIn: sums = QStringLiteral("sum(入库记录.数量),sum(入库记录.价格*入库记录.数量) as 金额"); break;
+    case Movement::StockOut: sums = QStringLiteral("sum(出库记录.数量)"); break;
+    case Movement::Sale:
+      sums = QStringLiteral("sum(销售记录.数量),sum(销售记录.数量*销售记录.物品价格),sum(销售记录.销售金额)");
+      break;
+  }
+  QVariantList values;
+  const QString where = Conditions(t, filter, &values);
+  const QString sql =
+      QStringLiteral("select 物品编码.编码,物品编码.类别,物品编码.名称,物品编码.规格型号,物品编码.计量单位,%2 "
+                     "from %1,物品编码 where 1=1 %3 and 物品编码.编码=%1.物品编码 group by 物品编码.编码,"
+                     "物品编码.类别,物品编码.名称,物品编码.规格型号,物品编码.计量单位 order by 物品编码.编码")
+          .arg(t.name, sums, where);
+  return Stream(sql, values, visit);
+}
+
+bool CurrentStock(StockWhere where, const QString& value, const RecordVisitor& visit) {
+  const QString head = QStringLiteral(
+      "select a.编码,a.类别,a.名称,a.规格型号,a.计量单位,b.数量,b.金额 from 物品编码 a,库存记录 b "
+      "where a.编码=b.物品编码");
+  const QString byItem = QStringLiteral(" order by ") + 数据库连接1.EntryOrder(QStringLiteral("a"));
+  switch (where) {
+    case StockWhere::All: return Stream(head + byItem, {}, visit);
+    case StockWhere::Category: return Stream(head + QStringLiteral(" and a.类别=?") + byItem, {value}, visit);
+    case StockWhere::Code:
+      return Stream(head + QStringLiteral(" and b.物品编码=? order by ") + 数据库连接1.EntryOrder(QStringLiteral("b")),
+                    {value}, visit);
+  }
+  return false;
+}
+
+}  // namespace store

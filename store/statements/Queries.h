@@ -1,0 +1,43 @@
+#pragma once
+// The listings of the query windows as named statements: detail rows and
+// per-item summaries of the three movement tables, and the current stock.
+// Rows stream to the caller one at a time.
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <utility>
+
+#include "store/engine/Record.h"
+
+namespace store {
+
+enum class Movement { StockIn, StockOut, Sale };
+
+// Each filter is applied only when set. partner: the supplier of a
+// stock-in, the department of a stock-out or a sale; person: who accepted a
+// stock-in or received a stock-out.
+struct MovementFilter {
+  std::optional<QString> code;
+  std::optional<QString> partner;
+  std::optional<QString> person;
+  std::optional<std::pair<QDate, QDate>> days;
+  bool withoutCounts = false;  // leave out what a stocktake booked
+};
+
+// Stock-in: 入库日期, 编码, 类别, 名称, 规格型号, 计量单位, 价格, 数量, 购进单位, 验收人员.
+// Stock-out: 出库日期, 编码, 类别, 名称, 规格型号, 计量单位, 数量, 领用部门, 领用人员.
+// Sales: 销售日期, 编码, 类别, 名称, 规格型号, 计量单位, 数量, 销售金额, 销售部门.
+// Each row then carries its trail, out of the grids' columns: 行编号, 录入人员,
+// 录入时间, 冲销编号, 冲销原因 and, when it was reversed, 被冲销编号, 冲销人员,
+// 冲销时间, 被冲销原因 of the reversal. Oldest first.
+bool MovementDetail(Movement movement, const MovementFilter& filter, const RecordVisitor& visit);
+// Per item: the five catalogue texts, then the sums of quantity (and of
+// price × quantity for stock-ins; of cost and of amount for sales).
+bool MovementSummary(Movement movement, const MovementFilter& filter, const RecordVisitor& visit);
+
+// 编码, 类别, 名称, 规格型号, 计量单位, 数量, 金额 of the ledger rows of all
+// items, of one category, or of one code.
+enum class StockWhere { All, Category, Code };
+bool CurrentStock(StockWhere where, const QString& value, const RecordVisitor& visit);
+
+}  // namespace store

@@ -1,0 +1,165 @@
+#include "store/statements/Reports.h"
+
+#include "store/book/Database.h"
+#include "store/engine/TextForms.h"
+
+namespace store {
+
+namespace {
+
+// Today's unit value of the ledger row joined as s; 0 for an empty row.
+const char* const kTodayUnit = "(case when s.数量 is null or s.数量=0 then 0 else s.金额*1.0/s.数量 end)";
+
+QString IssueValue() {
+  return QStringLiteral("o.数量*(case when o.单位成本 is null then %1 else o.单位成本 end)")
+      .arg(QString::fromUtf8(kTodayUnit));
+}
+
+QString EstimatedIssueValue() {
+  return QStringLiteral("(case when o.单位成本 is null then o.数量*%1 else 0 end)").arg(QString::fromUtf8(kTodayUnit));
+}
+
+}  // namespace
+
+bool StockValueByCategory(const RecordVisitor& visit) {
+  return ReadRows(QStringLiteral("select i.类别,i.编码,i.名称,i.规格型号,i.计量单位,s.数量,s.金额 "
+                                 "from 库存记录 s join 物品编码 i on i.编码=s.物品编码 order by i.类别,i.编码"),
+                  {}, visit);
+}
+
+bool IssueTotals(IssueGrouping grouping, const IssueFilter& filter, const RecordVisitor& visit) {
+  QString groups;
+  switch (grouping) {
+    case IssueGrouping::Department: groups = QStringLiteral("o.领用部门,''"); break;
+    case IssueGrouping::Person: groups = QStringLiteral("'',o.领用人员"); break;
+    case IssueGrouping::DepartmentPerson: groups = QStringLiteral("o.领用部门,o.领用人员"); break;
+  }
+  QString by;
+  switch (grouping) {
+    case IssueGrouping::Department: by = QStringLiteral("o.领用部门"); break;
+    case IssueGrouping::Person: by = QStringLiteral("o.领用人员"); break;
+    case IssueGrouping::DepartmentPerson: by = QStringLiteral("o.领用部门,o.领用人员"); break;
+  }
+  QVariantList values{DayStart(filter.from), DayEnd(filter.to)};
+  QString where = QStringLiteral("o.出库日期 between ? and ?");
+  if (filter.category) {
+    where += QStringLiteral(" and i.类别=?");
+    values << *filter.category;
+  }
+  if (filter.code) {
+    where += QStringLiteral(" and o.物品编码=?");
+    values << *filter.code;
+  }
+  const QString sql = QStringLiteral(
+                          "select %1,sum(o.数量),sum(%2),sum(%3) from 出库记录 o "
+                          "join 物品编码 i on i.编码=o.物品编码 left join 库存记录 s on s.物品编码=o.物品编码 "
+                          "where %4 group by %5 order by %5")
+                          .arg(groups, IssueValue(), EstimatedIssueValue(), where, by);
+  return ReadRows(sql, values, visit);
+}
+
+namespace {
+
+// The figures of every part, named so the union reads them by name.
+const char* const kFlowNames[] = {"前量", "前值", "入量", "入值", "出量", "出值", "售量", "售值",
+                                  "末量", "末值", "估",   "全量", "全值", "账量", "账值"};
+
+// One movement table's part of the stock flow: per item, its signed figures
+// before, within and up to the end of the range, and over all time. Each
+// table is summed on its own so only a few thousand rows meet in the end.
+struct FlowPart {
+  QString from, code, date, quantity, value, estimate;  // estimate may be empty
+  int kind;                                             // 1 in, 2 issue, 3 sale
+};
+
+QString FlowColumns(const FlowPart& p, QVariantList* values, const QString& start, const QString& end) {
+  const auto sum = [&](const QString& when, const QString& what, const QVariantList& bound) {
+    *values << bound;
+    return QStringLiteral("sum(case when %1 then %2 else 0 end)").arg(when, what);
+  };
+  const QString before = p.date + QStringLiteral("<?");
+  const QString within = p.date + QStringLiteral(" between ? and ?");
+  const QString until = p.date + QStringLiteral("<=?");
+  QStringList columns{sum(before, p.quantity, {start}), sum(before, p.value, {start})};
+  for (int k = 1; k <= 3; ++k) {
+    if (k == p.kind)
+      columns << sum(within, p.quantity, {start, end}) << sum(within, p.value, {start, end});
+    else
+      columns << QStringLiteral("0") << QStringLiteral("0");
+  }
+  columns << sum(until, p.quantity, {end}) << sum(until, p.value, {end})
+          << (p.estimate.isEmpty() ? QStringLiteral("0") : sum(within, p.estimate, {start, end}))
+          << QStringLiteral("sum(%1)").arg(p.quantity) << QStringLiteral("sum(%1)").arg(p.value)
+          << QStringLiteral("0") << QStringLiteral("0");
+  for (int i = 0; i < columns.size(); ++i) columns[i] += QStringLiteral(" as ") + QString::fromUtf8(kFlowNames[i]);
+  return columns.join(QLatin1Char(','));
+}
+
+}  // namespace
+
+bool StockFlow(const QDate& from, const QDate& to, const RecordVisitor& visit) {
+  const QString start = DayStart(from), end = DayEnd(to);
+  const FlowPart parts[] = {
+      {QStringLiteral("入库记录"), QStringLiteral("物品编码"), QStringLiteral("入库日期"), QStringLiteral("数量"),
+       QStringLiteral("价格*数量"), {}, 1},
+      {QStringLiteral("出库记录 o left join 库存记录 s on s.物品编码=o.物品编码"), QStringLiteral("o.物品编码"),
+       QStringLiteral("o.出库日期"), QStringLiteral("-o.数量"), QStringLiteral("-(%1)").arg(IssueValue()),
+       QStringLiteral("-(%1)").arg(EstimatedIssueValue()), 2},
+      {QStringLiteral("销售记录"), QStringLiteral("物品编码"), QStringLiteral("销售日期"), QStringLiteral("-数量"),
+       QStringLiteral("-数量*物品价格"), {}, 3},
+  };
+  QVariantList values;
+  QStringList selects;
+  for (const FlowPart& p : parts) {
+    // Grouping by the code itself would walk the item index and fetch every
+    // row's date from the table, several times slower than one pass and a
+    // sort; ||'' leaves the code as it is and the index out.
+    selects << QStringLiteral("select %1||'' as 编码,%2 from %3 group by %1||''")
+                   .arg(p.code, FlowColumns(p, &values, start, end), p.from);
+  }
+  selects << QStringLiteral("select 物品编码,0,0,0,0,0,0,0,0,0,0,0,0,0,数量,金额 from 库存记录");
+  // Issues and sales are summed with their signs and shown positive.
+  QStringList totals;
+  for (const char* name : kFlowNames) {
+    const QString n = QString::fromUtf8(name);
+    const bool out = n.startsWith(QStringLiteral("出")) || n.startsWith(QStringLiteral("售")) || n == QStringLiteral("估");
+    totals << QStringLiteral("sum(%1m.%2)").arg(out ? QStringLiteral("-") : QString(), n);
+  }
+  const QString sql = QStringLiteral("select i.编码,i.类别,i.名称,i.规格型号,i.计量单位,%1 from (%2) m "
+                                     "join 物品编码 i on i.编码=m.编码 "
+                                     "group by i.编码,i.类别,i.名称,i.规格型号,i.计量单位 order by i.编码")
+                          .arg(totals.join(QLatin1Char(',')), selects.join(QStringLiteral(" union all ")));
+  return ReadRows(sql, values, visit);
+}
+
+QList<QDate> MonthsOf(const QDate& from, const QDate& to) {
+  QList<QDate> months;
+  for (QDate m(from.year(), from.month(), 1); m <= to; m = m.addMonths(1)) months << m;
+  return months;
+}
+
+bool MonthlyValues(const QDate& from, const QDate& to, const RecordVisitor& visit) {
+  if (QDate(from.year(), from.month(), 1) > to) return true;  // no month in the range
+  // The month's place counted from the first month, read from the date's
+  // text form ("yyyy-MM-dd ..." on every engine): one step per row, where
+  // a comparison per month took ten years' worth of steps.
+  const QString month = QStringLiteral(
+      "(cast(substr(cast(m.日期 as text),1,4) as integer)-?)*12+cast(substr(cast(m.日期 as text),6,2) as integer)-?");
+  const QVariantList bounds{from.year(), from.month()};
+  const QString moves = QStringLiteral(
+                            "select 入库日期 as 日期,价格*数量 as 购,0 as 领,0 as 售 from 入库记录 "
+                            "where 入库日期 between ? and ? "
+                            "union all select o.出库日期,0,%1,0 from 出库记录 o "
+                            "left join 库存记录 s on s.物品编码=o.物品编码 where o.出库日期 between ? and ? "
+                            "union all select 销售日期,0,0,销售金额 from 销售记录 where 销售日期 between ? and ?")
+                            .arg(IssueValue());
+  const QString sql = QStringLiteral("select 月,sum(购),sum(领),sum(售) from (select %1 as 月,m.购,m.领,m.售 "
+                                     "from (%2) m) t group by 月 order by 月")
+                          .arg(month, moves);
+  const QString start = DayStart(from), end = DayEnd(to);
+  QVariantList values = bounds;
+  values << start << end << start << end << start << end;
+  return ReadRows(sql, values, visit);
+}
+
+}  // namespace store

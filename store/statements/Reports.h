@@ -1,0 +1,45 @@
+#pragma once
+// The statistics reports: each is one statement whose rows stream to the
+// caller. Quantities are summed with their signs, so a reversal row nets out
+// the row it undoes. An issue stored without its unit value is valued at
+// today's unit value of the ledger and counted as estimated.
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "store/engine/Record.h"
+
+namespace store {
+
+// 类别, 编码, 名称, 规格型号, 计量单位, 数量, 金额 of every ledger row with a
+// catalogue entry, by category then code.
+bool StockValueByCategory(const RecordVisitor& visit);
+
+enum class IssueGrouping { Department, Person, DepartmentPerson };
+
+struct IssueFilter {
+  QDate from, to;
+  std::optional<QString> category;
+  std::optional<QString> code;
+};
+
+// Per group: 部门, 人员 (empty texts where the grouping leaves them out),
+// 数量, 成本 (stored and estimated), 估算成本 (the estimated part).
+bool IssueTotals(IssueGrouping grouping, const IssueFilter& filter, const RecordVisitor& visit);
+
+// Per item with a movement or a ledger row, by code: 编码, 类别, 名称,
+// 规格型号, 计量单位, 期初数量, 期初金额, 入库数量, 入库金额, 出库数量, 出库金额,
+// 销售数量, 销售金额, 期末数量, 期末金额, 估算金额 (the issue value in the
+// range that is estimated), 累计数量, 累计金额 (all movements ever), 账面数量,
+// 账面金额 (the ledger). Issue and sale figures are positive; sales are at
+// their stored unit value.
+bool StockFlow(const QDate& from, const QDate& to, const RecordVisitor& visit);
+
+// The first day of every month from from's month to to's month.
+QList<QDate> MonthsOf(const QDate& from, const QDate& to);
+// Per month with any movement: 月 (index into MonthsOf), 购进金额, 领用金额,
+// 销售金额; by month.
+bool MonthlyValues(const QDate& from, const QDate& to, const RecordVisitor& visit);
+
+}  // namespace store

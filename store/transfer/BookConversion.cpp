@@ -1,0 +1,364 @@
+#include "store/transfer/BookConversion.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "store/book/Database.h"
+#include "store/transfer/JetBook.h"
+#include "store/book/Schema.h"
+#include "store/engine/TextForms.h"
+
+namespace store {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TableLayout {
+  QString name;
+  QList<WantedColumn> columns;
+};
+
+// The eleven tables as both formats hold them.
+const QList<TableLayout>& Layout() {
+  using K = ColumnKind;
+  static const QList<TableLayout> tables = {
+      {QStringLiteral("用户表"),
+       {{QStringLiteral("姓名"), K::Text},
+        {QStringLiteral("单位"), K::Text},
+        {QStringLiteral("密码"), K::Text},
+        {QStringLiteral("权限"), K::Text}}},
+      {QStringLiteral("常用人员"),
+       {{QStringLiteral("姓名"), K::Text}, {QStringLiteral("所属单位"), K::Text}}},
+      {QStringLiteral("供货单位"), {{QStringLiteral("内容"), K::Text}}},
+      {QStringLiteral("物品类别"), {{QStringLiteral("内容"), K::Text}}},
+      {QStringLiteral("所属单位"), {{QStringLiteral("内容"), K::Text}}},
+      {QStringLiteral("计量单位"), {{QStringLiteral("内容"), K::Text}}},
+      {QStringLiteral("物品编码"),
+       {{QStringLiteral("编码"), K::Text},
+        {QStringLiteral("类别"), K::Text},
+        {QStringLiteral("名称"), K::Text},
+        {QStringLiteral("规格型号"), K::Text},
+        {QStringLiteral("计量单位"), K::Text}}},
+      {QStringLiteral("库存记录"),
+       {{QStringLiteral("物品编码"), K::Text},
+        {QStringLiteral("数量"), K::Integer},
+        {QStringLiteral("金额"), K::Real}}},
+      {QStringLiteral("入库记录"),
+       {{QStringLiteral("入库日期"), K::DateTime},
+        {QStringLiteral("购进单位"), K::Text},
+        {QStringLiteral("物品编码"), K::Text},
+        {QStringLiteral("价格"), K::Real},
+        {QStringLiteral("数量"), K::Integer},
+        {QStringLiteral("验收人员"), K::Text}}},
+      {QStringLiteral("出库记录"),
+       {{QStringLiteral("出库日期"), K::DateTime},
+        {QStringLiteral("物品编码"), K::Text},
+        {QStringLiteral("数量"), K::Integer},
+        {QStringLiteral("领用部门"), K::Text},
+        {QStringLiteral("领用人员"), K::Text}}},
+      {QStringLiteral("销售记录"),
+       {{QStringLiteral("销售日期"), K::DateTime},
+        {QStringLiteral("物品编码"), K::Text},
+        {QStringLiteral("数量"), K::Integer},
+        {QStringLiteral("物品价格"), K::Real},
+        {QStringLiteral("销售金额"), K::Real},
+        {QStringLiteral("销售部门"), K::Text}}},
+  };
+  return tables;
+}
+
+bool IsNumber(ColumnKind kind) {
+  return kind == ColumnKind::Integer || kind == ColumnKind::Real;
+}
+
+// Compensated, so a long column's sum shows no rounding noise; both sides
+// add in the same order, so equal values give bit-equal sums.
+struct Sum {
+  qint64 integer = 0;
+  double real = 0;
+  double carry = 0;
+  void Add(ColumnKind kind, const QVariant& value) {
+    if (value.isNull()) return;
+    if (kind == ColumnKind::Integer) {
+      integer += value.toLongLong();
+      return;
+    }
+    const double x = value.toDouble();
+    const double t = real + x;
+    carry += std::fabs(real) >= std::fabs(x) ? (real - t) + x : (x - t) + real;
+    real = t;
+  }
+  QString Text(ColumnKind kind) const {
+    if (kind == ColumnKind::Integer) return IntegerText(integer);
+    return QString::number(real + carry, 'g', QLocale::FloatingPointShortest);
+  }
+};
+
+struct Tally {
+  qint64 rows = 0;
+  QList<Sum> sums;  // one for every column, used for the number columns
+};
+
+fs::path FsPath(const QString& path) {
+  return fs::path(QFile::encodeName(path).toStdString());
+}
+
+void RemoveBookFiles(const QString& path) {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) QFile::remove(path + QLatin1String(suffix));
+}
+
+// A name no file has yet, beside the given path, for the book being made.
+QString FreshName(const QString& beside, QString* problem) {
+  QTemporaryFile file(beside + QStringLiteral(".XXXXXX.converting"));
+  if (!file.open()) {
+    *problem =
+        QStringLiteral("无法在 %1 中创建文件：%2").arg(QFileInfo(beside).absolutePath(), file.errorString());
+    return {};
+  }
+  const QString name = file.fileName();
+  file.remove();
+  return name;
+}
+
+QString InsertStatement(const TableLayout& table) {
+  QStringList names;
+  QStringList marks;
+  for (const WantedColumn& column : table.columns) {
+    names << column.name;
+    marks << QStringLiteral("?");
+  }
+  return QStringLiteral("insert into %1(%2) values (%3)")
+      .arg(table.name, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+}
+
+// Counts and sums the book's rows in the order they were written.
+QString TallyBook(Connection& book, const TableLayout& table, Tally* tally) {
+  ResultSet rows(book);
+  QStringList names;
+  for (const WantedColumn& column : table.columns) names << column.name;
+  if (!rows.Open(
+          QStringLiteral("select %1 from %2 order by rowid").arg(names.join(QLatin1Char(',')), table.name)))
+    return QStringLiteral("数据表“%1”无法读回：%2").arg(table.name, book.LastError());
+  tally->sums.resize(table.columns.size());
+  for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
+    ++tally->rows;
+    for (int c = 0; c < table.columns.size(); ++c) {
+      const ColumnKind kind = table.columns[c].kind;
+      if (!IsNumber(kind) || rows.IsNull(c)) continue;
+      tally->sums[c].Add(kind,
+                         kind == ColumnKind::Integer ? QVariant(rows.Integer(c)) : QVariant(rows.Real(c)));
+    }
+  }
+  return {};
+}
+
+void AddFigures(const TableLayout& table, const Tally& before, const Tally& after, Conversion* result) {
+  result->figures.append(
+      {table.name, {}, IntegerText(before.rows), IntegerText(after.rows), before.rows == after.rows});
+  for (int c = 0; c < table.columns.size(); ++c) {
+    const ColumnKind kind = table.columns[c].kind;
+    if (!IsNumber(kind)) continue;
+    const Sum& a = before.sums[c];
+    const Sum& b = after.sums[c];
+    const bool same =
+        kind == ColumnKind::Integer ? a.integer == b.integer : (a.real == b.real && a.carry == b.carry);
+    result->figures.append({table.name, table.columns[c].name, a.Text(kind), b.Text(kind), same});
+  }
+}
+
+// Fills the empty book at bookPath from the open Jet file and checks it.
+void Fill(JetBook& jet, const QString& bookPath, Conversion* result) {
+  Connection book;
+  book.SetLogged(false);
+  QString problem = book.Open(bookPath);
+  if (!problem.isEmpty()) {
+    result->problem = problem;
+    return;
+  }
+  if (!book.Execute(QStringLiteral("begin"))) {
+    result->problem = QStringLiteral("无法开始写入新账本：%1").arg(book.LastError());
+    return;
+  }
+  QList<Tally> before(Layout().size());
+  for (int t = 0; t < Layout().size() && problem.isEmpty(); ++t) {
+    const TableLayout& table = Layout()[t];
+    const QString insert = InsertStatement(table);
+    Tally& tally = before[t];
+    tally.sums.resize(table.columns.size());
+    problem = jet.ReadTable(table.name, table.columns, [&](int, const QVariantList& values, QString* why) {
+      if (!book.Execute(insert, values)) {
+        *why = QStringLiteral("无法写入新账本：%1").arg(book.LastError());
+        return false;
+      }
+      ++tally.rows;
+      for (int c = 0; c < values.size(); ++c)
+        if (IsNumber(table.columns[c].kind)) tally.sums[c].Add(table.columns[c].kind, values[c]);
+      return true;
+    });
+  }
+  if (problem.isEmpty() && !book.Execute(QStringLiteral("commit")))
+    problem = QStringLiteral("无法保存新账本：%1").arg(book.LastError());
+  if (!problem.isEmpty()) {
+    // Closing drops what the transaction wrote; the caller removes the file.
+    book.Close();
+    result->problem = problem;
+    return;
+  }
+  for (int t = 0; t < Layout().size() && problem.isEmpty(); ++t) {
+    Tally after;
+    problem = TallyBook(book, Layout()[t], &after);
+    if (problem.isEmpty()) AddFigures(Layout()[t], before[t], after, result);
+  }
+  book.Close();
+  if (!problem.isEmpty())
+    result->problem = problem;
+  else if (!result->Same()) {
+    QStringList differing;
+    for (const ConversionFigure& f : result->figures)
+      if (!f.same)
+        differing << QStringLiteral("%1 %2：%3 / %4")
+                         .arg(f.table, f.column.isEmpty() ? QStringLiteral("行数") : f.column, f.before,
+                              f.after);
+    result->problem = QStringLiteral("转换前后的数字不一致：\n%1").arg(differing.join(QLatin1Char('\n')));
+  }
+}
+
+// Makes the finished book at a fresh name beside besidePath; empty on failure.
+QString ConvertBeside(const QString& jetPath, const QString& besidePath, Conversion* result) {
+  JetBook jet;
+  result->problem = jet.Open(jetPath);
+  if (!result->problem.isEmpty()) return {};
+  for (const QString& table : jet.TableNames()) {
+    bool known = false;
+    for (const TableLayout& layout : Layout()) known = known || layout.name == table;
+    if (!known) result->leftOut << table;
+  }
+  const QString fresh = FreshName(besidePath, &result->problem);
+  if (fresh.isEmpty()) return {};
+  const QString made = CreateEmptyBook(fresh);
+  if (!made.isEmpty()) {
+    result->problem = made;
+    RemoveBookFiles(fresh);
+    return {};
+  }
+  Fill(jet, fresh, result);
+  if (!result->problem.isEmpty()) {
+    RemoveBookFiles(fresh);
+    return {};
+  }
+  return fresh;
+}
+
+}  // namespace
+
+bool Conversion::Same() const {
+  for (const ConversionFigure& figure : figures)
+    if (!figure.same) return false;
+  return !figures.isEmpty();
+}
+
+QStringList Conversion::SummaryLines() const {
+  QList<QStringList> rows = {{QStringLiteral("数据表"), QStringLiteral("项目"), QStringLiteral("旧账本"),
+                              QStringLiteral("新账本"), QString()}};
+  for (const ConversionFigure& f : figures)
+    rows.append({f.table, f.column.isEmpty() ? QStringLiteral("行数") : f.column + QStringLiteral("合计"),
+                 f.before, f.after, f.same ? QString() : QStringLiteral("不一致")});
+  // Widths in terminal cells: a CJK character takes two.
+  auto cells = [](const QString& text) {
+    int width = 0;
+    for (QChar c : text) width += c.unicode() >= 0x1100 ? 2 : 1;
+    return width;
+  };
+  QList<int> widths(5, 0);
+  for (const QStringList& row : rows)
+    for (int c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], cells(row[c]));
+  QStringList lines;
+  for (const QStringList& row : rows) {
+    QString line;
+    for (int c = 0; c < row.size(); ++c)
+      line += row[c] + QString(widths[c] - cells(row[c]) + 2, QLatin1Char(' '));
+    lines << line.trimmed();
+  }
+  if (!leftOut.isEmpty())
+    lines << QStringLiteral("不属于账本、未转换的数据表：%1").arg(leftOut.join(QStringLiteral("、")));
+  return lines;
+}
+
+QString KeptJetPath(const QString& bookPath) {
+  return bookPath + QStringLiteral(".jet");
+}
+
+Conversion ConvertJetFile(const QString& jetPath, const QString& newPath) {
+  Conversion result;
+  if (QFileInfo::exists(newPath)) {
+    result.problem = QStringLiteral("文件已经存在，不会覆盖：%1").arg(newPath);
+    return result;
+  }
+  const QString fresh = ConvertBeside(jetPath, newPath, &result);
+  if (fresh.isEmpty()) return result;
+  // A hard link never replaces a file that appeared meanwhile.
+  std::error_code error;
+  fs::create_hard_link(FsPath(fresh), FsPath(newPath), error);
+  if (!error) {
+    // The book is in place; a second name left behind would harm nothing.
+    std::error_code leftOver;
+    fs::remove(FsPath(fresh), leftOver);
+    return result;
+  }
+  error.clear();
+  if (!QFileInfo::exists(newPath))
+    fs::rename(FsPath(fresh), FsPath(newPath), error);
+  else
+    error = std::make_error_code(std::errc::file_exists);
+  if (error) {
+    result.problem =
+        QStringLiteral("无法把新账本放到 %1：%2").arg(newPath, QString::fromStdString(error.message()));
+    RemoveBookFiles(fresh);
+  }
+  return result;
+}
+
+Conversion ReplaceJetBook(const QString& bookPath) {
+  Conversion result;
+  const QString kept = KeptJetPath(bookPath);
+  if (QFileInfo::exists(kept)) {
+    result.problem = QStringLiteral("%1 已经存在，不会覆盖；请先把它移走").arg(kept);
+    return result;
+  }
+  const QString fresh = ConvertBeside(bookPath, bookPath, &result);
+  if (fresh.isEmpty()) return result;
+
+  // With a second name for the old file, one atomic rename puts the new book
+  // in place; without hard links, two renames with a way back.
+  std::error_code error;
+  fs::create_hard_link(FsPath(bookPath), FsPath(kept), error);
+  if (!error) {
+    fs::rename(FsPath(fresh), FsPath(bookPath), error);
+    if (error) {
+      std::error_code ignored;
+      fs::remove(FsPath(kept), ignored);
+    }
+  } else {
+    error.clear();
+    fs::rename(FsPath(bookPath), FsPath(kept), error);
+    if (!error) {
+      fs::rename(FsPath(fresh), FsPath(bookPath), error);
+      if (error) {
+        std::error_code back;
+        fs::rename(FsPath(kept), FsPath(bookPath), back);
+      }
+    }
+  }
+  if (error) {
+    result.problem = QStringLiteral("无法启用新账本：%1").arg(QString::fromStdString(error.message()));
+    RemoveBookFiles(fresh);
+  }
+  return result;
+}
+
+}  // namespace store

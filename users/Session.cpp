@@ -1,5 +1,0 @@
-#include "users/Session.h"
-
-bool SignedInUser::IsAdministrator() const {
-  return role == kSuperAdministratorRole;
-}
