@@ -52,14 +52,15 @@ double BareMs(const QString& book, const QString& target, bool check) {
 
 class CopyScenario : public Scenario {
  public:
+  using Scenario::Scenario;
   void Prepare() override { Clear(); }
   void Run() override {
-    const QString why = store::数据库连接1.EngineForTools()->CopyTo(Target(), {});
+    const QString why = session_.Book().EngineForTools()->CopyTo(Target(), {});
     if (!why.isEmpty()) qFatal("bench: %s", qPrintable(why));
   }
   std::optional<double> FloorMs() override {
     Clear();
-    const double ms = BareMs(store::数据库连接1.Path(), Target(), false);
+    const double ms = BareMs(session_.Book().Path(), Target(), false);
     Clear();
     return ms;
   }
@@ -75,20 +76,19 @@ class CopyScenario : public Scenario {
 
 class BackupWindowScenario : public CopyScenario {
  public:
-  BackupWindowScenario() { window_.编辑框文件夹->setText(dir_.path()); }
+  explicit BackupWindowScenario(store::Connection& book) : CopyScenario(book) { window_.编辑框文件夹->setText(dir_.path()); }
   void Run() override {
     window_.按钮备份->click();
     if (QDir(dir_.path()).entryList(QDir::Files).size() != 1) qFatal("bench: no checked copy");
   }
   std::optional<double> FloorMs() override {
     Clear();
-    const double ms = BareMs(store::数据库连接1.Path(), Target(), true);
+    const double ms = BareMs(session_.Book().Path(), Target(), true);
     Clear();
     return ms;
   }
 
  private:
-  Session session_;  // nobody signed in
   BackupWindow window_{session_};
 };
 
@@ -96,7 +96,7 @@ class BackupWindowScenario : public CopyScenario {
 // against a bare pg_dump of the same database in the same format.
 class ServerBackupScenario : public Scenario {
  public:
-  ServerBackupScenario() { window_.编辑框文件夹->setText(dir_.path()); }
+  explicit ServerBackupScenario(store::Connection& book) : Scenario(book) { window_.编辑框文件夹->setText(dir_.path()); }
   void Prepare() override { Clear(); }
   void Run() override {
     window_.按钮备份->click();
@@ -106,7 +106,7 @@ class ServerBackupScenario : public Scenario {
   std::optional<double> FloorMs() override {
     Clear();
     const store::DumpTools tools = store::FindDumpTools();
-    const store::ServerAddress address = store::ParseServerAddress(store::数据库连接1.Path());
+    const store::ServerAddress address = store::ParseServerAddress(session_.Book().Path());
     QProcess dump;
     dump.setProcessEnvironment(store::ToolEnvironment(address, store::ServerPassword()));
     const double start = NowMs();
@@ -124,14 +124,13 @@ class ServerBackupScenario : public Scenario {
     for (const QString& name : folder.entryList(QDir::Files)) folder.remove(name);
   }
   QTemporaryDir dir_;
-  Session session_;  // nobody signed in
   BackupWindow window_{session_};
 };
 
 }  // namespace
 
-std::unique_ptr<Scenario> MakeServerBackupScenario() { return std::make_unique<ServerBackupScenario>(); }
-std::unique_ptr<Scenario> MakeCopyScenario() { return std::make_unique<CopyScenario>(); }
-std::unique_ptr<Scenario> MakeBackupWindowScenario() { return std::make_unique<BackupWindowScenario>(); }
+std::unique_ptr<Scenario> MakeServerBackupScenario(store::Connection& book) { return std::make_unique<ServerBackupScenario>(book); }
+std::unique_ptr<Scenario> MakeCopyScenario(store::Connection& book) { return std::make_unique<CopyScenario>(book); }
+std::unique_ptr<Scenario> MakeBackupWindowScenario(store::Connection& book) { return std::make_unique<BackupWindowScenario>(book); }
 
 }  // namespace bench

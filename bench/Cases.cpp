@@ -57,7 +57,7 @@ enum class Filter { None, Month, Code, Partner, Person };
 template <class Window>
 class QueryScenario : public Scenario {
  public:
-  QueryScenario(bool summary, Filter filter) {
+  QueryScenario(store::Connection& book, bool summary, Filter filter) : Scenario(book) {
     if (summary) Press(&window_, "单选框汇总");
     if (filter == Filter::Month) {
       Child<QCheckBox>(&window_, "选择框时间")->setChecked(true);
@@ -77,12 +77,12 @@ class QueryScenario : public Scenario {
   void Run() override { Press(&window_, "按钮查询"); }
 
  private:
-  Session session_;  // nobody signed in
   Window window_{session_};
 };
 
 class CurrentStockScenario : public Scenario {
  public:
+  using Scenario::Scenario;
   void Run() override {
     auto* tree = Child<QTreeWidget>(&window_, "树型框库存类别");
     tree->setCurrentItem(nullptr);
@@ -90,36 +90,33 @@ class CurrentStockScenario : public Scenario {
   }
 
  private:
-  Session session_;  // nobody signed in
   CurrentStockWindow window_{session_};
 };
 
 class PickerScenario : public Scenario {
  public:
-  PickerScenario() { Child<QLineEdit>(&window_, "编辑框物品查名")->setText(QStringLiteral("笔")); }
+  explicit PickerScenario(store::Connection& book) : Scenario(book) { Child<QLineEdit>(&window_, "编辑框物品查名")->setText(QStringLiteral("笔")); }
   void Run() override { Press(&window_, "按钮查询"); }
 
  private:
-  Session session_;  // nobody signed in
   ItemPickerWindow window_{session_};
 };
 
 class CatalogueScenario : public Scenario {
  public:
+  using Scenario::Scenario;
   void Run() override { Press(&window_, "按钮全显"); }
 
  private:
-  Session session_;  // nobody signed in
   ItemCatalogueWindow window_{session_};
 };
 
 // Codes with enough stock for every run of a save of quantity-1 rows.
-QStringList StockedCodes(int count) {
+QStringList StockedCodes(store::Connection& book, int count) {
   QStringList codes;
-  store::记录集1.Open(QStringLiteral("select 物品编码 from 库存记录 where 数量 >= 20 order by 物品编码"));
-  for (store::记录集1.MoveFirst(); !store::记录集1.Eof() && codes.size() < count; store::记录集1.MoveNext())
-    codes << store::记录集1.Text(0);
-  store::记录集1.Close();
+  store::ResultSet stocked(book);
+  stocked.Open(QStringLiteral("select 物品编码 from 库存记录 where 数量 >= 20 order by 物品编码"));
+  for (stocked.MoveFirst(); !stocked.Eof() && codes.size() < count; stocked.MoveNext()) codes << stocked.Text(0);
   while (!codes.isEmpty() && codes.size() < count) codes << codes[codes.size() % codes.size()];
   return codes;
 }
@@ -129,8 +126,8 @@ constexpr int kBatchRows = 1000;
 template <class Window>
 class SaveScenario : public Scenario {
  public:
-  SaveScenario(const char* codeBox, QList<std::pair<const char*, QString>> fields)
-      : codeBox_(codeBox), fields_(std::move(fields)), codes_(StockedCodes(kBatchRows)) {}
+  SaveScenario(store::Connection& book, const char* codeBox, QList<std::pair<const char*, QString>> fields)
+      : Scenario(book), codeBox_(codeBox), fields_(std::move(fields)), codes_(StockedCodes(book, kBatchRows)) {}
   void Prepare() override {
     for (const QString& code : codes_) {
       Child<QLineEdit>(&window_, codeBox_)->setText(code);
@@ -141,7 +138,6 @@ class SaveScenario : public Scenario {
   void Run() override { Press(&window_, "按钮保存"); }
 
  private:
-  Session session_;  // nobody signed in
   Window window_{session_};
   const char* codeBox_;
   QList<std::pair<const char*, QString>> fields_;
@@ -152,7 +148,7 @@ class SaveScenario : public Scenario {
 // file named in the save dialog; against the same cells written bare.
 class ExportScenario : public Scenario {
  public:
-  explicit ExportScenario(bool xlsx) : xlsx_(xlsx) {
+  ExportScenario(store::Connection& book, bool xlsx) : Scenario(book), xlsx_(xlsx) {
     Press(&window_, "按钮查询");
     grid_ = Child<ui::Grid>(&window_, "高级表格入库");
     ready_ = MakeReadyCells(ui::MenuOf(grid_)->WholeTable());
@@ -187,7 +183,6 @@ class ExportScenario : public Scenario {
 
  private:
   bool xlsx_;
-  Session session_;  // nobody signed in
   StockInQueryWindow window_{session_};
   ui::Grid* grid_ = nullptr;
   QAction* entry_ = nullptr;
@@ -208,12 +203,12 @@ void AddQueryCases(std::vector<Case>& cases, const QString& title, const QString
     for (const auto& [filter, label] : filters)
       cases.push_back({title + (summary ? QStringLiteral(" summary ") : QStringLiteral(" detail ")) + label,
                        Kind::Listing,
-                       [summary, filter = filter] { return std::make_unique<QueryScenario<Window>>(summary, filter); }});
+                       [summary, filter = filter](store::Connection& book) { return std::make_unique<QueryScenario<Window>>(book, summary, filter); }});
   cases.push_back({title + QStringLiteral(" summary ") + partner, Kind::Listing,
-                   [] { return std::make_unique<QueryScenario<Window>>(true, Filter::Partner); }});
+                   [](store::Connection& book) { return std::make_unique<QueryScenario<Window>>(book, true, Filter::Partner); }});
   if (person)
     cases.push_back({title + QStringLiteral(" summary person"), Kind::Listing,
-                     [] { return std::make_unique<QueryScenario<Window>>(true, Filter::Person); }});
+                     [](store::Connection& book) { return std::make_unique<QueryScenario<Window>>(book, true, Filter::Person); }});
 }
 
 }  // namespace
@@ -224,35 +219,35 @@ std::vector<Case> AllCases() {
   AddQueryCases<StockOutQueryWindow>(cases, QStringLiteral("stock-out query"), QStringLiteral("department"), true);
   AddQueryCases<SalesQueryWindow>(cases, QStringLiteral("sales query"), QStringLiteral("department"), false);
   cases.push_back({QStringLiteral("current stock, all categories"), Kind::Listing,
-                   [] { return std::make_unique<CurrentStockScenario>(); }});
+                   [](store::Connection& book) { return std::make_unique<CurrentStockScenario>(book); }});
   cases.push_back({QStringLiteral("item picker, name search"), Kind::Listing,
-                   [] { return std::make_unique<PickerScenario>(); }});
+                   [](store::Connection& book) { return std::make_unique<PickerScenario>(book); }});
   cases.push_back({QStringLiteral("catalogue, show all"), Kind::Listing,
-                   [] { return std::make_unique<CatalogueScenario>(); }});
-  cases.push_back({QStringLiteral("stock-in save, 1000 rows"), Kind::Save, [] {
-                     return std::make_unique<SaveScenario<StockInWindow>>(
+                   [](store::Connection& book) { return std::make_unique<CatalogueScenario>(book); }});
+  cases.push_back({QStringLiteral("stock-in save, 1000 rows"), Kind::Save, [](store::Connection& book) {
+                     return std::make_unique<SaveScenario<StockInWindow>>(book, 
                          "编辑框编码_入库", QList<std::pair<const char*, QString>>{
                                                {"编辑框价格", QStringLiteral("2.5")}, {"编辑框数量", QStringLiteral("3")}});
                    }});
-  cases.push_back({QStringLiteral("stock-out save, 1000 rows"), Kind::Save, [] {
-                     return std::make_unique<SaveScenario<StockOutWindow>>(
+  cases.push_back({QStringLiteral("stock-out save, 1000 rows"), Kind::Save, [](store::Connection& book) {
+                     return std::make_unique<SaveScenario<StockOutWindow>>(book, 
                          "编辑框编码_出库", QList<std::pair<const char*, QString>>{{"编辑框数量", QStringLiteral("1")}});
                    }});
-  cases.push_back({QStringLiteral("sales save, 1000 rows"), Kind::Save, [] {
-                     return std::make_unique<SaveScenario<SalesWindow>>(
+  cases.push_back({QStringLiteral("sales save, 1000 rows"), Kind::Save, [](store::Connection& book) {
+                     return std::make_unique<SaveScenario<SalesWindow>>(book, 
                          "编辑框编码_销售", QList<std::pair<const char*, QString>>{
                                                {"编辑框数量", QStringLiteral("1")}, {"编辑框金额", QStringLiteral("10")}});
                    }});
   cases.push_back({QStringLiteral("export stock-in detail all to xlsx"), Kind::Export,
-                   [] { return std::make_unique<ExportScenario>(true); }});
+                   [](store::Connection& book) { return std::make_unique<ExportScenario>(book, true); }});
   cases.push_back({QStringLiteral("export stock-in detail all to csv"), Kind::Export,
-                   [] { return std::make_unique<ExportScenario>(false); }});
-  cases.push_back({QStringLiteral("backup copy, large book"), Kind::Copy, [] { return MakeCopyScenario(); }});
+                   [](store::Connection& book) { return std::make_unique<ExportScenario>(book, false); }});
+  cases.push_back({QStringLiteral("backup copy, large book"), Kind::Copy, [](store::Connection& book) { return MakeCopyScenario(book); }});
   cases.push_back({QStringLiteral("backup window, copy and its check"), Kind::Copy,
-                   [] { return MakeBackupWindowScenario(); }});
+                   [](store::Connection& book) { return MakeBackupWindowScenario(book); }});
   cases.push_back({QStringLiteral("server backup window, pg_dump and its check"), Kind::ServerCopy,
-                   [] { return MakeServerBackupScenario(); }});
-  cases.push_back({QStringLiteral("csv import, 10000 items"), Kind::Import, [] { return MakeImportScenario(); }});
+                   [](store::Connection& book) { return MakeServerBackupScenario(book); }});
+  cases.push_back({QStringLiteral("csv import, 10000 items"), Kind::Import, [](store::Connection& book) { return MakeImportScenario(book); }});
   AddReportCases(cases);
   return cases;
 }

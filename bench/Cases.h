@@ -5,11 +5,18 @@
 #include <optional>
 #include <vector>
 
+#include "booking/Session.h"
+
+namespace store {
+class Connection;
+}
+
 namespace bench {
 
 // One measured action, driven through a real window.
 class Scenario {
  public:
+  explicit Scenario(store::Connection& book) : session_(book) {}
   virtual ~Scenario() = default;
   virtual void Prepare() {}  // untimed, before every run
   virtual void Run() = 0;    // timed
@@ -18,6 +25,9 @@ class Scenario {
   virtual std::optional<double> FloorMs() { return std::nullopt; }
   // Memory the last run added at its peak over what was held before it, in KB; -1 unknown.
   virtual long GrowthKb() { return -1; }
+
+ protected:
+  Session session_;  // on the case's book; nobody signed in
 };
 
 // Copy: the book is read, not written; goal as a save's. ServerCopy runs on
@@ -29,7 +39,7 @@ enum class Kind { Listing, Save, Export, Copy, ServerCopy, Import, Report };
 struct Case {
   QString name;
   Kind kind;
-  std::function<std::unique_ptr<Scenario>()> make;
+  std::function<std::unique_ptr<Scenario>(store::Connection& book)> make;
 };
 
 std::vector<Case> AllCases();

@@ -16,12 +16,12 @@
 
 namespace bench {
 
-Recorder::Recorder() {
-  store::数据库连接1.SetObserver(
+Recorder::Recorder(store::Connection& book) : book_(book) {
+  book_.SetObserver(
       [this](const QString& sql, const QVariantList& params) { statements_.push_back({sql, params}); });
 }
 
-Recorder::~Recorder() { store::数据库连接1.SetObserver(nullptr); }
+Recorder::~Recorder() { book_.SetObserver(nullptr); }
 
 double ReplayMs(const QString& bookPath, const std::vector<Statement>& statements) {
   sqlite3* db = nullptr;

@@ -5,6 +5,10 @@
 #include <functional>
 #include <vector>
 
+namespace store {
+class Connection;
+}
+
 namespace bench {
 
 struct Statement {
@@ -15,11 +19,12 @@ struct Statement {
 // Records every statement the program prepares while it is alive.
 class Recorder {
  public:
-  Recorder();
+  explicit Recorder(store::Connection& book);
   ~Recorder();
   const std::vector<Statement>& Statements() const { return statements_; }
 
  private:
+  store::Connection& book_;
   std::vector<Statement> statements_;
 };
 

@@ -31,18 +31,18 @@ QList<QStringList> ItemRecords() {
 
 class ImportScenario : public Scenario {
  public:
-  ImportScenario() {
+  explicit ImportScenario(store::Connection& book) : Scenario(book) {
     csvPath_ = dir_.filePath(QStringLiteral("items.csv"));
     if (!csv::Write(csvPath_, ItemRecords(), csv::Encoding::Gbk).isEmpty()) qFatal("bench: no import file");
   }
   // A new book for every run: the codes can be taken only once.
   void Prepare() override {
     window_.reset();
-    store::数据库连接1.Close();
+    session_.Book().Close();
     const QString book = dir_.filePath(QStringLiteral("book-%1.mdb").arg(++serial_));
     if (!store::CreateBook(book, {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")}).isEmpty() ||
-        !store::数据库连接1.Open(book).isEmpty() ||
-        !store::数据库连接1.Execute(QStringLiteral("insert into 物品类别(内容) values ('办公用品')")))
+        !session_.Book().Open(book).isEmpty() ||
+        !session_.Book().Execute(QStringLiteral("insert into 物品类别(内容) values ('办公用品')")))
       qFatal("bench: no fresh book");
     window_ = std::make_unique<ImportWindow>(session_);
     window_->findChild<QLineEdit*>(QStringLiteral("编辑框文件"))->setText(csvPath_);
@@ -84,12 +84,11 @@ class ImportScenario : public Scenario {
   QTemporaryDir dir_;
   QString csvPath_;
   int serial_ = 0;
-  Session session_;  // nobody signed in
   std::unique_ptr<ImportWindow> window_;
 };
 
 }  // namespace
 
-std::unique_ptr<Scenario> MakeImportScenario() { return std::make_unique<ImportScenario>(); }
+std::unique_ptr<Scenario> MakeImportScenario(store::Connection& book) { return std::make_unique<ImportScenario>(book); }
 
 }  // namespace bench

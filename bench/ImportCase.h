@@ -7,6 +7,6 @@ namespace bench {
 
 // 10,000 items read from a CSV file, checked and stored in one go through
 // the import window into a new book, against the same rows inserted bare.
-std::unique_ptr<Scenario> MakeImportScenario();
+std::unique_ptr<Scenario> MakeImportScenario(store::Connection& book);
 
 }  // namespace bench

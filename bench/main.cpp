@@ -54,13 +54,14 @@ int RunCase(const QString& name, const QString& book, int runs, const QString& p
     QFile::copy(book, path);
   }
   store::SetProgramDirectory(server ? scratch.path() : ProgramDirOf(path));
-  const QString problem = store::数据库连接1.Open(path);
+  store::Connection connection;
+  const QString problem = connection.Open(path);
   if (!problem.isEmpty()) {
     std::fprintf(stderr, "%s\n", qPrintable(problem));
     return 1;
   }
   ui::SetMessageHandler([](const ui::Message&) { return true; });
-  std::unique_ptr<bench::Scenario> scenario = found->make();
+  std::unique_ptr<bench::Scenario> scenario = found->make(connection);
   // The program and its floor take turns, so a slow spell of this shared
   // machine falls on both alike rather than on one of them.
   std::vector<double> times, floors, plainFloors;
@@ -76,7 +77,7 @@ int RunCase(const QString& name, const QString& book, int runs, const QString& p
   for (int r = 0; more(r); ++r) {
     scenario->Prepare();
     std::unique_ptr<bench::Recorder> recorder;
-    if (r == 0) recorder = std::make_unique<bench::Recorder>();
+    if (r == 0) recorder = std::make_unique<bench::Recorder>(connection);
     const double start = bench::NowMs();
     scenario->Run();
     times.push_back(bench::NowMs() - start);
@@ -90,7 +91,8 @@ int RunCase(const QString& name, const QString& book, int runs, const QString& p
     if (floors.back() < 0 || (!plainFloors.empty() && plainFloors.back() < 0)) return 1;
     spent += times.back() + floors.back();
   }
-  store::数据库连接1.Close();
+  scenario.reset();
+  connection.Close();
   std::printf("RESULT\t%.3f\t%.3f\t%ld\t%zu\t%ld\t%.3f\n", bench::Median(times), bench::Median(floors), peak,
               statements.size(), growth, plainFloors.empty() ? -1.0 : bench::Median(plainFloors));
   return 0;
@@ -136,12 +138,13 @@ int main(int argc, char* argv[]) {
   // measures) and leave it checkpointed, since cases copy the file alone.
   if (!server) {
     store::SetProgramDirectory(ProgramDirOf(book));
-    const QString problem = store::数据库连接1.Open(book);
+    store::Connection upgrading;
+    const QString problem = upgrading.Open(book);
     if (!problem.isEmpty()) {
       std::fprintf(stderr, "%s\n", qPrintable(problem));
       return 1;
     }
-    store::数据库连接1.Close();
+    upgrading.Close();
   }
 
   // The copy without the indexes is a file copy: a server book has none.

@@ -10,21 +10,20 @@ namespace booking {
 
 namespace {
 
-using store::数据库连接1;
 
 using Row = store::Transaction;
 
 // The outcome of the last engine call, as the kind given or, when the book
 // cannot be written at all, as unavailable.
-Outcome Failed(Result kind) {
-  Outcome outcome{kind, 数据库连接1.LastFault(), 数据库连接1.LastError()};
+Outcome Failed(store::Connection& db, Result kind) {
+  Outcome outcome{kind, db.LastFault(), db.LastError()};
   if (store::IsEnvironmental(outcome.fault)) outcome.result = Result::Unavailable;
   return outcome;
 }
 
 // A refusal shown before the roll-back; the transaction is still open then.
-Outcome Refused(Result kind, const WhileOpen& whileOpen) {
-  const Outcome outcome = Failed(kind);
+Outcome Refused(store::Connection& db, Result kind, const WhileOpen& whileOpen) {
+  const Outcome outcome = Failed(db, kind);
   if (outcome.result != Result::Unavailable && whileOpen) whileOpen(outcome);
   return outcome;
 }
@@ -48,10 +47,10 @@ void Stamp(store::Entry* entry) {
   if (!entry->by.isEmpty() && !entry->at.isValid()) entry->at = QDateTime::currentDateTime();
 }
 
-bool Logged(const store::Entry& entry, const QString& action, const QString& table, qint64 number,
+bool Logged(store::Connection& db, const store::Entry& entry, const QString& action, const QString& table, qint64 number,
             const QString& text) {
   if (entry.by.isEmpty()) return true;
-  return store::AppendLog({0, entry.at, entry.by, entry.window, action,
+  return store::AppendLog(db, {0, entry.at, entry.by, entry.window, action,
                            QStringLiteral("%1 %2").arg(table).arg(number), text});
 }
 
@@ -67,20 +66,20 @@ Outcome Numbered(Outcome outcome, qint64 number) {
 // The stock test and the decrement are one statement; only when nothing
 // was lowered is the row read, to tell "no row, nothing to issue" (stored)
 // from a shortage.
-Outcome Outgoing(Row& row, const QString& code, qint64 quantity, const WhileOpen& whileOpen, const LogLine& log) {
+Outcome Outgoing(store::Connection& db, Row& row, const QString& code, qint64 quantity, const WhileOpen& whileOpen, const LogLine& log) {
   const QString bare = store::RemoveSpaces(code);
   bool lowered = false;
-  if (!store::LowerLedgerRowIfCovered(bare, quantity, &lowered)) return LedgerFailure(row, Failed(Result::LedgerFailed));
+  if (!store::LowerLedgerRowIfCovered(db, bare, quantity, &lowered)) return LedgerFailure(row, Failed(db, Result::LedgerFailed));
   if (!lowered) {
     std::optional<store::LedgerRow> ledger;
-    if (!store::ReadLedgerRow(bare, &ledger)) return Refused(Result::StockShort, whileOpen);
+    if (!store::ReadLedgerRow(db, bare, &ledger)) return Refused(db, Result::StockShort, whileOpen);
     if (ledger || quantity > 0) {
       const Outcome shortOutcome{Result::StockShort, store::Fault::None, {}};
       if (whileOpen) whileOpen(shortOutcome);
       return shortOutcome;
     }
   }
-  if (!log()) return LedgerFailure(row, Failed(Result::LedgerFailed));
+  if (!log()) return LedgerFailure(row, Failed(db, Result::LedgerFailed));
   return Finish(row);
 }
 
@@ -91,16 +90,16 @@ double PurchaseAmount(qint64 quantity, double price) {
   return std::isfinite(product) ? store::NumberValue(store::RealText(product)) : product;
 }
 
-bool RaiseStock(const QString& code, qint64 quantity, double price) {
+bool RaiseStock(store::Connection& db, const QString& code, qint64 quantity, double price) {
   const QString bare = store::RemoveSpaces(code);
   const double amount = PurchaseAmount(quantity, price);
   if (!std::isfinite(amount)) return false;
   std::optional<store::LedgerRow> ledger;
-  if (!store::ReadLedgerRow(bare, &ledger)) return false;
+  if (!store::ReadLedgerRow(db, bare, &ledger)) return false;
   // An overflow to infinity must not reach the book.
   bool finite = true;
-  if (!ledger) return store::AddLedgerRow(code, quantity, amount) && store::LedgerValuesFinite(bare, &finite) && finite;
-  return store::RaiseLedgerRow(bare, quantity, amount) && store::LedgerValuesFinite(bare, &finite) && finite;
+  if (!ledger) return store::AddLedgerRow(db, code, quantity, amount) && store::LedgerValuesFinite(db, bare, &finite) && finite;
+  return store::RaiseLedgerRow(db, bare, quantity, amount) && store::LedgerValuesFinite(db, bare, &finite) && finite;
 }
 
 double UnitValue(const std::optional<store::LedgerRow>& row) {
@@ -113,12 +112,12 @@ namespace {
 
 // The stock-in's row, its ledger change and its log line, in whatever
 // transaction is open.
-Result StockInSteps(store::StockIn in, const AlsoInRow& also, qint64* given) {
+Result StockInSteps(store::Connection& db, store::StockIn in, const AlsoInRow& also, qint64* given) {
   Stamp(&in.entry);
   qint64& number = *given;
-  if (!store::InsertStockIn(in, &number)) return Result::MovementRefused;
-  if (!RaiseStock(in.code, in.quantity, in.price) ||
-      !Logged(in.entry, QStringLiteral("入库"), QStringLiteral("入库记录"), number,
+  if (!store::InsertStockIn(db, in, &number)) return Result::MovementRefused;
+  if (!RaiseStock(db, in.code, in.quantity, in.price) ||
+      !Logged(db, in.entry, QStringLiteral("入库"), QStringLiteral("入库记录"), number,
               QStringLiteral("%1 物品编码 %2 数量 %3 价格 %4 购进单位 %5 验收人员 %6")
                   .arg(store::DbDateTime(in.date), in.code)
                   .arg(in.quantity)
@@ -130,30 +129,30 @@ Result StockInSteps(store::StockIn in, const AlsoInRow& also, qint64* given) {
 
 }  // namespace
 
-Outcome Book(store::StockIn in, const WhileOpen& whileOpen, const AlsoInRow& also) {
-  Row row;
-  if (!row.Begun()) return Failed(Result::Unavailable);
+Outcome Book(store::Connection& db, store::StockIn in, const WhileOpen& whileOpen, const AlsoInRow& also) {
+  Row row(db);
+  if (!row.Begun()) return Failed(db, Result::Unavailable);
   qint64 number = 0;
-  switch (StockInSteps(std::move(in), also, &number)) {
-    case Result::MovementRefused: return Refused(Result::MovementRefused, whileOpen);
+  switch (StockInSteps(db, std::move(in), also, &number)) {
+    case Result::MovementRefused: return Refused(db, Result::MovementRefused, whileOpen);
     case Result::Stored: return Numbered(Finish(row), number);
-    default: return LedgerFailure(row, Failed(Result::LedgerFailed));
+    default: return LedgerFailure(row, Failed(db, Result::LedgerFailed));
   }
 }
 
-Outcome Book(store::StockOut out, const WhileOpen& whileOpen, const AlsoInRow& also) {
-  Row row;
-  if (!row.Begun()) return Failed(Result::Unavailable);
+Outcome Book(store::Connection& db, store::StockOut out, const WhileOpen& whileOpen, const AlsoInRow& also) {
+  Row row(db);
+  if (!row.Begun()) return Failed(db, Result::Unavailable);
   Stamp(&out.entry);
   // The unit book value the goods leave at, kept so their cost is known later.
   std::optional<store::LedgerRow> ledger;
-  if (!store::ReadLedgerRow(store::RemoveSpaces(out.code), &ledger, true))
-    return Refused(Result::MovementRefused, whileOpen);
+  if (!store::ReadLedgerRow(db, store::RemoveSpaces(out.code), &ledger, true))
+    return Refused(db, Result::MovementRefused, whileOpen);
   out.unitValue = UnitValue(ledger);
   qint64 number = 0;
-  if (!store::InsertStockOut(out, &number)) return Refused(Result::MovementRefused, whileOpen);
-  return Numbered(Outgoing(row, out.code, out.quantity, whileOpen, [&] {
-    return (!also || also(number)) && Logged(out.entry, QStringLiteral("出库"), QStringLiteral("出库记录"), number,
+  if (!store::InsertStockOut(db, out, &number)) return Refused(db, Result::MovementRefused, whileOpen);
+  return Numbered(Outgoing(db, row, out.code, out.quantity, whileOpen, [&] {
+    return (!also || also(number)) && Logged(db, out.entry, QStringLiteral("出库"), QStringLiteral("出库记录"), number,
                   QStringLiteral("%1 物品编码 %2 数量 %3 单位成本 %4 领用部门 %5 领用人员 %6")
                       .arg(store::DbDateTime(out.date), out.code)
                       .arg(out.quantity)
@@ -161,20 +160,20 @@ Outcome Book(store::StockOut out, const WhileOpen& whileOpen, const AlsoInRow& a
   }), number);
 }
 
-Outcome Book(store::Sale sale, const WhileOpen& whileOpen) {
-  Row row;
-  if (!row.Begun()) return Failed(Result::Unavailable);
+Outcome Book(store::Connection& db, store::Sale sale, const WhileOpen& whileOpen) {
+  Row row(db);
+  if (!row.Begun()) return Failed(db, Result::Unavailable);
   Stamp(&sale.entry);
   // The unit book value the rows stored before this one left, held so that
   // no other desk's booking comes between it and this sale's decrement.
   std::optional<store::LedgerRow> ledger;
-  if (!store::ReadLedgerRow(store::RemoveSpaces(sale.code), &ledger, true))
-    return Refused(Result::MovementRefused, whileOpen);
+  if (!store::ReadLedgerRow(db, store::RemoveSpaces(sale.code), &ledger, true))
+    return Refused(db, Result::MovementRefused, whileOpen);
   sale.unitPrice = store::RoundTo(UnitValue(ledger), 2);
   qint64 number = 0;
-  if (!store::InsertSale(sale, &number)) return Refused(Result::MovementRefused, whileOpen);
-  return Numbered(Outgoing(row, sale.code, sale.quantity, whileOpen, [&] {
-    return Logged(sale.entry, QStringLiteral("销售"), QStringLiteral("销售记录"), number,
+  if (!store::InsertSale(db, sale, &number)) return Refused(db, Result::MovementRefused, whileOpen);
+  return Numbered(Outgoing(db, row, sale.code, sale.quantity, whileOpen, [&] {
+    return Logged(db, sale.entry, QStringLiteral("销售"), QStringLiteral("销售记录"), number,
                   QStringLiteral("%1 物品编码 %2 数量 %3 物品价格 %4 销售金额 %5 销售部门 %6")
                       .arg(store::DbDateTime(sale.date), sale.code)
                       .arg(sale.quantity)

@@ -9,6 +9,10 @@
 #include "store/engine/Engine.h"
 #include "store/statements/Movements.h"
 
+namespace store {
+class Connection;
+}
+
 namespace booking {
 
 enum class Result {
@@ -38,11 +42,11 @@ using AlsoInRow = std::function<bool(qint64 number)>;
 // A movement whose entry names a user gets the time of the save and an
 // entry in the 操作日志, both in the row's transaction. Inside a caller's
 // transaction the row joins it, and a failed row makes the whole fail.
-Outcome Book(store::StockIn in, const WhileOpen& whileOpen = {}, const AlsoInRow& also = {});
+Outcome Book(store::Connection& db, store::StockIn in, const WhileOpen& whileOpen = {}, const AlsoInRow& also = {});
 // The unit book value the goods leave at is read here, inside the transaction.
-Outcome Book(store::StockOut out, const WhileOpen& whileOpen = {}, const AlsoInRow& also = {});
+Outcome Book(store::Connection& db, store::StockOut out, const WhileOpen& whileOpen = {}, const AlsoInRow& also = {});
 // The sale's unit price is read here, inside its transaction.
-Outcome Book(store::Sale sale, const WhileOpen& whileOpen = {});
+Outcome Book(store::Connection& db, store::Sale sale, const WhileOpen& whileOpen = {});
 
 // The ledger arithmetic, in one place.
 // A purchase adds quantity × price, kept to the 13 significant digits the
@@ -52,7 +56,7 @@ double PurchaseAmount(qint64 quantity, double price);
 // the row of the code (spaces removed) or, at the first purchase, makes it
 // under the code as it stands. False when refused or when the value would
 // stop being a finite number.
-bool RaiseStock(const QString& code, qint64 quantity, double price);
+bool RaiseStock(store::Connection& db, const QString& code, qint64 quantity, double price);
 // Value ÷ quantity; 0 with nothing on hand or without a ledger row.
 double UnitValue(const std::optional<store::LedgerRow>& row);
 

@@ -9,68 +9,67 @@ namespace booking {
 
 namespace {
 
-using store::数据库连接1;
 
-Outcome Failure(Result kind) {
-  Outcome outcome{kind, 数据库连接1.LastFault(), 数据库连接1.LastError()};
+Outcome Failure(store::Connection& db, Result kind) {
+  Outcome outcome{kind, db.LastFault(), db.LastError()};
   if (store::IsEnvironmental(outcome.fault)) outcome.result = Result::Unavailable;
   return outcome;
 }
 
 QString CountRecord(qint64 count) { return QStringLiteral("盘点记录 %1").arg(count); }
 
-bool Log(const store::Entry& entry, const QString& action, qint64 count, const QString& text) {
+bool Log(store::Connection& db, const store::Entry& entry, const QString& action, qint64 count, const QString& text) {
   if (entry.by.isEmpty()) return true;
-  return store::AppendLog({0, {}, entry.by, entry.window, action, CountRecord(count), text});
+  return store::AppendLog(db, {0, {}, entry.by, entry.window, action, CountRecord(count), text});
 }
 
 // The value a difference is booked at: the unit book value, or the last
 // purchase price when nothing is on hand to take it from.
-bool UnitValueOf(const QString& code, const std::optional<store::LedgerRow>& ledger, double* unit) {
+bool UnitValueOf(store::Connection& db, const QString& code, const std::optional<store::LedgerRow>& ledger, double* unit) {
   if (ledger && ledger->quantity > 0) {
     *unit = UnitValue(ledger);
     return true;
   }
-  return store::ReadLastPurchasePrice(code, unit);
+  return store::ReadLastPurchasePrice(db, code, unit);
 }
 
 // Inside a transaction: only a draft changes.
-bool IsDraft(qint64 count) {
+bool IsDraft(store::Connection& db, qint64 count) {
   std::optional<store::Count> c;
-  return store::ReadCount(count, &c) && c && c->state == store::kCountDraft;
+  return store::ReadCount(db, count, &c) && c && c->state == store::kCountDraft;
 }
 
 }  // namespace
 
-bool StartCount(const QString& category, const store::Entry& entry, qint64* number) {
-  store::Transaction row;
+bool StartCount(store::Connection& db, const QString& category, const store::Entry& entry, qint64* number) {
+  store::Transaction row(db);
   if (!row.Begun()) return false;
   const QDateTime now = QDateTime::currentDateTime();
-  if (!store::InsertCount(now, category, entry.by, number) ||
-      !Log(entry, QStringLiteral("开始盘点"), *number,
+  if (!store::InsertCount(db, now, category, entry.by, number) ||
+      !Log(db, entry, QStringLiteral("开始盘点"), *number,
            QStringLiteral("类别 %1").arg(category.isEmpty() ? QStringLiteral("全部") : category)))
     return false;
   return row.Commit();
 }
 
-bool KeepCounted(qint64 count, const QList<Counted>& lines) {
-  store::Transaction row;
-  if (!row.Begun() || !IsDraft(count)) return false;
+bool KeepCounted(store::Connection& db, qint64 count, const QList<Counted>& lines) {
+  store::Transaction row(db);
+  if (!row.Begun() || !IsDraft(db, count)) return false;
   for (const Counted& line : lines)
-    if (!store::WriteCounted(count, line.line, line.quantity)) return false;
+    if (!store::WriteCounted(db, count, line.line, line.quantity)) return false;
   return row.Commit();
 }
 
-CountPosting PostCount(qint64 count, const store::Entry& entry, MovedItems moved) {
+CountPosting PostCount(store::Connection& db, qint64 count, const store::Entry& entry, MovedItems moved) {
   CountPosting posting;
-  if (!IsDraft(count)) {
-    posting.stop = Failure(Result::MovementRefused);
+  if (!IsDraft(db, count)) {
+    posting.stop = Failure(db, Result::MovementRefused);
     return posting;
   }
   QList<store::CountLine> lines;
   QSet<QString> movedCodes;
-  if (!store::ReadCountLines(count, &lines) || !store::ReadMovedCodes(count, &movedCodes)) {
-    posting.stop = Failure(Result::Unavailable);
+  if (!store::ReadCountLines(db, count, &lines) || !store::ReadMovedCodes(db, count, &movedCodes)) {
+    posting.stop = Failure(db, Result::Unavailable);
     return posting;
   }
   struct Note {
@@ -90,9 +89,9 @@ CountPosting PostCount(qint64 count, const store::Entry& entry, MovedItems moved
       continue;
     }
     std::optional<store::LedgerRow> ledger;
-    if (!store::ReadLedgerRow(store::RemoveSpaces(line.code), &ledger)) {
+    if (!store::ReadLedgerRow(db, store::RemoveSpaces(line.code), &ledger)) {
       posting.stoppedAt = line.code;
-      posting.stop = Failure(Result::Unavailable);
+      posting.stop = Failure(db, Result::Unavailable);
       return posting;
     }
     const qint64 difference = *line.counted - (ledger ? ledger->quantity : 0);
@@ -104,20 +103,20 @@ CountPosting PostCount(qint64 count, const store::Entry& entry, MovedItems moved
     Outcome outcome;
     const QDateTime now = QDateTime::currentDateTime();
     if (difference > 0) {
-      if (!UnitValueOf(line.code, ledger, &booked.unitValue)) {
+      if (!UnitValueOf(db, line.code, ledger, &booked.unitValue)) {
         posting.stoppedAt = line.code;
-        posting.stop = Failure(Result::Unavailable);
+        posting.stop = Failure(db, Result::Unavailable);
         return posting;
       }
-      outcome = Book(store::StockIn{.date = now, .supplier = kSurplus, .code = line.code,
+      outcome = Book(db, store::StockIn{.date = now, .supplier = kSurplus, .code = line.code,
                                     .price = booked.unitValue, .quantity = difference, .receiver = entry.by,
                                     .entry = entry},
-                     {}, [&](qint64 number) { return store::WriteLinePosted(count, line.line, number, 0, kSurplus); });
+                     {}, [&](qint64 number) { return store::WriteLinePosted(db, count, line.line, number, 0, kSurplus); });
     } else {
       booked.unitValue = UnitValue(ledger);
-      outcome = Book(store::StockOut{.date = now, .code = line.code, .quantity = -difference,
+      outcome = Book(db, store::StockOut{.date = now, .code = line.code, .quantity = -difference,
                                      .department = kShortage, .person = entry.by, .entry = entry},
-                     {}, [&](qint64 number) { return store::WriteLinePosted(count, line.line, 0, number, kShortage); });
+                     {}, [&](qint64 number) { return store::WriteLinePosted(db, count, line.line, 0, number, kShortage); });
     }
     if (outcome.result != Result::Stored) {
       posting.stoppedAt = line.code;
@@ -128,24 +127,24 @@ CountPosting PostCount(qint64 count, const store::Entry& entry, MovedItems moved
     (difference > 0 ? surplus : shortage) += difference > 0 ? difference : -difference;
     posting.booked.append(booked);
   }
-  store::Transaction close;
+  store::Transaction close(db);
   if (!close.Begun()) {
-    posting.stop = Failure(Result::Unavailable);
+    posting.stop = Failure(db, Result::Unavailable);
     return posting;
   }
   for (const Note& note : notes)
-    if (!store::WriteLinePosted(count, note.line, 0, 0, note.text)) {
-      posting.stop = Failure(Result::LedgerFailed);
+    if (!store::WriteLinePosted(db, count, note.line, 0, 0, note.text)) {
+      posting.stop = Failure(db, Result::LedgerFailed);
       return posting;
     }
   const QDateTime now = QDateTime::currentDateTime();
-  if (!store::WriteCountPosted(count, entry.by, now) ||
-      !Log(entry, QStringLiteral("盘点过账"), count,
+  if (!store::WriteCountPosted(db, count, entry.by, now) ||
+      !Log(db, entry, QStringLiteral("盘点过账"), count,
            QStringLiteral("本次过账 %1 项，盘盈数量 %2，盘亏数量 %3")
                .arg(posting.booked.size())
                .arg(surplus)
                .arg(shortage))) {
-    posting.stop = Failure(Result::LedgerFailed);
+    posting.stop = Failure(db, Result::LedgerFailed);
     return posting;
   }
   if (!close.Commit()) {

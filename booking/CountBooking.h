@@ -9,6 +9,10 @@
 #include "booking/Booking.h"
 #include "store/statements/Movements.h"
 
+namespace store {
+class Connection;
+}
+
 namespace booking {
 
 inline const QString kSurplus = QStringLiteral("盘盈");
@@ -17,14 +21,14 @@ inline const QString kMovedNote = QStringLiteral("盘点开始后有出入库");
 
 // A new count of the category (all when empty), logged; false when refused
 // (also while another count is open).
-bool StartCount(const QString& category, const store::Entry& entry, qint64* number);
+bool StartCount(store::Connection& db, const QString& category, const store::Entry& entry, qint64* number);
 
 // The counted quantities of a draft, line by line, in one transaction.
 struct Counted {
   int line = 0;
   std::optional<qint64> quantity;
 };
-bool KeepCounted(qint64 count, const QList<Counted>& lines);
+bool KeepCounted(store::Connection& db, qint64 count, const QList<Counted>& lines);
 
 // What posting does with items booked after the count began.
 enum class MovedItems {
@@ -50,6 +54,6 @@ struct CountPosting {
 // Books what is still unbooked of the count and, when every line is done,
 // closes it. A refused booking stops the run: what was booked stays booked,
 // the count stays open and a later run carries on from there.
-CountPosting PostCount(qint64 count, const store::Entry& entry, MovedItems moved);
+CountPosting PostCount(store::Connection& db, qint64 count, const store::Entry& entry, MovedItems moved);
 
 }  // namespace booking

@@ -49,10 +49,10 @@ QList<MissingEntry> NeededEntries(const Plan& plan) {
   return needed;
 }
 
-bool StoreLine(Kind kind, const QStringList& v, const QString& user) {
+bool StoreLine(store::Connection& db, Kind kind, const QStringList& v, const QString& user) {
   switch (kind) {
-    case Kind::Items: return store::InsertItem({v.at(0), v.at(1), v.at(2), v.at(3), v.at(4)});
-    case Kind::Personnel: return store::InsertPerson({v.at(0), v.at(1)});
+    case Kind::Items: return store::InsertItem(db, {v.at(0), v.at(1), v.at(2), v.at(3), v.at(4)});
+    case Kind::Personnel: return store::InsertPerson(db, {v.at(0), v.at(1)});
     case Kind::Opening: {
       const qint64 quantity = v.at(1).toLongLong();
       // Price from the amount, unrounded, so the ledger gets the amount itself.
@@ -65,16 +65,16 @@ bool StoreLine(Kind kind, const QStringList& v, const QString& user) {
                               .receiver = {},
                               .entry = {.by = user, .window = kWindow, .at = {}},
                               .reversal = {}};
-      return booking::Book(in).result == booking::Result::Stored;
+      return booking::Book(db, in).result == booking::Result::Stored;
     }
-    default: return store::InsertListEntry(KindName(kind), v.at(0));
+    default: return store::InsertListEntry(db, KindName(kind), v.at(0));
   }
 }
 
 QString TableOf(Kind kind) { return kind == Kind::Opening ? QStringLiteral("入库记录") : KindName(kind); }
 
-QString Refusal(const QString& what) {
-  return QStringLiteral("%1，没有导入任何数据。\n%2").arg(what, store::数据库连接1.LastError());
+QString Refusal(store::Connection& db, const QString& what) {
+  return QStringLiteral("%1，没有导入任何数据。\n%2").arg(what, db.LastError());
 }
 
 }  // namespace
@@ -85,7 +85,7 @@ QString CountsText(const QList<QPair<QString, int>>& added) {
   return parts.isEmpty() ? QStringLiteral("没有添加任何行") : parts.join(QStringLiteral("，"));
 }
 
-Stored Store(const Plan& plan, const QString& fileName, const QString& user, bool skipRefused) {
+Stored Store(store::Connection& db, const Plan& plan, const QString& fileName, const QString& user, bool skipRefused) {
   Stored result;
   if (!plan.problem.isEmpty()) {
     result.problem = plan.problem;
@@ -96,16 +96,16 @@ Stored Store(const Plan& plan, const QString& fileName, const QString& user, boo
     result.problem = QStringLiteral("有 %1 行不能导入，没有导入任何数据。").arg(refused);
     return result;
   }
-  store::Transaction transaction;
+  store::Transaction transaction(db);
   if (!transaction.Begun()) {
-    result.problem = Refusal(QStringLiteral("账本现在不能写入"));
+    result.problem = Refusal(db, QStringLiteral("账本现在不能写入"));
     return result;
   }
   Counter counter;
   if (plan.addMissing) {
     for (const MissingEntry& entry : NeededEntries(plan)) {
-      if (!store::InsertListEntry(entry.table, entry.entry)) {
-        result.problem = Refusal(QStringLiteral("%1“%2”没能保存").arg(entry.table, entry.entry));
+      if (!store::InsertListEntry(db, entry.table, entry.entry)) {
+        result.problem = Refusal(db, QStringLiteral("%1“%2”没能保存").arg(entry.table, entry.entry));
         return result;
       }
       counter.Add(entry.table);
@@ -113,8 +113,8 @@ Stored Store(const Plan& plan, const QString& fileName, const QString& user, boo
   }
   for (const Line& line : plan.lines) {
     if (!line.reason.isEmpty()) continue;
-    if (!StoreLine(plan.kind, line.values, user)) {
-      result.problem = Refusal(QStringLiteral("第 %1 行没能保存").arg(line.number));
+    if (!StoreLine(db, plan.kind, line.values, user)) {
+      result.problem = Refusal(db, QStringLiteral("第 %1 行没能保存").arg(line.number));
       return result;
     }
     counter.Add(TableOf(plan.kind));
@@ -123,8 +123,8 @@ Stored Store(const Plan& plan, const QString& fileName, const QString& user, boo
   result.skipped = refused;
   QString text = QStringLiteral("%1 %2：%3").arg(KindName(plan.kind), fileName, CountsText(result.added));
   if (refused > 0) text += QStringLiteral("，跳过 %1 行").arg(refused);
-  if (!store::AppendLog({0, {}, user, kWindow, QStringLiteral("导入"), fileName, text})) {
-    result.problem = Refusal(QStringLiteral("操作日志没能保存"));
+  if (!store::AppendLog(db, {0, {}, user, kWindow, QStringLiteral("导入"), fileName, text})) {
+    result.problem = Refusal(db, QStringLiteral("操作日志没能保存"));
     return result;
   }
   if (!transaction.Commit()) {
@@ -137,21 +137,21 @@ Stored Store(const Plan& plan, const QString& fileName, const QString& user, boo
   return result;
 }
 
-QString Export(Kind kind, const QString& path) {
+QString Export(store::Connection& db, Kind kind, const QString& path) {
   QList<QStringList> records{Columns(kind)};
   bool read = true;
   switch (kind) {
     case Kind::Items:
-      read = store::ListItems(store::ItemsWhere::All, {}, [&records](const store::Record& r) {
+      read = store::ListItems(db, store::ItemsWhere::All, {}, [&records](const store::Record& r) {
         records.append({r.Text(0), r.Text(4), r.Text(1), r.Text(2), r.Text(3)});
       });
       break;
     case Kind::Personnel:
-      for (const store::Person& person : store::Personnel()) records.append({person.name, person.department});
+      for (const store::Person& person : store::Personnel(db)) records.append({person.name, person.department});
       break;
     case Kind::Opening: {
       QList<store::LedgerLine> lines;
-      read = store::ReadLedgerLines(&lines);
+      read = store::ReadLedgerLines(db, &lines);
       for (const store::LedgerLine& line : lines)
         records.append({line.code, store::IntegerText(line.quantity),
                         store::RealText(line.value / double(line.quantity)), store::RealText(line.value), {}});
@@ -159,7 +159,7 @@ QString Export(Kind kind, const QString& path) {
     }
     default: {
       QStringList entries;
-      read = store::ReadListEntries(KindName(kind), &entries);
+      read = store::ReadListEntries(db, KindName(kind), &entries);
       for (const QString& entry : entries) records.append({entry});
     }
   }

@@ -14,8 +14,8 @@ using Row = store::Transaction;
 
 ReversalOutcome Refuse(Refusal refusal) { return {refusal, {}, 0, 0}; }
 
-ReversalOutcome Failure(Row* row, Result kind) {
-  Outcome outcome{kind, store::数据库连接1.LastFault(), store::数据库连接1.LastError()};
+ReversalOutcome Failure(store::Connection& db, Row* row, Result kind) {
+  Outcome outcome{kind, db.LastFault(), db.LastError()};
   if (store::IsEnvironmental(outcome.fault)) outcome.result = Result::Unavailable;
   if (row) row->Rollback();
   return {Refusal::Failed, outcome, 0, 0};
@@ -24,9 +24,9 @@ ReversalOutcome Failure(Row* row, Result kind) {
 QString Figure(double value) { return store::RealText(value); }
 
 // The stored row of that number, checked for reversal inside the transaction.
-Refusal Load(store::Movement kind, qint64 number, const QString& reason, const Reverser& by,
+Refusal Load(store::Connection& db, store::Movement kind, qint64 number, const QString& reason, const Reverser& by,
              std::optional<store::Booked>* row, bool* read) {
-  *read = store::ReadBooked(kind, number, row);
+  *read = store::ReadBooked(db, kind, number, row);
   if (!*read) return Refusal::Failed;
   if (!*row) return Refusal::Gone;
   if (store::RemoveSpaces(reason).isEmpty()) return Refusal::NoReason;
@@ -35,26 +35,26 @@ Refusal Load(store::Movement kind, qint64 number, const QString& reason, const R
 
 // With nothing left on hand no value may stay behind: it is set to 0 and
 // the difference returned for the log.
-bool ClearLeftover(const QString& code, double* leftover) {
+bool ClearLeftover(store::Connection& db, const QString& code, double* leftover) {
   std::optional<store::LedgerRow> ledger;
-  if (!store::ReadLedgerRow(code, &ledger)) return false;
+  if (!store::ReadLedgerRow(db, code, &ledger)) return false;
   *leftover = 0;
   if (!ledger || ledger->quantity != 0 || ledger->value == 0) return true;
   *leftover = ledger->value;
-  return store::SetLedgerValue(code, 0);
+  return store::SetLedgerValue(db, code, 0);
 }
 
 using Insert = std::function<bool(qint64* number)>;
 using Ledger = std::function<Refusal()>;
 
-ReversalOutcome Run(store::Movement kind, qint64 number, const QString& reason, const Reverser& by,
+ReversalOutcome Run(store::Connection& db, store::Movement kind, qint64 number, const QString& reason, const Reverser& by,
                     const std::function<std::pair<Insert, Ledger>(const store::Booked&, store::Entry)>& plan) {
-  Row row;
-  if (!row.Begun()) return Failure(nullptr, Result::Unavailable);
+  Row row(db);
+  if (!row.Begun()) return Failure(db, nullptr, Result::Unavailable);
   std::optional<store::Booked> booked;
   bool read = false;
-  const Refusal refusal = Load(kind, number, reason, by, &booked, &read);
-  if (!read) return Failure(&row, Result::MovementRefused);
+  const Refusal refusal = Load(db, kind, number, reason, by, &booked, &read);
+  if (!read) return Failure(db, &row, Result::MovementRefused);
   if (refusal != Refusal::None) {
     row.Rollback();
     return Refuse(refusal);
@@ -63,15 +63,15 @@ ReversalOutcome Run(store::Movement kind, qint64 number, const QString& reason, 
   entry.at = QDateTime::currentDateTime();
   const auto [insert, ledger] = plan(*booked, entry);
   const Refusal ledgerRefusal = ledger();
-  if (ledgerRefusal == Refusal::Failed) return Failure(&row, Result::LedgerFailed);
+  if (ledgerRefusal == Refusal::Failed) return Failure(db, &row, Result::LedgerFailed);
   if (ledgerRefusal != Refusal::None) {
     row.Rollback();
     return Refuse(ledgerRefusal);
   }
   ReversalOutcome done;
-  if (!insert(&done.number)) return Failure(&row, Result::MovementRefused);
+  if (!insert(&done.number)) return Failure(db, &row, Result::MovementRefused);
   const QString code = store::RemoveSpaces(booked->code);
-  if (!ClearLeftover(code, &done.leftover)) return Failure(&row, Result::LedgerFailed);
+  if (!ClearLeftover(db, code, &done.leftover)) return Failure(db, &row, Result::LedgerFailed);
   QString text = QStringLiteral("冲销 %1 %2 物品编码 %3 数量 %4 原因 %5")
                      .arg(store::TableName(kind))
                      .arg(number)
@@ -79,9 +79,9 @@ ReversalOutcome Run(store::Movement kind, qint64 number, const QString& reason, 
                      .arg(booked->quantity)
                      .arg(reason);
   if (done.leftover != 0) text += QStringLiteral("；数量为0，余下金额 %1 已清零").arg(Figure(done.leftover));
-  if (!store::AppendLog({0, entry.at, entry.by, entry.window, QStringLiteral("冲销"),
+  if (!store::AppendLog(db, {0, entry.at, entry.by, entry.window, QStringLiteral("冲销"),
                          QStringLiteral("%1 %2").arg(store::TableName(kind)).arg(done.number), text}))
-    return Failure(&row, Result::LedgerFailed);
+    return Failure(db, &row, Result::LedgerFailed);
   if (!row.Commit()) {
     Outcome outcome{Result::LedgerFailed, row.CommitFault(), row.CommitError()};
     if (store::IsEnvironmental(outcome.fault)) outcome.result = Result::Unavailable;
@@ -91,8 +91,8 @@ ReversalOutcome Run(store::Movement kind, qint64 number, const QString& reason, 
 }
 
 // Raises the ledger by quantity at the unit value given.
-Refusal GiveBack(const QString& code, qint64 quantity, double unit) {
-  return RaiseStock(code, quantity, unit) ? Refusal::None : Refusal::Failed;
+Refusal GiveBack(store::Connection& db, const QString& code, qint64 quantity, double unit) {
+  return RaiseStock(db, code, quantity, unit) ? Refusal::None : Refusal::Failed;
 }
 
 QDateTime Today() { return QDateTime(QDate::currentDate(), QTime::currentTime().addMSecs(-QTime::currentTime().msec())); }
@@ -121,69 +121,69 @@ QString RefusalText(Refusal refusal) {
   return QStringLiteral("冲销没有保存，账本拒绝了这次修改，请稍后再试。");
 }
 
-double ReturnUnitValue(const store::Booked& row) {
+double ReturnUnitValue(store::Connection& db, const store::Booked& row) {
   if (row.unitValue) return *row.unitValue;
   std::optional<store::LedgerRow> ledger;
-  if (!store::ReadLedgerRow(store::RemoveSpaces(row.code), &ledger)) return 0;
+  if (!store::ReadLedgerRow(db, store::RemoveSpaces(row.code), &ledger)) return 0;
   return UnitValue(ledger);
 }
 
-ReversalOutcome ReverseStockIn(qint64 number, const QString& reason, const Reverser& by) {
-  return Run(store::Movement::StockIn, number, reason, by, [&](const store::Booked& b, store::Entry entry) {
-    const Insert insert = [b, entry, reason](qint64* given) {
-      return store::InsertStockIn({.date = Today(), .supplier = b.partner, .code = b.code, .price = b.price,
+ReversalOutcome ReverseStockIn(store::Connection& db, qint64 number, const QString& reason, const Reverser& by) {
+  return Run(db, store::Movement::StockIn, number, reason, by, [&](const store::Booked& b, store::Entry entry) {
+    const Insert insert = [&db, b, entry, reason](qint64* given) {
+      return store::InsertStockIn(db, {.date = Today(), .supplier = b.partner, .code = b.code, .price = b.price,
                                    .quantity = -b.quantity, .receiver = b.person, .entry = entry,
                                    .reversal = {b.number, reason}},
                                   given);
     };
-    const Ledger ledger = [b] {
+    const Ledger ledger = [&db, b] {
       const QString code = store::RemoveSpaces(b.code);
       std::optional<store::LedgerRow> row;
-      if (!store::ReadLedgerRow(code, &row)) return Refusal::Failed;
+      if (!store::ReadLedgerRow(db, code, &row)) return Refusal::Failed;
       const double amount = PurchaseAmount(b.quantity, b.price);
       // Cents decide: a value a rounding below zero is none.
       if (!row || row->quantity < b.quantity || store::RoundTo(row->value - amount, 2) < 0)
         return Refusal::WouldGoNegative;
-      return store::RaiseLedgerRow(code, -b.quantity, -amount) ? Refusal::None : Refusal::Failed;
+      return store::RaiseLedgerRow(db, code, -b.quantity, -amount) ? Refusal::None : Refusal::Failed;
     };
     return std::make_pair(insert, ledger);
   });
 }
 
-ReversalOutcome ReverseStockOut(qint64 number, const QString& reason, const Reverser& by) {
-  return Run(store::Movement::StockOut, number, reason, by, [&](const store::Booked& b, store::Entry entry) {
-    const double unit = ReturnUnitValue(b);
-    const Insert insert = [b, entry, reason, unit](qint64* given) {
-      return store::InsertStockOut({.date = Today(), .code = b.code, .quantity = -b.quantity,
+ReversalOutcome ReverseStockOut(store::Connection& db, qint64 number, const QString& reason, const Reverser& by) {
+  return Run(db, store::Movement::StockOut, number, reason, by, [&](const store::Booked& b, store::Entry entry) {
+    const double unit = ReturnUnitValue(db, b);
+    const Insert insert = [&db, b, entry, reason, unit](qint64* given) {
+      return store::InsertStockOut(db, {.date = Today(), .code = b.code, .quantity = -b.quantity,
                                     .department = b.partner, .person = b.person, .unitValue = unit, .entry = entry,
                                     .reversal = {b.number, reason}},
                                    given);
     };
-    const Ledger ledger = [b, unit] { return GiveBack(b.code, b.quantity, unit); };
+    const Ledger ledger = [&db, b, unit] { return GiveBack(db, b.code, b.quantity, unit); };
     return std::make_pair(insert, ledger);
   });
 }
 
-ReversalOutcome ReverseSale(qint64 number, const QString& reason, const Reverser& by) {
-  return Run(store::Movement::Sale, number, reason, by, [&](const store::Booked& b, store::Entry entry) {
-    const Insert insert = [b, entry, reason](qint64* given) {
-      return store::InsertSale({.date = Today(), .code = b.code, .quantity = -b.quantity, .unitPrice = b.price,
+ReversalOutcome ReverseSale(store::Connection& db, qint64 number, const QString& reason, const Reverser& by) {
+  return Run(db, store::Movement::Sale, number, reason, by, [&](const store::Booked& b, store::Entry entry) {
+    const Insert insert = [&db, b, entry, reason](qint64* given) {
+      return store::InsertSale(db, {.date = Today(), .code = b.code, .quantity = -b.quantity, .unitPrice = b.price,
                                 .amount = -b.amount, .department = b.partner, .entry = entry,
                                 .reversal = {b.number, reason}},
                                given);
     };
-    const Ledger ledger = [b] { return GiveBack(b.code, b.quantity, b.price); };
+    const Ledger ledger = [&db, b] { return GiveBack(db, b.code, b.quantity, b.price); };
     return std::make_pair(insert, ledger);
   });
 }
 
-ReversalOutcome Reverse(store::Movement kind, qint64 number, const QString& reason, const Reverser& by) {
+ReversalOutcome Reverse(store::Connection& db, store::Movement kind, qint64 number, const QString& reason, const Reverser& by) {
   switch (kind) {
-    case store::Movement::StockIn: return ReverseStockIn(number, reason, by);
-    case store::Movement::StockOut: return ReverseStockOut(number, reason, by);
+    case store::Movement::StockIn: return ReverseStockIn(db, number, reason, by);
+    case store::Movement::StockOut: return ReverseStockOut(db, number, reason, by);
     case store::Movement::Sale: break;
   }
-  return ReverseSale(number, reason, by);
+  return ReverseSale(db, number, reason, by);
 }
 
 }  // namespace booking

@@ -6,6 +6,10 @@
 #include "booking/Booking.h"
 #include "store/statements/Reversals.h"
 
+namespace store {
+class Connection;
+}
+
 namespace booking {
 
 enum class Refusal {
@@ -33,13 +37,13 @@ struct Reverser {
   bool administrator = false;
 };
 
-ReversalOutcome ReverseStockIn(qint64 number, const QString& reason, const Reverser& by);
+ReversalOutcome ReverseStockIn(store::Connection& db, qint64 number, const QString& reason, const Reverser& by);
 // At the 单位成本 the issue left at; an issue stored before the upgrade at
 // the current unit value.
-ReversalOutcome ReverseStockOut(qint64 number, const QString& reason, const Reverser& by);
+ReversalOutcome ReverseStockOut(store::Connection& db, qint64 number, const QString& reason, const Reverser& by);
 // −quantity and −amount at the sale's own 物品价格.
-ReversalOutcome ReverseSale(qint64 number, const QString& reason, const Reverser& by);
-ReversalOutcome Reverse(store::Movement kind, qint64 number, const QString& reason, const Reverser& by);
+ReversalOutcome ReverseSale(store::Connection& db, qint64 number, const QString& reason, const Reverser& by);
+ReversalOutcome Reverse(store::Connection& db, store::Movement kind, qint64 number, const QString& reason, const Reverser& by);
 
 // Whether the row may be reversed by them, without touching the book.
 Refusal CheckReversible(const store::Booked& row, const Reverser& by);
@@ -49,6 +53,6 @@ QString RefusalText(Refusal refusal);
 
 // The unit value a stock-out reversal would use now: the stored 单位成本 or,
 // for an issue stored before the upgrade, the current unit value.
-double ReturnUnitValue(const store::Booked& row);
+double ReturnUnitValue(store::Connection& db, const store::Booked& row);
 
 }  // namespace booking

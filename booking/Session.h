@@ -1,8 +1,13 @@
 #pragma once
-// What the run keeps beyond any one window: who signed in, the sign-in's
-// tries and the choices windows remember until the program ends. Start-up
-// makes the one Session and hands it to every window that needs it.
+// What the run keeps beyond any one window: the book it works in, who
+// signed in, the sign-in's tries and the choices windows remember until the
+// program ends. Start-up makes the one Session and hands it to every window
+// that needs it; a test may hold several, each on its own connection.
 #include <QString>
+
+namespace store {
+class Connection;
+}
 
 struct SignedInUser {
   QString name;
@@ -29,6 +34,11 @@ struct KeptChoices {
 
 class Session {
  public:
+  explicit Session(store::Connection& book) : book_(&book) {}
+
+  // The connection every window of this session reads and books through.
+  store::Connection& Book() const { return *book_; }
+
   // Who is signed in; empty before a sign-in.
   const SignedInUser& User() const { return user_; }
   void SignIn(const SignedInUser& user) { user_ = user; }
@@ -41,6 +51,7 @@ class Session {
   KeptChoices remembered;
 
  private:
+  store::Connection* book_;
   SignedInUser user_;
 };
 

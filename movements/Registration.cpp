@@ -26,11 +26,11 @@ void SetupBatchGrid(ui::Grid* grid, const QStringList& headers, const QList<int>
 namespace {
 
 // The catalogue fields of the code; none when no item has it.
-std::optional<store::Item> ReadItem(const QString& code) { return store::FindItem(store::RemoveSpaces(code)); }
+std::optional<store::Item> ReadItem(store::Connection& db, const QString& code) { return store::FindItem(db, store::RemoveSpaces(code)); }
 
 // The catalogue fields of the code box's code; false when no item has it.
-bool LoadItem(const ItemBoxes& boxes) {
-  const std::optional<store::Item> item = ReadItem(boxes.code->text());
+bool LoadItem(store::Connection& db, const ItemBoxes& boxes) {
+  const std::optional<store::Item> item = ReadItem(db, boxes.code->text());
   if (!item) return false;
   boxes.name->setText(item->name);
   boxes.model->setText(item->model);
@@ -42,24 +42,25 @@ bool LoadItem(const ItemBoxes& boxes) {
 }  // namespace
 
 void PickItem(QWidget* window, Session& session, const ItemBoxes& boxes, ui::Grid* stock) {
+  store::Connection& db = session.Book();
   boxes.code->setText(PickItemCode(window, session));
-  ShowItemStock(stock, boxes.code->text());
-  LoadItem(boxes);
+  ShowItemStock(db, stock, boxes.code->text());
+  LoadItem(db, boxes);
 }
 
-bool TakeCode(const ItemBoxes& boxes, ui::Grid* stock, const QString& code) {
+bool TakeCode(store::Connection& db, const ItemBoxes& boxes, ui::Grid* stock, const QString& code) {
   const QString plain = store::RemoveSpaces(code);
-  if (plain.isEmpty() || !ReadItem(plain)) return false;
+  if (plain.isEmpty() || !ReadItem(db, plain)) return false;
   boxes.code->setText(plain);
-  ShowItemStock(stock, boxes.code->text());
-  LoadItem(boxes);
+  ShowItemStock(db, stock, boxes.code->text());
+  LoadItem(db, boxes);
   return true;
 }
 
-void FollowCode(QObject* window, const ItemBoxes& boxes, ui::Grid* stock) {
-  QObject::connect(boxes.code, &QLineEdit::textChanged, window, [boxes, stock] {
-    ShowItemStock(stock, boxes.code->text());
-    if (LoadItem(boxes)) return;
+void FollowCode(store::Connection& db, QObject* window, const ItemBoxes& boxes, ui::Grid* stock) {
+  QObject::connect(boxes.code, &QLineEdit::textChanged, window, [&db, boxes, stock] {
+    ShowItemStock(db, stock, boxes.code->text());
+    if (LoadItem(db, boxes)) return;
     for (ui::EditBox* box : {boxes.category, boxes.name, boxes.model, boxes.unit}) box->clear();
   });
 }
@@ -76,13 +77,13 @@ bool IsQuantityForm(const QString& text) {
   return !(store::NumberValue(text) < -0.0000001) && IsIntegerForm(text);
 }
 
-bool OutgoingEntryPasses(const QString& code, const QString& quantity, const std::optional<QString>& amount) {
+bool OutgoingEntryPasses(store::Connection& db, const QString& code, const QString& quantity, const std::optional<QString>& amount) {
   QString problem;
   if (store::RemoveSpaces(code).isEmpty()) problem = kNoCode;
   else if (store::RemoveSpaces(quantity).isEmpty()) problem = kNoQuantity;
   else if (!IsQuantityForm(quantity)) problem = kBadQuantity;
   else if (amount && !IsIntegerForm(*amount)) problem = QStringLiteral("对不起，金额格式存在错误，请检查后继续...");
-  else if (!StockCovers(code, quantity)) problem = kShortStock;
+  else if (!StockCovers(db, code, quantity)) problem = kShortStock;
   if (problem.isEmpty()) return true;
   ui::ShowMessage(problem);
   return false;

@@ -52,12 +52,12 @@ void PickItem(QWidget* window, Session& session, const ItemBoxes& boxes, ui::Gri
 
 // A typed or scanned code handed over as a pick would; false, with nothing
 // touched, when no item has it.
-bool TakeCode(const ItemBoxes& boxes, ui::Grid* stock, const QString& code);
+bool TakeCode(store::Connection& db, const ItemBoxes& boxes, ui::Grid* stock, const QString& code);
 
 // From now on the catalogue boxes and the stock grid describe whatever code
 // the code box holds, however it got there; they are emptied when the code
 // names no item, so a row never pairs one item's code with another's name.
-void FollowCode(QObject* window, const ItemBoxes& boxes, ui::Grid* stock);
+void FollowCode(store::Connection& db, QObject* window, const ItemBoxes& boxes, ui::Grid* stock);
 
 // Esc and the close box: a batch with rows not yet saved closes only when
 // the user confirms.
@@ -73,7 +73,7 @@ bool IsQuantityForm(const QString& text);
 // The tests of "新增" for an issue (no amount) or a sale, in their order,
 // with the message of the first that fails: code, quantity, its form, the
 // amount's form, the stock.
-bool OutgoingEntryPasses(const QString& code, const QString& quantity,
+bool OutgoingEntryPasses(store::Connection& db, const QString& code, const QString& quantity,
                          const std::optional<QString>& amount = std::nullopt);
 
 // The remembered row still names a data row of the grid.

@@ -66,7 +66,7 @@ SalesWindow::SalesWindow(Session& session, QWidget* parent) : QDialog(parent), s
        QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("销售数量"),
        QStringLiteral("销售金额"), QStringLiteral("销售部门")},
       {80, 70, 70, 70, 70, 60, 60, 80, 80});
-  ui::AppendItems(组合框领用部门, store::ListEntries(QStringLiteral("所属单位")));
+  ui::AppendItems(组合框领用部门, store::ListEntries(session_.Book(), QStringLiteral("所属单位")));
   ui::SelectFirstItem(组合框领用部门);
 
   connect(按钮查询, &QPushButton::clicked, this, &SalesWindow::PickItem);
@@ -78,7 +78,7 @@ SalesWindow::SalesWindow(Session& session, QWidget* parent) : QDialog(parent), s
   // "退出" drops the batch without asking, as it always did.
   connect(按钮退出, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
   registration::AddGridMenus(this, 高级表格销售流水, 高级表格库存);
-  registration::FollowCode(this, {编辑框编码_销售, 编辑框类别, 编辑框名称, 编辑框型号, 编辑框单位}, 高级表格库存);
+  registration::FollowCode(session_.Book(), this, {编辑框编码_销售, 编辑框类别, 编辑框名称, 编辑框型号, 编辑框单位}, 高级表格库存);
   registration::AddKeys(
       {this, 按钮查询, 按钮添加, 按钮保存, 高级表格销售流水, {编辑框编码_销售, 编辑框数量, 编辑框金额}});
 }
@@ -94,7 +94,7 @@ void SalesWindow::PickItem() {
 }
 
 bool SalesWindow::EntryPasses() {
-  return registration::OutgoingEntryPasses(编辑框编码_销售->text(), 编辑框数量->text(), 编辑框金额->text());
+  return registration::OutgoingEntryPasses(session_.Book(), 编辑框编码_销售->text(), 编辑框数量->text(), 编辑框金额->text());
 }
 
 void SalesWindow::AddRow() {
@@ -162,8 +162,8 @@ void SalesWindow::StoreBatch() {
   save.stock = 高级表格库存;
   save.rememberedRow = &selectedRow;
   save.question = QStringLiteral("即将添加销售记录，批量导入需要一些时间，请检查后确认保存后继续...？");
-  save.book = [this](int row, const booking::WhileOpen& whileOpen) { return booking::Book(SaleOf(row), whileOpen); };
+  save.book = [this](int row, const booking::WhileOpen& whileOpen) { return booking::Book(session_.Book(), SaleOf(row), whileOpen); };
   save.afterCommit = [](int) { ui::ShowMessage(QStringLiteral("保存成功，库存数据已经更新")); };
   save.purgeAfter = true;
-  SaveBatch(save);
+  SaveBatch(session_.Book(), save);
 }

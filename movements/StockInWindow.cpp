@@ -80,9 +80,9 @@ StockInWindow::StockInWindow(Session& session, QWidget* parent) : QDialog(parent
        QStringLiteral("购进数量"), QStringLiteral("购进金额"), QStringLiteral("验收人员"),
        QStringLiteral("进货单位")},
       {60, 80, 60, 80, 60, 60, 60, 60, 60, 60, 60});
-  ui::AppendItems(组合框供货单位, store::ListEntries(QStringLiteral("供货单位")));
+  ui::AppendItems(组合框供货单位, store::ListEntries(session_.Book(), QStringLiteral("供货单位")));
   ui::SelectFirstItem(组合框供货单位);
-  ui::AppendItems(组合框验收人员, store::PersonnelNames());
+  ui::AppendItems(组合框验收人员, store::PersonnelNames(session_.Book()));
   ui::SelectFirstItem(组合框验收人员);
 
   connect(按钮查询, &QPushButton::clicked, this, &StockInWindow::PickItem);
@@ -112,7 +112,7 @@ void StockInWindow::TakeScannedCode() {
   const QString code = 编辑框扫码->text();
   编辑框扫码->clear();
   if (store::RemoveSpaces(code).isEmpty()) return;
-  if (!registration::TakeCode({编辑框编码_入库, 编辑框类别, 编辑框名称, 编辑框型号, 编辑框单位}, 高级表格库存, code)) {
+  if (!registration::TakeCode(session_.Book(), {编辑框编码_入库, 编辑框类别, 编辑框名称, 编辑框型号, 编辑框单位}, 高级表格库存, code)) {
     ui::ShowMessage(registration::kUnknownCode);
     return;
   }
@@ -209,6 +209,6 @@ void StockInWindow::StoreBatch() {
   save.stock = 高级表格库存;
   save.rememberedRow = &selectedRow;
   save.question = registration::kSaveQuestion;
-  save.book = [this](int row, const booking::WhileOpen& whileOpen) { return booking::Book(PurchaseOf(row), whileOpen); };
-  SaveBatch(save);
+  save.book = [this](int row, const booking::WhileOpen& whileOpen) { return booking::Book(session_.Book(), PurchaseOf(row), whileOpen); };
+  SaveBatch(session_.Book(), save);
 }

@@ -3,11 +3,10 @@
 #include <QList>
 
 #include "store/book/Database.h"
-#include "store/statements/Movements.h"
 #include "store/engine/TextForms.h"
+#include "store/statements/Movements.h"
 #include "ui/Grid.h"
 #include "ui/Message.h"
-
 
 void SetupStockGrid(ui::Grid* grid) {
   grid->SetFixedRows(1);
@@ -18,44 +17,18 @@ void SetupStockGrid(ui::Grid* grid) {
   grid->SetRowCount(1);
 }
 
-void ShowItemStock(ui::Grid* grid, const QString& code) {
+void ShowItemStock(store::Connection& db, ui::Grid* grid, const QString& code) {
   grid->SetRowCount(1);
   int n = 0;
-  for (const store::ItemStock& row : store::ItemStockOf(store::RemoveSpaces(code)))
+  for (const store::ItemStock& row : store::ItemStockOf(db, store::RemoveSpaces(code)))
     grid->AppendRow({store::IntegerText(++n), row.code, row.category, row.name, row.model, row.unit,
                      store::IntegerText(row.quantity), store::RealText(row.value)});
 }
 
-qint64 GetStockQuantity(const QString& code) {
+bool StockCovers(store::Connection& db, const QString& code, const QString& quantityText) {
   std::optional<store::LedgerRow> row;
-  store::ReadLedgerRow(code, &row);
-  return row ? row->quantity : 0;
-}
-
-bool StockRowExists(const QString& code) {
-  std::optional<store::LedgerRow> row;
-  return store::ReadLedgerRow(code, &row) && row.has_value();
-}
-
-void PurgeEmptyStock() { store::DeleteEmptyLedgerRows(); }
-
-bool ApplyStockIncrement(const QString& code, const QString& priceText, const QString& quantityText) {
-  return booking::RaiseStock(code, qint64(store::NumberValue(store::RemoveSpaces(quantityText))),
-                             store::NumberValue(store::RemoveSpaces(priceText)));
-}
-
-bool ApplyStockDecrement(const QString& code, const QString& quantityText) {
-  return store::LowerLedgerRow(store::RemoveSpaces(code), store::IntegerValue(quantityText));
-}
-
-bool StockCovers(const QString& code, const QString& quantityText) {
-  return GetStockQuantity(store::RemoveSpaces(code)) >= store::IntegerValue(quantityText);
-}
-
-double UnitBookValue(const QString& code) {
-  std::optional<store::LedgerRow> row;
-  store::ReadLedgerRow(store::RemoveSpaces(code), &row);
-  return booking::UnitValue(row);
+  store::ReadLedgerRow(db, store::RemoveSpaces(code), &row);
+  return (row ? row->quantity : 0) >= store::IntegerValue(quantityText);
 }
 
 namespace {
@@ -74,7 +47,7 @@ void BeforeRollback(const booking::Outcome& outcome, const QString& code) {
 
 }  // namespace
 
-bool SaveBatch(const BatchSave& save) {
+bool SaveBatch(store::Connection& db, const BatchSave& save) {
   if (!ui::Ask(save.question)) return false;
   const int rows = save.batch->RowCount() - 1;
   QList<int> stored;
@@ -90,7 +63,7 @@ bool SaveBatch(const BatchSave& save) {
     if (outcome.result == booking::Result::LedgerFailed) ui::ShowMessage(kLedgerFailed);
     if (outcome.result != booking::Result::Stored) continue;
     stored << i;
-    ShowItemStock(save.stock, code);
+    ShowItemStock(db, save.stock, code);
     if (save.afterCommit) save.afterCommit(i);
     if (save.rowStored) {
       QStringList texts;
@@ -104,9 +77,9 @@ bool SaveBatch(const BatchSave& save) {
   }
   if (stoppedBy != store::Fault::None) {
     // One message for the whole batch: every further row would meet the same wall.
-    ui::ShowMessage(store::SaveStoppedMessage(stoppedBy));
+    ui::ShowMessage(store::SaveStoppedMessage(stoppedBy, db.Path()));
     return true;
   }
-  if (save.purgeAfter) PurgeEmptyStock();
+  if (save.purgeAfter) store::DeleteEmptyLedgerRows(db);
   return true;
 }

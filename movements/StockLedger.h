@@ -1,8 +1,7 @@
 #pragma once
 // The stock ledger as the registration windows see it: the stock grid, the
-// ledger reads and statements under their text-taking names, and the
-// row-by-row save that turns batch rows into bookings and their outcomes
-// into the windows' messages.
+// stock test of a typed row, and the row-by-row save that turns batch rows
+// into bookings and their outcomes into the windows' messages.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -17,23 +16,9 @@ class Grid;
 // 8 columns of 70 pixels, header row only.
 void SetupStockGrid(ui::Grid* grid);
 // The ledger row(s) of the code (spaces removed) joined with the catalogue.
-void ShowItemStock(ui::Grid* grid, const QString& code);
-// Quantity on hand of the code as given; 0 without a ledger row.
-qint64 GetStockQuantity(const QString& code);
-bool StockRowExists(const QString& code);
-// Deletes the ledger rows that reached quantity 0; the outcome is not looked at.
-void PurgeEmptyStock();
-
-// One saved purchase: raises the item's ledger row or creates it. False when
-// the statement is refused or the value would stop being a finite number.
-bool ApplyStockIncrement(const QString& code, const QString& priceText, const QString& quantityText);
-// One saved issue or sale: lowers quantity and value at the unit book value
-// the row had before the statement. No ledger row: nothing changes, success.
-bool ApplyStockDecrement(const QString& code, const QString& quantityText);
+void ShowItemStock(store::Connection& db, ui::Grid* grid, const QString& code);
 // The stock test: the stock of the code (spaces removed) covers the quantity.
-bool StockCovers(const QString& code, const QString& quantityText);
-// 金额 ÷ 数量 of the item, 0 when it has no ledger row or none on hand.
-double UnitBookValue(const QString& code);
+bool StockCovers(store::Connection& db, const QString& code, const QString& quantityText);
 
 // A batch row's transaction, as the row-by-row save has it.
 using RowTransaction = store::Transaction;
@@ -58,4 +43,4 @@ struct BatchSave {
 // row that meets a busy, read-only or full book stops the save there with
 // one message; it and the rows after it stay in the grid.
 // Returns false when the user did not confirm.
-bool SaveBatch(const BatchSave& save);
+bool SaveBatch(store::Connection& db, const BatchSave& save);

@@ -72,9 +72,9 @@ StockOutWindow::StockOutWindow(Session& session, QWidget* parent) : QDialog(pare
        QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("领用数量"),
        QStringLiteral("领用部门"), QStringLiteral("领用人员")},
       {60, 60, 60, 60, 60, 60, 60, 60, 60});
-  ui::AppendItems(组合框领用部门, store::ListEntries(QStringLiteral("所属单位")));
+  ui::AppendItems(组合框领用部门, store::ListEntries(session_.Book(), QStringLiteral("所属单位")));
   ui::SelectFirstItem(组合框领用部门);
-  ui::AppendItems(组合框领取人, store::PersonnelNames());
+  ui::AppendItems(组合框领取人, store::PersonnelNames(session_.Book()));
   ui::SelectFirstItem(组合框领取人);
 
   connect(按钮查询, &QPushButton::clicked, this, &StockOutWindow::PickItem);
@@ -87,7 +87,7 @@ StockOutWindow::StockOutWindow(Session& session, QWidget* parent) : QDialog(pare
   connect(按钮退出, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
   registration::AddGridMenus(this, 高级表格领用流水, 高级表格库存);
   connect(按钮打印领用单, &QPushButton::clicked, this, [this] { PrintIssueSlip(this, lastStored_); });
-  registration::FollowCode(this, {编辑框编码_出库, 编辑框类别, 编辑框名称, 编辑框型号, 编辑框单位}, 高级表格库存);
+  registration::FollowCode(session_.Book(), this, {编辑框编码_出库, 编辑框类别, 编辑框名称, 编辑框型号, 编辑框单位}, 高级表格库存);
   registration::AddKeys({this, 按钮查询, 按钮添加, 按钮保存, 高级表格领用流水, {编辑框编码_出库, 编辑框数量}});
 }
 
@@ -101,7 +101,7 @@ void StockOutWindow::PickItem() {
 }
 
 bool StockOutWindow::EntryPasses() {
-  return registration::OutgoingEntryPasses(编辑框编码_出库->text(), 编辑框数量->text());
+  return registration::OutgoingEntryPasses(session_.Book(), 编辑框编码_出库->text(), 编辑框数量->text());
 }
 
 void StockOutWindow::AddRow() {
@@ -164,11 +164,11 @@ void StockOutWindow::StoreBatch() {
   save.stock = 高级表格库存;
   save.rememberedRow = &selectedRow;
   save.question = registration::kSaveQuestion;
-  save.book = [this](int row, const booking::WhileOpen& whileOpen) { return booking::Book(IssueOf(row), whileOpen); };
+  save.book = [this](int row, const booking::WhileOpen& whileOpen) { return booking::Book(session_.Book(), IssueOf(row), whileOpen); };
   save.purgeAfter = true;
   QList<QStringList> stored;
   save.rowStored = [&stored](const QStringList& texts) { stored << texts; };
-  if (!SaveBatch(save)) return;
+  if (!SaveBatch(session_.Book(), save)) return;
   lastStored_ = stored;
   按钮打印领用单->setEnabled(!stored.isEmpty());
 }

@@ -76,7 +76,7 @@ StocktakeWindow::StocktakeWindow(Session& session, QWidget* parent) : QDialog(pa
   高级表格盘点->setSelectionBehavior(QAbstractItemView::SelectItems);
 
   组合框类别->addItem(kAllCategories);
-  ui::AppendItems(组合框类别, store::ListEntries(QStringLiteral("物品类别")));
+  ui::AppendItems(组合框类别, store::ListEntries(session_.Book(), QStringLiteral("物品类别")));
   ui::SelectFirstItem(组合框类别);
 
   connect(组合框盘点单, &QComboBox::activated, this, [this](int index) {
@@ -97,7 +97,7 @@ StocktakeWindow::StocktakeWindow(Session& session, QWidget* parent) : QDialog(pa
 
   std::optional<store::Count> open;
   QList<store::Count> counts;
-  if (!store::ReadOpenCount(&open) || !store::ReadCounts(&counts))
+  if (!store::ReadOpenCount(session_.Book(), &open) || !store::ReadCounts(session_.Book(), &counts))
     ui::ShowMessage(QStringLiteral("无法读取盘点记录。"), kTitle);
   FillCounts(open ? open->number : (counts.isEmpty() ? 0 : counts.first().number));
 }
@@ -113,7 +113,7 @@ bool StocktakeWindow::IsDraft() const { return count_ && count_->state == store:
 
 void StocktakeWindow::FillCounts(qint64 select) {
   QList<store::Count> counts;
-  if (!store::ReadCounts(&counts)) ui::ShowMessage(QStringLiteral("无法读取盘点记录。"), kTitle);
+  if (!store::ReadCounts(session_.Book(), &counts)) ui::ShowMessage(QStringLiteral("无法读取盘点记录。"), kTitle);
   组合框盘点单->clear();
   for (const store::Count& c : counts) 组合框盘点单->addItem(CountName(c), c.number);
   const int at = 组合框盘点单->findData(select);
@@ -124,12 +124,12 @@ void StocktakeWindow::FillCounts(qint64 select) {
 void StocktakeWindow::ShowCount(qint64 number) {
   count_.reset();
   lines_.clear();
-  if (number > 0 && (!store::ReadCount(number, &count_) || !count_ || !store::ReadCountLines(number, &lines_))) {
+  if (number > 0 && (!store::ReadCount(session_.Book(), number, &count_) || !count_ || !store::ReadCountLines(session_.Book(), number, &lines_))) {
     count_.reset();
     ui::ShowMessage(QStringLiteral("无法读取第 %1 号盘点。").arg(number), kTitle);
   }
   QSet<QString> moved;
-  if (IsDraft() && !store::ReadMovedCodes(count_->number, &moved))
+  if (IsDraft() && !store::ReadMovedCodes(session_.Book(), count_->number, &moved))
     ui::ShowMessage(QStringLiteral("无法读取盘点开始后的出入库。"), kTitle);
   ui::Grid* grid = 高级表格盘点;
   filling_ = true;
@@ -170,7 +170,7 @@ QList<store::CountLine> StocktakeWindow::LinesAsTyped() const {
 
 void StocktakeWindow::Start() {
   std::optional<store::Count> open;
-  if (!store::ReadOpenCount(&open)) {
+  if (!store::ReadOpenCount(session_.Book(), &open)) {
     ui::ShowMessage(QStringLiteral("无法读取盘点记录。"), kTitle);
     return;
   }
@@ -182,7 +182,7 @@ void StocktakeWindow::Start() {
   }
   const QString category = 组合框类别->currentIndex() <= 0 ? QString() : 组合框类别->currentText();
   qint64 number = 0;
-  if (!booking::StartCount(category, registration::EntryFrom(this, session_), &number)) {
+  if (!booking::StartCount(session_.Book(), category, registration::EntryFrom(this, session_), &number)) {
     ui::ShowMessage(QStringLiteral("盘点没有开始，数据库拒绝了它。"), kTitle);
     return;
   }
@@ -193,7 +193,7 @@ bool StocktakeWindow::KeepDraft() {
   if (!IsDraft()) return false;
   QList<booking::Counted> counted;
   for (const store::CountLine& l : LinesAsTyped()) counted << booking::Counted{l.line, l.counted};
-  if (!booking::KeepCounted(count_->number, counted)) {
+  if (!booking::KeepCounted(session_.Book(), count_->number, counted)) {
     ui::ShowMessage(QStringLiteral("盘点草稿没有保存，数据库拒绝了它。"), kTitle);
     return false;
   }
@@ -260,7 +260,7 @@ void StocktakeWindow::Post() {
   if (!ui::Ask(QStringLiteral("确认按实盘数量过账吗？过账后这个盘点不能再修改。"), kTitle)) return;
   if (!KeepDraft()) return;
   QSet<QString> moved;
-  if (!store::ReadMovedCodes(count_->number, &moved)) {
+  if (!store::ReadMovedCodes(session_.Book(), count_->number, &moved)) {
     ui::ShowMessage(QStringLiteral("无法读取盘点开始后的出入库。"), kTitle);
     return;
   }
@@ -276,7 +276,7 @@ void StocktakeWindow::Post() {
     choice = booking::MovedItems::Leave;
   const qint64 number = count_->number;
   const booking::CountPosting posting =
-      booking::PostCount(number, registration::EntryFrom(this, session_), choice);
+      booking::PostCount(session_.Book(), number, registration::EntryFrom(this, session_), choice);
   int surplus = 0;
   for (const booking::BookedLine& b : posting.booked) surplus += b.difference > 0;
   const int shortage = int(posting.booked.size()) - surplus;

@@ -60,7 +60,7 @@ CurrentStockWindow::CurrentStockWindow(Session& session, QWidget* parent)
   ui::FrameTitles(this);
   ui::LoadBanner(this, store::BannerPath());
   queries::ApplyLayout(高级表格物品清单, StockLayout());
-  FillCategoryTree(this, 树型框库存类别);
+  FillCategoryTree(session_.Book(), this, 树型框库存类别);
 
   // The user's choice, not the current item: focus alone makes the first
   // item current, and the grid stays empty until the user asks. A click on
@@ -94,7 +94,7 @@ CurrentStockWindow::CurrentStockWindow(Session& session, QWidget* parent)
 }
 
 void CurrentStockWindow::ReadMinimums() {
-  if (!store::ReadMinimumStocks(&minimums_)) ui::ShowMessage(QStringLiteral("读取最低库存失败"), windowTitle());
+  if (!store::ReadMinimumStocks(session_.Book(), &minimums_)) ui::ShowMessage(QStringLiteral("读取最低库存失败"), windowTitle());
 }
 
 bool CurrentStockWindow::RowIsLow(int row) const {
@@ -106,7 +106,7 @@ void CurrentStockWindow::ListLowStock() {
   ReadMinimums();
   高级表格物品清单->SetRowCount(1);
   queries::FillRows(
-      高级表格物品清单, [](const store::RecordVisitor& visit) { return store::LowStock(visit); },
+      高级表格物品清单, [this](const store::RecordVisitor& visit) { return store::LowStock(session_.Book(), visit); },
       {QStringLiteral("编码"), QStringLiteral("类别"), QStringLiteral("名称"), QStringLiteral("规格型号"),
        QStringLiteral("计量单位"), QStringLiteral("数量"), QStringLiteral("金额")},
       StockRow);
@@ -138,7 +138,7 @@ void CurrentStockWindow::FillStockList(store::StockWhere where, const QString& v
   高级表格物品清单->SetRowCount(1);
   queries::FillRows(
       高级表格物品清单,
-      [where, &value](const store::RecordVisitor& visit) { return store::CurrentStock(where, value, visit); },
+      [this, where, &value](const store::RecordVisitor& visit) { return store::CurrentStock(session_.Book(), where, value, visit); },
       {QStringLiteral("编码"), QStringLiteral("类别"), QStringLiteral("名称"), QStringLiteral("规格型号"),
        QStringLiteral("计量单位"), QStringLiteral("数量"), QStringLiteral("金额")},
       StockRow);

@@ -10,7 +10,7 @@
 #include "store/engine/TextForms.h"
 #include "ui/Message.h"
 
-IssueStatsWindow::IssueStatsWindow(QWidget* parent) : QDialog(parent) {
+IssueStatsWindow::IssueStatsWindow(const Session& session, QWidget* parent) : QDialog(parent), session_(session) {
   setWindowTitle(QStringLiteral("领用统计"));
   resize(820, 540);
   auto* layout = new QVBoxLayout(this);
@@ -29,7 +29,7 @@ IssueStatsWindow::IssueStatsWindow(QWidget* parent) : QDialog(parent) {
   组合框类别 = new QComboBox(this);
   组合框类别->setObjectName(QStringLiteral("组合框类别"));
   组合框类别->setMinimumWidth(120);
-  ui::AppendItems(组合框类别, store::ListEntries(QStringLiteral("物品类别")));
+  ui::AppendItems(组合框类别, store::ListEntries(session_.Book(), QStringLiteral("物品类别")));
   选择框编码 = new QCheckBox(QStringLiteral("物品编码"), this);
   选择框编码->setObjectName(QStringLiteral("选择框编码"));
   编辑框编码 = new QLineEdit(this);
@@ -76,7 +76,7 @@ void IssueStatsWindow::Query() {
   qint64 quantity = 0;
   double cost = 0, estimated = 0;
   ui::Grid::Bulk bulk(高级表格领用);
-  const bool ok = store::IssueTotals(grouping, filter, [&](const store::Record& r) {
+  const bool ok = store::IssueTotals(session_.Book(), grouping, filter, [&](const store::Record& r) {
     quantity += r.Integer(2);
     cost += r.Real(3);
     estimated += r.Real(4);

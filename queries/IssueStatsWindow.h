@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "ui/Grid.h"
+#include "booking/Session.h"
 
 // 领用统计: issues over a date range by department, by person or both, with
 // quantity and cost. An issue stored without its unit value is costed at
@@ -15,7 +16,7 @@
 class IssueStatsWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit IssueStatsWindow(QWidget* parent = nullptr);
+  explicit IssueStatsWindow(const Session& session, QWidget* parent = nullptr);
 
   QDateEdit* 日期框始;
   QDateEdit* 日期框终;
@@ -30,4 +31,7 @@ class IssueStatsWindow : public QDialog {
   QPushButton* 按钮退出;
 
   void Query();
+
+ private:
+  const Session& session_;
 };

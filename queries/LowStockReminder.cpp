@@ -31,12 +31,12 @@ LowStockReminder::LowStockReminder(QWidget* parent, int count) : QDialog(parent)
 
 namespace reports {
 
-bool RemindOfLowStock(QWidget* parent) {
+bool RemindOfLowStock(QWidget* parent, store::Connection& db) {
   const QDate today = QDate::currentDate();
   if (store::LowStockSilencedOn() == today) return false;
   int count = 0;
   // A reminder is no reason to trouble the user with a read that failed.
-  if (!store::CountLowStock(&count) || count == 0) return false;
+  if (!store::CountLowStock(db, &count) || count == 0) return false;
   LowStockReminder reminder(parent, count);
   ui::RunModal(reminder);
   if (reminder.选择框今天不再提醒->isChecked()) store::SilenceLowStock(today);

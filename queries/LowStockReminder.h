@@ -17,11 +17,15 @@ class LowStockReminder : public QDialog {
   QPushButton* 按钮关闭;
 };
 
+namespace store {
+class Connection;
+}
+
 namespace reports {
 
 // Once a day at most: nothing when silenced today or nothing is low;
 // otherwise the reminder, remembering a silenced day. True when the user
 // asked to see the items.
-bool RemindOfLowStock(QWidget* parent);
+bool RemindOfLowStock(QWidget* parent, store::Connection& db);
 
 }  // namespace reports

@@ -22,7 +22,7 @@ QStringList MonthlyChartWindow::SeriesNames() {
   return {QStringLiteral("购进金额"), QStringLiteral("领用金额"), QStringLiteral("销售金额")};
 }
 
-MonthlyChartWindow::MonthlyChartWindow(QWidget* parent) : QDialog(parent) {
+MonthlyChartWindow::MonthlyChartWindow(const Session& session, QWidget* parent) : QDialog(parent), session_(session) {
   setWindowTitle(QStringLiteral("月度进出图表"));
   resize(900, 640);
   auto* layout = new QVBoxLayout(this);
@@ -72,7 +72,7 @@ void MonthlyChartWindow::Query() {
   months_.clear();
   values_ = QList<QList<double>>(SeriesNames().size(), QList<double>(months.size(), 0.0));
   for (const QDate& m : months) months_ << m.toString(QStringLiteral("yyyy-MM"));
-  const bool ok = store::MonthlyValues(日期框始->date(), 日期框终->date(), [this](const store::Record& r) {
+  const bool ok = store::MonthlyValues(session_.Book(), 日期框始->date(), 日期框终->date(), [this](const store::Record& r) {
     const int month = int(r.Integer(0));
     if (month < 0 || month >= months_.size()) return;
     for (int s = 0; s < values_.size(); ++s) values_[s][month] = r.Real(1 + s);

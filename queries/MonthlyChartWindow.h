@@ -8,6 +8,7 @@
 #include <QtCharts/QChartView>
 
 #include "ui/Grid.h"
+#include "booking/Session.h"
 
 class QPainter;
 
@@ -16,7 +17,7 @@ class QPainter;
 class MonthlyChartWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit MonthlyChartWindow(QWidget* parent = nullptr);
+  explicit MonthlyChartWindow(const Session& session, QWidget* parent = nullptr);
 
   QDateEdit* 日期框始;
   QDateEdit* 日期框终;
@@ -44,4 +45,5 @@ class MonthlyChartWindow : public QDialog {
 
   QStringList months_;
   QList<QList<double>> values_;
+  const Session& session_;
 };

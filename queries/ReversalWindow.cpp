@@ -44,7 +44,7 @@ QString Describe(const store::Booked& row) {
   return head + figures + QStringLiteral("\n录入人员：%1").arg(by);
 }
 
-QString Consequence(const store::Booked& row) {
+QString Consequence(store::Connection& db, const store::Booked& row) {
   switch (row.kind) {
     case store::Movement::StockIn:
       return QStringLiteral("确定后将记入一笔数量 %1、价格 %2 的入库，库存按此减少。")
@@ -53,7 +53,7 @@ QString Consequence(const store::Booked& row) {
     case store::Movement::StockOut:
       if (!row.unitValue)
         return QStringLiteral("这笔出库录入于账本升级之前，没有记下单位成本，将按当前单位成本 %1 退回库存。")
-            .arg(store::RealText(booking::ReturnUnitValue(row)));
+            .arg(store::RealText(booking::ReturnUnitValue(db, row)));
       return QStringLiteral("确定后将按单位成本 %1 退回 %2 件到库存。")
           .arg(store::RealText(*row.unitValue))
           .arg(row.quantity);
@@ -73,7 +73,7 @@ ReversalWindow::ReversalWindow(const store::Booked& row, const Session& session,
   setFixedSize(440, 262);
   标签记录 = Place<QLabel>(this, QStringLiteral("标签记录"), 16, 10, 408, 104, Describe(row));
   标签记录->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  标签说明 = Place<QLabel>(this, QStringLiteral("标签说明"), 16, 118, 408, 44, Consequence(row));
+  标签说明 = Place<QLabel>(this, QStringLiteral("标签说明"), 16, 118, 408, 44, Consequence(session_.Book(), row));
   标签说明->setWordWrap(true);
   标签说明->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   标签原因 = Place<QLabel>(this, QStringLiteral("标签原因"), 16, 172, 64, 24, QStringLiteral("冲销原因"));
@@ -86,7 +86,7 @@ ReversalWindow::ReversalWindow(const store::Booked& row, const Session& session,
 
 void ReversalWindow::Confirm() {
   const QString reason = 编辑框冲销原因->text().trimmed();
-  const booking::ReversalOutcome done = booking::Reverse(row_.kind, row_.number, reason, Me(session_));
+  const booking::ReversalOutcome done = booking::Reverse(session_.Book(), row_.kind, row_.number, reason, Me(session_));
   if (done.refusal == booking::Refusal::NoReason) {
     ui::ShowMessage(booking::RefusalText(done.refusal), kTitle);
     编辑框冲销原因->setFocus();
@@ -106,7 +106,7 @@ void ReversalWindow::Confirm() {
 
 bool ReversalWindow::OpenFor(QWidget* parent, const Session& session, store::Movement kind, qint64 number) {
   std::optional<store::Booked> row;
-  if (!store::ReadBooked(kind, number, &row)) {
+  if (!store::ReadBooked(session.Book(), kind, number, &row)) {
     ui::ShowMessage(booking::RefusalText(booking::Refusal::Failed), kTitle);
     return false;
   }

@@ -108,7 +108,7 @@ SalesQueryWindow::SalesQueryWindow(Session& session, QWidget* parent) : QDialog(
 
   ui::LoadBanner(this, store::BannerPath());
   ShowLayout(DetailLayout());
-  ui::AppendItems(组合框单位, store::ListEntries(QStringLiteral("所属单位")));
+  ui::AppendItems(组合框单位, store::ListEntries(session_.Book(), QStringLiteral("所属单位")));
   ui::SelectFirstItem(组合框单位);
 
   connect(单选框明细, &QRadioButton::clicked, this, [this] { ShowLayout(DetailLayout()); });
@@ -153,7 +153,7 @@ void SalesQueryWindow::RunQuery() {
 void SalesQueryWindow::RunDetail(const store::MovementFilter& filter) {
   queries::FillRows(
       高级表格销售,
-      [&filter](const store::RecordVisitor& visit) { return store::MovementDetail(store::Movement::Sale, filter, visit); },
+      [this, &filter](const store::RecordVisitor& visit) { return store::MovementDetail(session_.Book(), store::Movement::Sale, filter, visit); },
       QStringList{QStringLiteral("销售日期"), QStringLiteral("编码"), QStringLiteral("类别"), QStringLiteral("名称"),
        QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("数量"),
        QStringLiteral("销售金额"), QStringLiteral("销售部门")} +
@@ -172,7 +172,7 @@ void SalesQueryWindow::RunDetail(const store::MovementFilter& filter) {
 void SalesQueryWindow::RunSummary(const store::MovementFilter& filter) {
   queries::FillRows(
       高级表格销售,
-      [&filter](const store::RecordVisitor& visit) { return store::MovementSummary(store::Movement::Sale, filter, visit); },
+      [this, &filter](const store::RecordVisitor& visit) { return store::MovementSummary(session_.Book(), store::Movement::Sale, filter, visit); },
       {}, SummaryRow);
 
   // The totals add up the figures as shown, rounding included.

@@ -15,7 +15,7 @@ constexpr int kFirstFigure = 5;
 constexpr int kFigures = 10;
 }  // namespace
 
-StockFlowWindow::StockFlowWindow(QWidget* parent) : QDialog(parent) {
+StockFlowWindow::StockFlowWindow(const Session& session, QWidget* parent) : QDialog(parent), session_(session) {
   setWindowTitle(QStringLiteral("进出存汇总"));
   resize(1000, 560);
   auto* layout = new QVBoxLayout(this);
@@ -60,7 +60,7 @@ void StockFlowWindow::Query() {
   double estimated = 0, quantityOff = 0, valueOff = 0;
   int itemsOff = 0;
   ui::Grid::Bulk bulk(高级表格进出存);
-  const bool ok = store::StockFlow(日期框始->date(), 日期框终->date(), [&](const store::Record& r) {
+  const bool ok = store::StockFlow(session_.Book(), 日期框始->date(), 日期框终->date(), [&](const store::Record& r) {
     QStringList texts{r.Text(0), r.Text(2), r.Text(3), r.Text(4)};
     for (int i = 0; i < kFigures; ++i) {
       const int field = kFirstFigure + i;

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "ui/Grid.h"
+#include "booking/Session.h"
 
 // 进出存汇总: per item over a date range, the opening figures, stock-ins,
 // issues and sales, and the closing figures; under the grid, whether every
@@ -12,7 +13,7 @@
 class StockFlowWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit StockFlowWindow(QWidget* parent = nullptr);
+  explicit StockFlowWindow(const Session& session, QWidget* parent = nullptr);
 
   QDateEdit* 日期框始;
   QDateEdit* 日期框终;
@@ -23,4 +24,7 @@ class StockFlowWindow : public QDialog {
   QPushButton* 按钮退出;
 
   void Query();
+
+ private:
+  const Session& session_;
 };

@@ -97,9 +97,9 @@ StockInQueryWindow::StockInQueryWindow(Session& session, QWidget* parent)
 
   ui::LoadBanner(this, store::BannerPath());
   queries::ApplyLayout(高级表格入库, DetailLayout());
-  ui::AppendItems(组合框单位, store::ListEntries(QStringLiteral("供货单位")));
+  ui::AppendItems(组合框单位, store::ListEntries(session_.Book(), QStringLiteral("供货单位")));
   ui::SelectFirstItem(组合框单位);
-  ui::AppendItems(组合框人员, store::PersonnelNames());
+  ui::AppendItems(组合框人员, store::PersonnelNames(session_.Book()));
   ui::SelectFirstItem(组合框人员);
 
   connect(单选框明细, &QRadioButton::clicked, this, &StockInQueryWindow::ShowDetailLayout);
@@ -129,8 +129,8 @@ void StockInQueryWindow::RunQuery() {
   filter.withoutCounts = 选择框不含盘点->isChecked();
   高级表格入库->SetRowCount(1);
   const auto listing = [&filter, this](const store::RecordVisitor& visit) {
-    return 单选框明细->isChecked() ? store::MovementDetail(store::Movement::StockIn, filter, visit)
-                                   : store::MovementSummary(store::Movement::StockIn, filter, visit);
+    return 单选框明细->isChecked() ? store::MovementDetail(session_.Book(), store::Movement::StockIn, filter, visit)
+                                   : store::MovementSummary(session_.Book(), store::Movement::StockIn, filter, visit);
   };
   if (单选框明细->isChecked()) {
     queries::FillRows(高级表格入库, listing,

@@ -85,9 +85,9 @@ StockOutQueryWindow::StockOutQueryWindow(Session& session, QWidget* parent)
 
   ui::LoadBanner(this, store::BannerPath());
   queries::ApplyLayout(高级表格出库, DetailLayout());
-  ui::AppendItems(组合框单位, store::ListEntries(QStringLiteral("所属单位")));
+  ui::AppendItems(组合框单位, store::ListEntries(session_.Book(), QStringLiteral("所属单位")));
   ui::SelectFirstItem(组合框单位);
-  ui::AppendItems(组合框人员, store::PersonnelNames());
+  ui::AppendItems(组合框人员, store::PersonnelNames(session_.Book()));
   ui::SelectFirstItem(组合框人员);
 
   connect(单选框明细, &QRadioButton::clicked, this, &StockOutQueryWindow::ShowDetailLayout);
@@ -117,8 +117,8 @@ void StockOutQueryWindow::RunQuery() {
   if (选择框时间->isChecked()) filter.days = std::make_pair(日期框始->date(), 日期框终->date());
   filter.withoutCounts = 选择框不含盘点->isChecked();
   const auto listing = [&filter, this](const store::RecordVisitor& visit) {
-    return 单选框明细->isChecked() ? store::MovementDetail(store::Movement::StockOut, filter, visit)
-                                   : store::MovementSummary(store::Movement::StockOut, filter, visit);
+    return 单选框明细->isChecked() ? store::MovementDetail(session_.Book(), store::Movement::StockOut, filter, visit)
+                                   : store::MovementSummary(session_.Book(), store::Movement::StockOut, filter, visit);
   };
   if (单选框明细->isChecked()) {
     queries::FillRows(高级表格出库, listing,

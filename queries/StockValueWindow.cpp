@@ -25,7 +25,7 @@ void WriteRow(ui::Grid* grid, std::initializer_list<QByteArrayView> texts, qint6
 
 }  // namespace
 
-StockValueWindow::StockValueWindow(QWidget* parent) : QDialog(parent) {
+StockValueWindow::StockValueWindow(const Session& session, QWidget* parent) : QDialog(parent), session_(session) {
   setWindowTitle(QStringLiteral("库存金额汇总"));
   resize(820, 540);
   auto* layout = new QVBoxLayout(this);
@@ -82,7 +82,7 @@ void StockValueWindow::Fill() {
   bool ok = false;
   {
     ui::Grid::Bulk bulk(高级表格汇总);
-    ok = store::StockValueByCategory([&](const store::Record& r) {
+    ok = store::StockValueByCategory(session_.Book(), [&](const store::Record& r) {
       const QByteArrayView rowCategory = r.Utf8(0);
       if (!any || rowCategory != QByteArrayView(category)) {
         closeCategory();

@@ -5,13 +5,14 @@
 #include <QPushButton>
 
 #include "ui/Grid.h"
+#include "booking/Session.h"
 
 // 库存金额汇总: quantity and book value on hand by category, with the item
 // rows under each category, a subtotal per category and a grand total.
 class StockValueWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit StockValueWindow(QWidget* parent = nullptr);
+  explicit StockValueWindow(const Session& session, QWidget* parent = nullptr);
 
   QCheckBox* 选择框明细;
   ui::Grid* 高级表格汇总;
@@ -21,4 +22,7 @@ class StockValueWindow : public QDialog {
 
   // Reads the book again and lists it.
   void Fill();
+
+ private:
+  const Session& session_;
 };

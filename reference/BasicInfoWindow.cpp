@@ -81,7 +81,7 @@ BasicInfoWindow::BasicInfoWindow(Session& session, QWidget* parent) : QDialog(pa
 
   ui::LoadBanner(this, store::BannerPath());
   RefreshPersonnelList();
-  ui::AppendItems(组合框部门, store::ListEntries(QStringLiteral("所属单位")));
+  ui::AppendItems(组合框部门, store::ListEntries(session_.Book(), QStringLiteral("所属单位")));
   ui::SelectFirstItem(组合框部门);
   RefreshLookupList();
 
@@ -107,7 +107,7 @@ void BasicInfoWindow::RefreshPersonnelList() {
   超级列表框人员->ClearRows();
   // Rows in the order they were entered.
   int n = 0;
-  for (const store::Person& person : store::Personnel())
+  for (const store::Person& person : store::Personnel(session_.Book()))
     超级列表框人员->AppendRow({QString::number(++n), person.name, person.department});
 }
 
@@ -116,12 +116,12 @@ void BasicInfoWindow::RefreshLookupList() {
   const QString table = LookupTable();
   if (table.isEmpty()) return;
   int n = 0;
-  for (const QString& entry : store::ListEntries(table)) 超级列表框其他->AppendRow({QString::number(++n), entry});
+  for (const QString& entry : store::ListEntries(session_.Book(), table)) 超级列表框其他->AppendRow({QString::number(++n), entry});
 }
 
 void BasicInfoWindow::RefillDepartments() {
   组合框部门->clear();
-  ui::AppendItems(组合框部门, store::ListEntries(QStringLiteral("所属单位")));
+  ui::AppendItems(组合框部门, store::ListEntries(session_.Book(), QStringLiteral("所属单位")));
   ui::SelectFirstItem(组合框部门);
 }
 
@@ -138,15 +138,15 @@ void BasicInfoWindow::AddPerson() {
     ui::ShowMessage(QStringLiteral("请输入新增人员姓名！"), kTip);
     return;
   }
-  if (store::PersonExists(name)) {
+  if (store::PersonExists(session_.Book(), name)) {
     ui::ShowMessage(QStringLiteral("人名已经存在，请重新输入！"), kTip);
     return;
   }
   const store::Person person{编辑框姓名->text(), 组合框部门->currentText()};
-  if (store::WithLog(reference::ChangeEntry(session_, kWindow, QStringLiteral("增加人员"),
+  if (store::WithLog(session_.Book(), reference::ChangeEntry(session_, kWindow, QStringLiteral("增加人员"),
                                             QStringLiteral("人员 %1").arg(name),
                                             PersonText(person.name, person.department)),
-                     [&person] { return store::InsertPerson(person); })) {
+                     [this, &person] { return store::InsertPerson(session_.Book(), person); })) {
     ui::ShowMessage(QStringLiteral("成功增加！"), kTip);
     RefreshPersonnelList();
   } else {
@@ -170,10 +170,10 @@ void BasicInfoWindow::ChangePerson() {
   const QString text =
       reference::BeforeAfter(PersonText(session_.remembered.personName, session_.remembered.personDept),
                              PersonText(person.name, person.department));
-  if (store::WithLog(
+  if (store::WithLog(session_.Book(), 
           reference::ChangeEntry(session_, kWindow, QStringLiteral("修改人员"),
                                  QStringLiteral("人员 %1").arg(session_.remembered.personName), text),
-          [&] { return store::UpdatePerson(session_.remembered.personName, person); })) {
+          [&] { return store::UpdatePerson(session_.Book(), session_.remembered.personName, person); })) {
     ui::ShowMessage(QStringLiteral("成功更新！"), kTip);
     RefreshPersonnelList();
   } else {
@@ -187,11 +187,11 @@ void BasicInfoWindow::DeletePerson() {
     return;
   }
   if (!ui::Ask(QStringLiteral("你真的要删除吗，请确认！"), kTip)) return;
-  if (store::WithLog(
+  if (store::WithLog(session_.Book(), 
           reference::ChangeEntry(session_, kWindow, QStringLiteral("删除人员"),
                                  QStringLiteral("人员 %1").arg(session_.remembered.personName),
                                  PersonText(session_.remembered.personName, session_.remembered.personDept)),
-          [this] { return store::DeletePerson(session_.remembered.personName); })) {
+          [this] { return store::DeletePerson(session_.Book(), session_.remembered.personName); })) {
     RefreshPersonnelList();
     ui::ShowMessage(QStringLiteral("成功删除！"), kTip);
   } else {
@@ -212,13 +212,13 @@ void BasicInfoWindow::AddEntry() {
   }
   const QString table = LookupTable();
   if (table.isEmpty()) return;
-  if (store::ListEntryExists(table, entry)) {
+  if (store::ListEntryExists(session_.Book(), table, entry)) {
     ui::ShowMessage(QStringLiteral("数据已经存在，请重新输入！"), kTip);
     return;
   }
   const QString typed = 编辑框项目->text();
-  if (store::WithLog(reference::ChangeEntry(session_, kWindow, QStringLiteral("增加项目"), table, typed),
-                     [&] { return store::InsertListEntry(table, typed); })) {
+  if (store::WithLog(session_.Book(), reference::ChangeEntry(session_, kWindow, QStringLiteral("增加项目"), table, typed),
+                     [&] { return store::InsertListEntry(session_.Book(), table, typed); })) {
     ui::ShowMessage(QStringLiteral("成功增加！"), kTip);
     RefreshLookupList();
     RefillDepartments();
@@ -239,9 +239,9 @@ void BasicInfoWindow::ChangeEntry() {
   const QString table = LookupTable();
   if (table.isEmpty()) return;
   const QString typed = 编辑框项目->text();
-  if (store::WithLog(reference::ChangeEntry(session_, kWindow, QStringLiteral("修改项目"), table,
+  if (store::WithLog(session_.Book(), reference::ChangeEntry(session_, kWindow, QStringLiteral("修改项目"), table,
                                             reference::BeforeAfter(session_.remembered.listEntry, typed)),
-                     [&] { return store::UpdateListEntry(table, session_.remembered.listEntry, typed); })) {
+                     [&] { return store::UpdateListEntry(session_.Book(), table, session_.remembered.listEntry, typed); })) {
     ui::ShowMessage(QStringLiteral("成功更新！"), kTip);
     RefreshLookupList();
   } else {
@@ -257,9 +257,9 @@ void BasicInfoWindow::DeleteEntry() {
   if (!ui::Ask(QStringLiteral("你真的要删除吗，请确认！"), kTip)) return;
   const QString table = LookupTable();
   if (table.isEmpty()) return;
-  if (store::WithLog(reference::ChangeEntry(session_, kWindow, QStringLiteral("删除项目"), table,
+  if (store::WithLog(session_.Book(), reference::ChangeEntry(session_, kWindow, QStringLiteral("删除项目"), table,
                                             session_.remembered.listEntry),
-                     [&] { return store::DeleteListEntry(table, session_.remembered.listEntry); })) {
+                     [&] { return store::DeleteListEntry(session_.Book(), table, session_.remembered.listEntry); })) {
     ui::ShowMessage(QStringLiteral("成功删除！"), kTip);
     RefreshLookupList();
   } else {

@@ -122,7 +122,7 @@ void ImportWindow::Replan() {
     return;
   }
   store::ImportFacts facts;
-  if (!store::ReadImportFacts(&facts)) {
+  if (!store::ReadImportFacts(session_.Book(), &facts)) {
     ui::ShowMessage(QStringLiteral("读取账本失败，不能检查导入的内容。"), kTitle);
     loaded_ = false;
     return;
@@ -176,7 +176,7 @@ void ImportWindow::Import() {
     return;
   }
   const importing::Stored stored =
-      importing::Store(plan_, QFileInfo(path_).fileName(), session_.User().name, 复选框跳过->isChecked());
+      importing::Store(session_.Book(), plan_, QFileInfo(path_).fileName(), session_.User().name, 复选框跳过->isChecked());
   if (!stored.stored) {
     ui::ShowMessage(stored.problem, kTitle);
     return;
@@ -203,6 +203,6 @@ void ImportWindow::ExportKind() {
   ui::RunModal(dialog);
   if (dialog.result() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const QString path = dialog.selectedFiles().first();
-  const QString problem = importing::Export(Kind(), path);
+  const QString problem = importing::Export(session_.Book(), Kind(), path);
   ui::ShowMessage(problem.isEmpty() ? QStringLiteral("已导出到：%1").arg(path) : problem, kTitle);
 }

@@ -88,11 +88,11 @@ ItemCatalogueWindow::ItemCatalogueWindow(Session& session, QWidget* parent)
 
   SetupItemListGrid(this, 高级表格编码清单);
   ui::LoadBanner(this, store::BannerPath());
-  ui::AppendItems(组合框类别, store::ListEntries(QStringLiteral("物品类别")));
+  ui::AppendItems(组合框类别, store::ListEntries(session_.Book(), QStringLiteral("物品类别")));
   ui::SelectFirstItem(组合框类别);
-  ui::AppendItems(组合框单位, store::ListEntries(QStringLiteral("计量单位")));
+  ui::AppendItems(组合框单位, store::ListEntries(session_.Book(), QStringLiteral("计量单位")));
   ui::SelectFirstItem(组合框单位);
-  FillCategoryTree(this, 树型框1);
+  FillCategoryTree(session_.Book(), this, 树型框1);
   LockFields();
 
   树型框1->viewport()->installEventFilter(this);
@@ -166,7 +166,7 @@ bool ItemCatalogueWindow::CodeAndNameAcceptable(bool testDuplicate) {
     return false;
   }
   if (testDuplicate) {
-    if (store::ItemExists(code)) {
+    if (store::ItemExists(session_.Book(), code)) {
       ui::ShowMessage(QStringLiteral("对不起，编号重复，请重新输入！"), QStringLiteral("温馨提示"));
       ui::ShowMessage(QStringLiteral("对不起，编码已经存在，请重新设定！"));
       return false;
@@ -188,17 +188,17 @@ int ItemCatalogueWindow::RowOfSelectedItem() const {
 void ItemCatalogueWindow::ListCategory(QTreeWidgetItem* item) {
   const QString text = item->text(0);
   if (text == kAllCategories) ListAll();
-  else FillItemListGrid(高级表格编码清单, store::ItemsWhere::Category, text);
+  else FillItemListGrid(session_.Book(), 高级表格编码清单, store::ItemsWhere::Category, text);
 }
 
 void ItemCatalogueWindow::ListAll() {
   // Items in the order they were entered.
-  FillItemListGrid(高级表格编码清单, store::ItemsWhere::All);
+  FillItemListGrid(session_.Book(), 高级表格编码清单, store::ItemsWhere::All);
 }
 
 void ItemCatalogueWindow::Search() {
   const QString text = RemoveSpaces(编辑框查找名->text());
-  FillItemListGrid(高级表格编码清单, store::ItemsWhere::NameContains, text);
+  FillItemListGrid(session_.Book(), 高级表格编码清单, store::ItemsWhere::NameContains, text);
 }
 
 void ItemCatalogueWindow::GridDoubleClicked() {
@@ -212,7 +212,7 @@ void ItemCatalogueWindow::GridDoubleClicked() {
   ui::SelectComboItemByText(组合框类别, grid->Text(row, 5));
   session_.remembered.itemCode = 编辑框编码->text();
   std::optional<qint64> minimum;
-  if (!store::ReadMinimumStock(session_.remembered.itemCode, &minimum))
+  if (!store::ReadMinimumStock(session_.Book(), session_.remembered.itemCode, &minimum))
     ui::ShowMessage(QStringLiteral("读取最低库存失败！"));
   编辑框最低库存->setText(minimum ? QString::number(*minimum) : QString());
 }
@@ -225,7 +225,7 @@ std::optional<qint64> ItemCatalogueWindow::Minimum() const {
 
 bool ItemCatalogueWindow::SaveItem(const std::function<bool()>& work) {
   // The item and its minimum are stored together or not at all.
-  store::Transaction transaction;
+  store::Transaction transaction(session_.Book());
   return transaction.Begun() && work() && transaction.Commit();
 }
 
@@ -244,10 +244,10 @@ void ItemCatalogueWindow::AddPressed() {
   const QString model = 编辑框型号->text();
   const QString unit = 组合框单位->currentText();
   const store::Item item{code, category, name, model, unit};
-  if (!store::WithLog(reference::ChangeEntry(session_, windowTitle(), QStringLiteral("增加物品"),
+  if (!store::WithLog(session_.Book(), reference::ChangeEntry(session_, windowTitle(), QStringLiteral("增加物品"),
                                              QStringLiteral("物品编码 %1").arg(code), ItemText(item)),
                       [&] {
-                        return store::InsertItem(item) && store::WriteMinimumStock(RemoveSpaces(code), Minimum());
+                        return store::InsertItem(session_.Book(), item) && store::WriteMinimumStock(session_.Book(), RemoveSpaces(code), Minimum());
                       })) {
     ui::ShowMessage(QStringLiteral("保存失败！"));
     return;
@@ -281,17 +281,17 @@ void ItemCatalogueWindow::ChangePressed() {
   const QString model = 编辑框型号->text();
   const QString unit = 组合框单位->currentText();
   const store::Item item{code, category, name, model, unit};
-  const std::optional<store::Item> before = store::FindItem(session_.remembered.itemCode);
+  const std::optional<store::Item> before = store::FindItem(session_.Book(), session_.remembered.itemCode);
   const QString text =
       reference::BeforeAfter(before ? ItemText(*before) : session_.remembered.itemCode, ItemText(item));
   // The minimum follows the item to its new code.
-  if (!store::WithLog(
+  if (!store::WithLog(session_.Book(), 
           reference::ChangeEntry(session_, windowTitle(), QStringLiteral("修改物品"),
                                  QStringLiteral("物品编码 %1").arg(session_.remembered.itemCode), text),
           [&] {
-            return store::UpdateItem(session_.remembered.itemCode, item) &&
-                   store::WriteMinimumStock(RemoveSpaces(session_.remembered.itemCode), std::nullopt) &&
-                   store::WriteMinimumStock(code, Minimum());
+            return store::UpdateItem(session_.Book(), session_.remembered.itemCode, item) &&
+                   store::WriteMinimumStock(session_.Book(), RemoveSpaces(session_.remembered.itemCode), std::nullopt) &&
+                   store::WriteMinimumStock(session_.Book(), code, Minimum());
           })) {
     ui::ShowMessage(QStringLiteral("修改保存失败！"));
     return;
@@ -315,13 +315,13 @@ void ItemCatalogueWindow::DeletePressed() {
     return;
   }
   if (!ui::Ask(QStringLiteral("确认要删除这一条数据么？"))) return;
-  const std::optional<store::Item> before = store::FindItem(session_.remembered.itemCode);
-  if (store::WithLog(reference::ChangeEntry(session_, windowTitle(), QStringLiteral("删除物品"),
+  const std::optional<store::Item> before = store::FindItem(session_.Book(), session_.remembered.itemCode);
+  if (store::WithLog(session_.Book(), reference::ChangeEntry(session_, windowTitle(), QStringLiteral("删除物品"),
                                             QStringLiteral("物品编码 %1").arg(session_.remembered.itemCode),
                                             before ? ItemText(*before) : session_.remembered.itemCode),
                      [this] {
-                       return store::DeleteItem(session_.remembered.itemCode) &&
-                              store::WriteMinimumStock(RemoveSpaces(session_.remembered.itemCode),
+                       return store::DeleteItem(session_.Book(), session_.remembered.itemCode) &&
+                              store::WriteMinimumStock(session_.Book(), RemoveSpaces(session_.remembered.itemCode),
                                                        std::nullopt);
                      })) {
     高级表格编码清单->RemoveRow(row);

@@ -15,12 +15,12 @@ void SetupItemListGrid(QWidget*, ui::Grid* grid) {
                   {70, 100, 100, 70, 70, 0});
 }
 
-void FillItemListGrid(ui::Grid* grid, store::ItemsWhere where, const QString& value) {
+void FillItemListGrid(store::Connection& db, ui::Grid* grid, store::ItemsWhere where, const QString& value) {
   grid->SetRowCount(1);
   ui::Grid::Bulk bulk(grid);
   char number[32];
   int row = grid->RowCount();
-  const bool read = store::ListItems(where, value, [grid, &number, &row](const store::Record& item) {
+  const bool read = store::ListItems(db, where, value, [grid, &number, &row](const store::Record& item) {
     const QByteArrayView texts[] = {store::IntegerChars(row++, number), item.Utf8(0), item.Utf8(1),
                                     item.Utf8(2), item.Utf8(3), item.Utf8(4)};
     grid->AppendRowUtf8(texts);
@@ -28,13 +28,13 @@ void FillItemListGrid(ui::Grid* grid, store::ItemsWhere where, const QString& va
   if (!read) grid->SetRowCount(1);  // a read that failed half-way shows nothing
 }
 
-void FillCategoryTree(QWidget*, QTreeWidget* tree) {
+void FillCategoryTree(store::Connection& db, QWidget*, QTreeWidget* tree) {
   tree->setIconSize({0, 0});
   tree->setHeaderHidden(true);
   tree->setRootIsDecorated(false);
   auto* all = new QTreeWidgetItem(tree, {kAllCategories});
   QStringList categories;
-  if (!store::ReadListEntries(QStringLiteral("物品类别"), &categories)) ui::ShowMessage(QStringLiteral("数据库打开失败"));
+  if (!store::ReadListEntries(db, QStringLiteral("物品类别"), &categories)) ui::ShowMessage(QStringLiteral("数据库打开失败"));
   for (const QString& category : categories) new QTreeWidgetItem(tree, {category});
   QFont bold = all->font(0);
   bold.setBold(true);

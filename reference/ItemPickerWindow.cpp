@@ -96,7 +96,7 @@ void ItemPickerWindow::PickCursorRow() {
 void ItemPickerWindow::Search() {
   typingPause_->stop();
   const QString text = store::RemoveSpaces(编辑框物品查名->text());
-  FillItemListGrid(高级表格查询编码列表, store::ItemsWhere::NameContains, text);
+  FillItemListGrid(session_.Book(), 高级表格查询编码列表, store::ItemsWhere::NameContains, text);
 }
 
 void ItemPickerWindow::GridDoubleClicked(int) {

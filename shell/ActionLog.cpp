@@ -7,7 +7,7 @@ namespace shell {
 
 bool LogAction(const Session& session, const QString& window, const QString& action, const QString& record,
                const QString& text) {
-  return store::AppendLog({0, {}, session.User().name, window, action, record, text});
+  return store::AppendLog(session.Book(), {0, {}, session.User().name, window, action, record, text});
 }
 
 QString RowsText(const QList<store::TableRows>& rows) {

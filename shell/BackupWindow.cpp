@@ -38,7 +38,7 @@ BackupWindow::BackupWindow(const Session& session, QWidget* parent) : QDialog(pa
   按钮退出 = Place<QPushButton>(this, QStringLiteral("按钮退出"), 424, 428, 84, 32, QStringLiteral("退出"));
 
   // A server book is dumped by the server's own tool.
-  if (store::IsServerLocation(store::数据库连接1.Path())) {
+  if (store::IsServerLocation(session_.Book().Path())) {
     标签说明->setText(QStringLiteral("用 pg_dump 把服务器上的账本备份到下面的文件夹（.dump 文件）。\n"
                                      "备份文件会先检查，检查无误才算完成。"));
     if (!store::FindDumpTools().Found()) {
@@ -65,7 +65,7 @@ void BackupWindow::PickFolder() {
 
 void BackupWindow::MakeCopy() {
   const QString folder = QDir::fromNativeSeparators(编辑框文件夹->text());
-  store::Engine* book = store::数据库连接1.EngineForTools();
+  store::Engine* book = session_.Book().EngineForTools();
   表格行数->SetRowCount(1);
   if (!book) {
     ui::ShowMessage(QStringLiteral("账本没有打开，不能备份。"), QStringLiteral("温馨提示"));

@@ -44,7 +44,7 @@ BookCheckWindow::BookCheckWindow(const Session& session, QWidget* parent)
 void BookCheckWindow::RunCheck() {
   表格差异->SetRowCount(1);
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const store::BookCheck check = store::CheckBook(store::数据库连接1);
+  const store::BookCheck check = store::CheckBook(session_.Book());
   QApplication::restoreOverrideCursor();
   if (!check.problem.isEmpty()) {
     标签完整性->setText(QStringLiteral("检查没有完成。"));
@@ -65,7 +65,7 @@ void BookCheckWindow::RunCheck() {
                               .arg(check.items)
                               .arg(check.drifts.size()));
   if (!shell::LogAction(
-          session_, windowTitle(), QStringLiteral("数据检查"), store::数据库连接1.Path(),
+          session_, windowTitle(), QStringLiteral("数据检查"), session_.Book().Path(),
           (!check.FileChecked() ? QStringLiteral("服务器账本；")
            : whole              ? QStringLiteral("文件完整；")
                                 : QStringLiteral("文件有问题；")) +

@@ -99,10 +99,10 @@ void MainWindow::BuildMenus() {
 
   菜单统计报表 = menu(QStringLiteral("统计报表"), u'T');
   菜单项库存金额汇总 =
-      entry(菜单统计报表, QStringLiteral("库存金额汇总"), u'V', [this] { nav::OpenStockValue(this); });
-  菜单项领用统计 = entry(菜单统计报表, QStringLiteral("领用统计"), u'I', [this] { nav::OpenIssueStats(this); });
-  菜单项进出存汇总 = entry(菜单统计报表, QStringLiteral("进出存汇总"), u'F', [this] { nav::OpenStockFlow(this); });
-  菜单项月度图表 = entry(菜单统计报表, QStringLiteral("月度图表"), u'M', [this] { nav::OpenMonthlyChart(this); });
+      entry(菜单统计报表, QStringLiteral("库存金额汇总"), u'V', [this] { nav::OpenStockValue(this, session_); });
+  菜单项领用统计 = entry(菜单统计报表, QStringLiteral("领用统计"), u'I', [this] { nav::OpenIssueStats(this, session_); });
+  菜单项进出存汇总 = entry(菜单统计报表, QStringLiteral("进出存汇总"), u'F', [this] { nav::OpenStockFlow(this, session_); });
+  菜单项月度图表 = entry(菜单统计报表, QStringLiteral("月度图表"), u'M', [this] { nav::OpenMonthlyChart(this, session_); });
 
   菜单帮助 = menu(QStringLiteral("帮助"), u'H');
   菜单项使用说明 = entry(菜单帮助, QStringLiteral("使用说明"), u'G', [] { nav::OpenHelp(); });

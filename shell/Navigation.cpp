@@ -106,10 +106,10 @@ void OpenCurrentStock(QWidget* parent, Session& session) {
 void OpenSalesQuery(QWidget* parent, Session& session) {
   Open<SalesQueryWindow>(parent, session);
 }
-void OpenStockValue(QWidget* parent) { Open<StockValueWindow>(parent); }
-void OpenIssueStats(QWidget* parent) { Open<IssueStatsWindow>(parent); }
-void OpenStockFlow(QWidget* parent) { Open<StockFlowWindow>(parent); }
-void OpenMonthlyChart(QWidget* parent) { Open<MonthlyChartWindow>(parent); }
+void OpenStockValue(QWidget* parent, Session& session) { Open<StockValueWindow>(parent, session); }
+void OpenIssueStats(QWidget* parent, Session& session) { Open<IssueStatsWindow>(parent, session); }
+void OpenStockFlow(QWidget* parent, Session& session) { Open<StockFlowWindow>(parent, session); }
+void OpenMonthlyChart(QWidget* parent, Session& session) { Open<MonthlyChartWindow>(parent, session); }
 
 void OpenLowStock(QWidget* parent, Session& session) {
   CurrentStockWindow window(session, parent);
@@ -118,7 +118,7 @@ void OpenLowStock(QWidget* parent, Session& session) {
 }
 
 void RemindOfLowStock(QWidget* parent, Session& session) {
-  if (reports::RemindOfLowStock(parent)) OpenLowStock(parent, session);
+  if (reports::RemindOfLowStock(parent, session.Book())) OpenLowStock(parent, session);
 }
 
 // The guide beside the program, wherever the program was started from; the

@@ -26,10 +26,10 @@ void OpenStockOutQuery(QWidget* parent, Session& session);
 void OpenCurrentStock(QWidget* parent, Session& session);
 void OpenSalesQuery(QWidget* parent, Session& session);
 void OpenCombinedView(QWidget* parent);
-void OpenStockValue(QWidget* parent);
-void OpenIssueStats(QWidget* parent);
-void OpenStockFlow(QWidget* parent);
-void OpenMonthlyChart(QWidget* parent);
+void OpenStockValue(QWidget* parent, Session& session);
+void OpenIssueStats(QWidget* parent, Session& session);
+void OpenStockFlow(QWidget* parent, Session& session);
+void OpenMonthlyChart(QWidget* parent, Session& session);
 // Current stock listing only the items at or below their minimum.
 void OpenLowStock(QWidget* parent, Session& session);
 // After the sign-in: the day's low-stock reminder, opening them on request.

@@ -40,7 +40,7 @@ RestoreWindow::RestoreWindow(const Session& session, QWidget* parent) : QDialog(
   按钮恢复 = Place<QPushButton>(this, QStringLiteral("按钮恢复"), 372, 424, 84, 32, QStringLiteral("恢复"));
   按钮退出 = Place<QPushButton>(this, QStringLiteral("按钮退出"), 464, 424, 84, 32, QStringLiteral("退出"));
   按钮恢复->setEnabled(false);
-  if (store::IsServerLocation(store::数据库连接1.Path())) ExplainServerRestore();
+  if (store::IsServerLocation(session_.Book().Path())) ExplainServerRestore();
   connect(按钮选择, &QPushButton::clicked, this, &RestoreWindow::PickCopy);
   connect(按钮恢复, &QPushButton::clicked, this, &RestoreWindow::Restore);
   connect(按钮退出, &QPushButton::clicked, this, &QDialog::reject);
@@ -63,7 +63,7 @@ void RestoreWindow::OpenFor(QWidget* parent, Session& session) {
 // Other desks work in a server book; it is never replaced under them. The
 // server restores a dump into a new database, which the desks then open.
 void RestoreWindow::ExplainServerRestore() {
-  const store::ServerAddress at = store::ParseServerAddress(store::数据库连接1.Path());
+  const store::ServerAddress at = store::ParseServerAddress(session_.Book().Path());
   const QString host = store::HostOrDefault(at), port = store::PortOrDefault(at), user = store::UserOrDefault(at);
   const QString fresh = (at.database.isEmpty() ? QStringLiteral("wupinku") : at.database) + QStringLiteral("_restored");
   const QString connect = QStringLiteral("-h %1 -p %2 -U %3").arg(host, port, user);
@@ -118,7 +118,7 @@ void RestoreWindow::Show(const QString& picked) {
   }
   QList<store::TableRows> current;
   QString why;
-  store::Engine* book = store::数据库连接1.EngineForTools();
+  store::Engine* book = session_.Book().EngineForTools();
   if (!book || !store::CountRows(*book, &current, &why)) current.clear();
   标签结果->setText(QStringLiteral("备份文件检查通过。请对照行数，确认后点“恢复”。"));
   ui::Grid::Bulk bulk(表格对照);
@@ -135,7 +135,7 @@ void RestoreWindow::Restore() {
     return;
   // The daily copy reads the book on a connection of its own.
   shell::FinishDailyBackup();
-  const store::StagedCopy::Result done = staged_->Restore(store::数据库连接1, QDateTime::currentDateTime());
+  const store::StagedCopy::Result done = staged_->Restore(session_.Book(), QDateTime::currentDateTime());
   if (!done.problem.isEmpty()) {
     shell::LogAction(session_, windowTitle(), QStringLiteral("恢复失败"),
                      QDir::toNativeSeparators(staged_->Picked()), done.problem);

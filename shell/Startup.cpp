@@ -23,22 +23,22 @@ namespace {
 
 // A book from an earlier version is upgraded as it opens; on a large book
 // that takes seconds, shown rather than looking hung.
-QString Open(const QString& book) {
+QString Open(store::Connection& db, const QString& book) {
   ui::ProgressWindow upgrading(nullptr, QStringLiteral("正在升级数据库…"), ui::ProgressWindow::Cancel::None);
-  store::数据库连接1.SetUpgradeProgress([moved = upgrading.Callback()](int done, int all) { moved(done, all); });
-  const QString problem = store::数据库连接1.Open(book);
-  store::数据库连接1.SetUpgradeProgress({});
+  db.SetUpgradeProgress([moved = upgrading.Callback()](int done, int all) { moved(done, all); });
+  const QString problem = db.Open(book);
+  db.SetUpgradeProgress({});
   return problem;
 }
 
 // Opens the book; a server that asks for a password the client library's
 // own places do not hold gets it from the user, until it is right or the
 // user gives up (*gaveUp).
-QString OpenBook(const QString& book, bool* gaveUp) {
+QString OpenBook(store::Connection& db, const QString& book, bool* gaveUp) {
   *gaveUp = false;
-  QString problem = Open(book);
+  QString problem = Open(db, book);
   QString last;
-  while (!problem.isEmpty() && store::数据库连接1.LastFault() == store::Fault::NoPassword) {
+  while (!problem.isEmpty() && db.LastFault() == store::Fault::NoPassword) {
     ServerPasswordWindow ask(store::LocationForPeople(book), last);
     ui::RunModal(ask);
     if (ask.result() != QDialog::Accepted) {
@@ -46,7 +46,7 @@ QString OpenBook(const QString& book, bool* gaveUp) {
       return problem;
     }
     store::SetServerPassword(ask.Password());
-    problem = Open(book);
+    problem = Open(db, book);
     last = QStringLiteral("密码不对，或服务器不接受这个用户，请重新输入。");
   }
   return problem;
@@ -55,6 +55,12 @@ QString OpenBook(const QString& book, bool* gaveUp) {
 }  // namespace
 
 Startup::Startup() {
+  // The program may be ended from any window; the day's copy is waited for
+  // and the book folds its journal back in before it goes.
+  ui::SetEndProgramCleanup([this] {
+    FinishDailyBackup();
+    book_.Close();
+  });
   finished_ = Run();
   window_ = std::make_unique<MainWindow>(session_);
   const SignedInUser& user = session_.User();
@@ -65,8 +71,10 @@ Startup::Startup() {
 }
 
 Startup::~Startup() {
+  ui::SetEndProgramCleanup({});
   window_.reset();
   FinishDailyBackup();
+  book_.Close();
 }
 
 bool Startup::Run() {
@@ -78,7 +86,7 @@ bool Startup::Run() {
     return false;
   }
   bool gaveUp = false;
-  const QString problem = OpenBook(book, &gaveUp);
+  const QString problem = OpenBook(book_, book, &gaveUp);
   if (gaveUp) {
     ui::EndProgram(0);
     return false;
@@ -89,7 +97,6 @@ bool Startup::Run() {
     ui::EndProgram(1);
     return false;
   }
-  store::记录集1.Bind(store::数据库连接1);
   // The day's first copy, on its own connection, while the user signs in;
   // a server keeps its own copies.
   if (!server) StartDailyBackup(&backupReceiver_, session_);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "booking/Session.h"
+#include "store/book/Database.h"
 
 class MainWindow;
 
@@ -27,12 +28,15 @@ class Startup {
   MainWindow& Window() { return *window_; }
   // Who signed in and what the windows remember, for the whole run.
   Session& Context() { return session_; }
+  // The run's one connection to its book.
+  store::Connection& Book() { return book_; }
 
  private:
   bool Run();
 
   bool finished_ = false;
-  Session session_;
+  store::Connection book_;
+  Session session_{book_};
   // Hears the day's copy on the main thread; gone before the session is.
   QObject backupReceiver_;
   std::unique_ptr<MainWindow> window_;

@@ -2,11 +2,9 @@
 #include <QIcon>
 #include <cstdio>
 
-#include "shell/DailyBackup.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellControls.h"
 #include "shell/Startup.h"
-#include "store/book/Database.h"
 #include "store/book/Settings.h"
 #include "ui/Look.h"
 #include "ui/Program.h"
@@ -21,15 +19,8 @@ int main(int argc, char* argv[]) {
   ui::ApplyLook(app);
   ui::EnsureArtwork();
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
-  ui::SetEndProgramCleanup([] {
-    shell::FinishDailyBackup();
-    store::数据库连接1.Close();
-  });
   shell::Startup start;
   if (!start.Finished()) return 0;  // the step that stopped has already ended the program
   start.Window().show();
-  const int code = app.exec();
-  shell::FinishDailyBackup();
-  store::数据库连接1.Close();
-  return code;
+  return app.exec();
 }

@@ -9,6 +9,8 @@
 #include "tests/support/Fixture.h"
 #include "ui/Program.h"
 
+using testing_support::Db;
+
 namespace registration_tests {
 
 inline void FillBook(testing_support::Book& book) {
@@ -40,7 +42,7 @@ inline QString Ledger(testing_support::Book& book, const QString& code) {
          book.Value(QStringLiteral("select 金额 from 库存记录 where 物品编码=?"), {code});
 }
 
-inline bool InTransaction() { return store::数据库连接1.InTransaction(); }
+inline bool InTransaction() { return Db().InTransaction(); }
 
 // Records every message of a save with whether a row's transaction was open
 // when it showed, which tells the message's place against the roll-back.

@@ -26,7 +26,7 @@ namespace {
 // Action, record and text of every entry, oldest first.
 QStringList Entries() {
   QStringList entries;
-  if (!store::ReadLog({}, [&](const store::LogEntry& e) {
+  if (!store::ReadLog(Db(), {}, [&](const store::LogEntry& e) {
         entries.prepend(QStringLiteral("%1|%2|%3|%4").arg(e.user, e.action, e.record, e.text));
       }))
     qWarning("log read failed");
@@ -183,7 +183,7 @@ class ActivityLogTest : public QObject {
     Book book;
     SignInAdmin();
     Messages messages;
-    QVERIFY(PasswordWindow::HasFirstPassword(QStringLiteral("admin")));
+    QVERIFY(PasswordWindow::HasFirstPassword(Db(), QStringLiteral("admin")));
     // Leaving without a new one: the program may not go on.
     ui::SetModalHook([](QDialog& dialog) {
       QVERIFY(qobject_cast<PasswordWindow*>(&dialog));
@@ -197,7 +197,7 @@ class ActivityLogTest : public QObject {
                      QStringLiteral("s3cret"));
     });
     QVERIFY(PasswordWindow::EnsureChosen(nullptr, TestSession()));
-    QVERIFY(!PasswordWindow::HasFirstPassword(QStringLiteral("admin")));
+    QVERIFY(!PasswordWindow::HasFirstPassword(Db(), QStringLiteral("admin")));
     // Once changed, no window opens.
     ui::SetModalHook([](QDialog& dialog) {
       QFAIL("no window expected");
@@ -211,18 +211,18 @@ class ActivityLogTest : public QObject {
     SignInAdmin();
     Messages messages;
     {
-      store::Transaction fill;
+      store::Transaction fill(Db());
       QVERIFY(fill.Begun());
       const QDateTime start(QDate(2020, 1, 1), QTime(8, 0));
       for (int i = 0; i < 100000; ++i)
-        QVERIFY(store::AppendLog({0, start.addSecs(i * 60), i % 2 ? QStringLiteral("张三") : QStringLiteral("admin"),
+        QVERIFY(store::AppendLog(Db(), {0, start.addSecs(i * 60), i % 2 ? QStringLiteral("张三") : QStringLiteral("admin"),
                                   QStringLiteral("物品入库登记"), i % 3 ? QStringLiteral("入库") : QStringLiteral("出库"),
                                   QStringLiteral("入库记录 %1").arg(i), QStringLiteral("第 %1 条").arg(i)}));
       QVERIFY(fill.Commit());
     }
     QElapsedTimer timer;
     timer.start();
-    ActivityLogWindow window;
+    ActivityLogWindow window(TestSession());
     const qint64 whole = timer.elapsed();
     QCOMPARE(window.高级表格日志->RowCount(), 100001);
     QCOMPARE(window.高级表格日志->Text(1, 5), QStringLiteral("第 99999 条"));  // newest first

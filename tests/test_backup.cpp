@@ -34,15 +34,15 @@ using namespace testing_support;
 
 namespace {
 
-store::Engine& Open() { return *store::数据库连接1.EngineForTools(); }
+store::Engine& Open() { return *Db().EngineForTools(); }
 
 // Rows enough that the file has many pages, so a damaged middle hits data.
 void Fill(Book& book, int rows, const QString& who) {
-  QVERIFY(store::数据库连接1.BeginTrans());
+  QVERIFY(Db().BeginTrans());
   for (int i = 0; i < rows; ++i)
     book.Exec(QStringLiteral("insert into 入库记录(入库日期,购进单位,物品编码,价格,数量,验收人员) values ('2026-01-02 08:00:00', ?, ?, 2.5, 3, ?)"),
               {QStringLiteral("供货单位%1").arg(i), QStringLiteral("%1").arg(i % 50, 4, 10, QLatin1Char('0')), who});
-  QVERIFY(store::数据库连接1.CommitTrans());
+  QVERIFY(Db().CommitTrans());
 }
 
 // Rows of one table in a file, read on a raw connection of the test's own.
@@ -145,7 +145,7 @@ class BackupTest : public QObject {
     QCOMPARE(QFileInfo(next.path).fileName(), QStringLiteral("wupinku-20260304-101112-2.mdb"));
     QCOMPARE(RowsIn(next.path, QStringLiteral("入库记录")), 501);
     QCOMPARE(RowsIn(next.path, QStringLiteral("供货单位")), 1);
-    QVERIFY(!store::数据库连接1.InTransaction());
+    QVERIFY(!Db().InTransaction());
   }
 
   void failedCopyLeavesNoFile() {
@@ -233,7 +233,7 @@ class BackupTest : public QObject {
     QCOMPARE(window.result(), int(QDialog::Accepted));
 
     // The book holds the copy's rows and is open again; the replaced book is a backup.
-    QVERIFY(store::数据库连接1.IsOpen());
+    QVERIFY(Db().IsOpen());
     QCOMPARE(book.Count(QStringLiteral("入库记录")), 200);
     const QStringList kept = Copies(store::BackupFolder());
     QCOMPARE(kept.size(), 1);
@@ -259,10 +259,10 @@ class BackupTest : public QObject {
     QCOMPARE(sqlite3_exec(other, "select count(*) from 用户表", nullptr, nullptr, nullptr), SQLITE_OK);
     store::StagedCopy staged(copy.path);
     QVERIFY(staged.Sound());
-    const store::StagedCopy::Result done = staged.Restore(store::数据库连接1, QDateTime({2026, 6, 1}, {9, 0, 0}));
+    const store::StagedCopy::Result done = staged.Restore(Db(), QDateTime({2026, 6, 1}, {9, 0, 0}));
     sqlite3_close(other);
     QVERIFY2(done.problem.startsWith(QStringLiteral("账本正被另一个程序使用，不能恢复。")), qPrintable(done.problem));
-    QVERIFY(store::数据库连接1.IsOpen());
+    QVERIFY(Db().IsOpen());
     QCOMPARE(book.Count(QStringLiteral("供货单位")), 1);
   }
 
@@ -279,12 +279,12 @@ class BackupTest : public QObject {
   // The one who signs in after the restore is who the status bar names.
   void restoreFromTheMenuShowsTheNewSignIn() {
     Book book;
-    QVERIFY(store::InsertUser({QStringLiteral("张三"), QStringLiteral("仓库"), store::PasswordDigest(QStringLiteral("zs")),
+    QVERIFY(store::InsertUser(Db(), {QStringLiteral("张三"), QStringLiteral("仓库"), store::PasswordDigest(QStringLiteral("zs")),
                                kSuperAdministratorRole}));
     const store::BackupResult copy = store::BackupBook(Open(), book.Directory() + QStringLiteral("/copies"),
                                                        QDateTime({2026, 5, 6}, {7, 8, 9}));
     QVERIFY(copy.problem.isEmpty());
-    store::数据库连接1.Close();
+    Db().Close();
     Messages messages;
     ui::SetModalHook([](QDialog& dialog) {
       if (AnswerFirstPassword(dialog, QStringLiteral("admin-2"))) return;
@@ -404,7 +404,7 @@ class BackupTest : public QObject {
 
   void startUpMakesTheDaysCopy() {
     Book book;
-    store::数据库连接1.Close();
+    Db().Close();
     Messages messages;
     Dialogs dialogs;
     {
@@ -420,7 +420,7 @@ class BackupTest : public QObject {
 
   void aFailedDailyCopyIsReportedOnceAndWorkGoesOn() {
     Book book;
-    store::数据库连接1.Close();
+    Db().Close();
     QFile blocker(store::BackupFolder());  // a file where the folder should be
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
@@ -432,13 +432,13 @@ class BackupTest : public QObject {
     QVERIFY2(messages.LastText().startsWith(QStringLiteral("今天的自动备份没有成功")), qPrintable(messages.LastText()));
     QTest::qWait(200);
     QCOMPARE(messages.All().size(), 1);
-    QVERIFY(store::数据库连接1.IsOpen());
+    QVERIFY(start.Book().IsOpen());
     QCOMPARE(start.Context().User().name, QStringLiteral("admin"));
   }
 
   void theMenuOpensTheThreeWindows() {
     Book book;
-    store::数据库连接1.Close();
+    Db().Close();
     Messages messages;
     QStringList opened;
     {
@@ -519,7 +519,7 @@ class BackupTest : public QObject {
     Book book;
     book.Exec(QStringLiteral("insert into 入库记录(入库日期,购进单位,物品编码,价格,数量,验收人员) values ('2026-01-01 08:00:00','s','A1',2,6,'p')"));
     book.Exec(QStringLiteral("insert into 销售记录(销售日期,物品编码,数量,物品价格,销售金额,销售部门) values ('2026-01-04 08:00:00','A1',6,2,4,'d')"));
-    const store::BookCheck check = store::CheckBook(store::数据库连接1);
+    const store::BookCheck check = store::CheckBook(Db());
     QVERIFY2(check.Sound(), qPrintable(check.problem + check.integrity.join(' ')));
     QCOMPARE(check.items, 1);
   }

@@ -8,6 +8,8 @@
 #include "tests/support/Fixture.h"
 #include "ui/Look.h"
 
+using testing_support::Db;
+
 using testing_support::TestSession;
 
 using testing_support::Book;
@@ -33,7 +35,7 @@ QStringList ComboItems(const QComboBox* combo) {
 
 // First column of every row of a query, in order.
 QStringList Column(const QString& sql) {
-  store::ResultSet rs(store::数据库连接1);
+  store::ResultSet rs(Db());
   rs.Open(sql);
   QStringList texts;
   for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) texts << rs.Text(0);

@@ -9,6 +9,8 @@
 #include "store/statements/Movements.h"
 #include "tests/support/Fixture.h"
 
+using testing_support::Db;
+
 using booking::Result;
 using testing_support::Book;
 
@@ -27,16 +29,16 @@ struct Step {
 booking::Outcome Run(const Step& step, int* whileOpenCalls) {
   const auto note = [whileOpenCalls](const booking::Outcome&) {
     ++*whileOpenCalls;
-    QVERIFY(store::数据库连接1.InTransaction());  // told before the roll-back
+    QVERIFY(Db().InTransaction());  // told before the roll-back
   };
   switch (step.kind) {
     case 'i':
-      return booking::Book(store::StockIn{.date = kDay, .supplier = QStringLiteral("文汇商行"), .code = QStringLiteral("0102"),
+      return booking::Book(Db(), store::StockIn{.date = kDay, .supplier = QStringLiteral("文汇商行"), .code = QStringLiteral("0102"),
                                           .price = step.price, .quantity = step.quantity,
                                           .receiver = QStringLiteral("张三")},
                            note);
     case 'o':
-      return booking::Book(store::StockOut{.date = kDay, .code = QStringLiteral("0102"), .quantity = step.quantity,
+      return booking::Book(Db(), store::StockOut{.date = kDay, .code = QStringLiteral("0102"), .quantity = step.quantity,
                                            .department = QStringLiteral("办公室"), .person = QStringLiteral("张三")},
                            note);
     default: {
@@ -46,14 +48,14 @@ booking::Outcome Run(const Step& step, int* whileOpenCalls) {
       sale.quantity = step.quantity;
       sale.amount = step.price;
       sale.department = QStringLiteral("办公室");
-      return booking::Book(sale, note);
+      return booking::Book(Db(), sale, note);
     }
   }
 }
 
 std::optional<store::LedgerRow> Ledger() {
   std::optional<store::LedgerRow> row;
-  if (!store::ReadLedgerRow(QStringLiteral("0102"), &row)) qWarning("ledger read failed");
+  if (!store::ReadLedgerRow(Db(), QStringLiteral("0102"), &row)) qWarning("ledger read failed");
   return row;
 }
 
@@ -102,7 +104,7 @@ class BookingTest : public QObject {
     for (const Step& step : steps) {
       const booking::Outcome outcome = Run(step, &whileOpen);
       QCOMPARE(int(outcome.result), int(step.expected));
-      QVERIFY(!store::数据库连接1.InTransaction());
+      QVERIFY(!Db().InTransaction());
     }
     const std::optional<store::LedgerRow> row = Ledger();
     QCOMPARE(row.has_value(), rowLeft);
@@ -124,9 +126,9 @@ class BookingTest : public QObject {
     QCOMPARE(int(Run({'i', 3, 10.0 / 3, Result::Stored}, &whileOpen).result), int(Result::Stored));
     QCOMPARE(int(Run({'s', 1, 9, Result::Stored}, &whileOpen).result), int(Result::Stored));
     QCOMPARE(book.Value(QStringLiteral("select 物品价格 from 销售记录")), QStringLiteral("3.33"));
-    QCOMPARE(book.Value(QStringLiteral("select %1 from 销售记录").arg(store::数据库连接1.KindOf(QStringLiteral("销售金额")))),
+    QCOMPARE(book.Value(QStringLiteral("select %1 from 销售记录").arg(Db().KindOf(QStringLiteral("销售金额")))),
              QStringLiteral("real"));
-    QCOMPARE(book.Value(QStringLiteral("select %1 from 销售记录").arg(store::数据库连接1.KindOf(QStringLiteral("数量")))),
+    QCOMPARE(book.Value(QStringLiteral("select %1 from 销售记录").arg(Db().KindOf(QStringLiteral("数量")))),
              QStringLiteral("integer"));
   }
 
@@ -158,16 +160,16 @@ class BookingTest : public QObject {
     store::StockIn in{.date = kDay, .supplier = QStringLiteral("文汇商行"), .code = QStringLiteral("0102"),
                       .price = 10.0 / 3, .quantity = 3, .receiver = QStringLiteral("李四")};
     in.entry = clerk;
-    QCOMPARE(int(booking::Book(in).result), int(Result::Stored));
+    QCOMPARE(int(booking::Book(Db(), in).result), int(Result::Stored));
     store::StockOut out{.date = kDay, .code = QStringLiteral("0102"), .quantity = 1,
                         .department = QStringLiteral("办公室"), .person = QStringLiteral("王五")};
     out.entry = clerk;
-    QCOMPARE(int(booking::Book(out).result), int(Result::Stored));
+    QCOMPARE(int(booking::Book(Db(), out).result), int(Result::Stored));
     QCOMPARE(book.Value(QStringLiteral("select 单位成本 from 出库记录")).toDouble(), 10.0 / 3);
     QCOMPARE(book.Value(QStringLiteral("select 录入人员 from 出库记录")), QStringLiteral("张三"));
     QVERIFY(!book.Value(QStringLiteral("select 录入时间 from 入库记录")).isEmpty());
     QList<store::LogEntry> entries;
-    QVERIFY(store::ReadLog({}, [&entries](const store::LogEntry& e) { entries.append(e); }));
+    QVERIFY(store::ReadLog(Db(), {}, [&entries](const store::LogEntry& e) { entries.append(e); }));
     QCOMPARE(entries.size(), 2);
     QCOMPARE(entries[0].action, QStringLiteral("出库"));  // newest first
     QCOMPARE(entries[0].record, QStringLiteral("出库记录 1"));
@@ -183,9 +185,9 @@ class BookingTest : public QObject {
     sale.quantity = 1;
     sale.amount = 4;
     sale.entry = clerk;
-    QCOMPARE(int(booking::Book(sale).result), int(Result::MovementRefused));
+    QCOMPARE(int(booking::Book(Db(), sale).result), int(Result::MovementRefused));
     book.Refuse(QStringLiteral("操作日志"), QStringLiteral("insert"));
-    QCOMPARE(int(booking::Book(out).result), int(Result::LedgerFailed));
+    QCOMPARE(int(booking::Book(Db(), out).result), int(Result::LedgerFailed));
     QCOMPARE(book.Count(QStringLiteral("操作日志")), 2);
     QCOMPARE(book.Count(QStringLiteral("出库记录")), 1);
     QCOMPARE(Ledger()->quantity, 2);
@@ -198,14 +200,14 @@ class BookingTest : public QObject {
     int whileOpen = 0;
     const booking::Outcome outcome = Run({'i', 1, 1, Result::LedgerFailed}, &whileOpen);
     QCOMPARE(int(outcome.result), int(Result::LedgerFailed));
-    QVERIFY(!store::数据库连接1.InTransaction());
+    QVERIFY(!Db().InTransaction());
     QCOMPARE(book.Count(QStringLiteral("入库记录")), 0);
     QVERIFY(!Ledger().has_value());
   }
 
   void closedBookIsUnavailable() {
     Book book;
-    store::数据库连接1.Close();
+    Db().Close();
     int whileOpen = 0;
     const booking::Outcome outcome = Run({'i', 1, 1, Result::Unavailable}, &whileOpen);
     QCOMPARE(int(outcome.result), int(Result::Unavailable));
@@ -231,19 +233,19 @@ class BookingTest : public QObject {
     book.Refuse(QStringLiteral("入库记录"), QStringLiteral("insert"), QStringLiteral("new.数量 > 100"));
     int whileOpen = 0;
     {
-      store::Transaction caller;
+      store::Transaction caller(Db());
       QVERIFY(caller.Begun());
       const booking::Outcome first = Run({'i', 3, 2, Result::Stored}, &whileOpen);
       QCOMPARE(int(first.result), int(Result::Stored));
-      QVERIFY(store::数据库连接1.InTransaction());
+      QVERIFY(Db().InTransaction());
       const booking::Outcome next = Run({'i', second, 1, Result::Stored}, &whileOpen);
       QCOMPARE(int(next.result), int(second > 100 ? Result::MovementRefused : Result::Stored));
       QCOMPARE(whileOpen, second > 100 ? 1 : 0);
       if (second <= 100) QVERIFY(next.number > first.number);
-      QVERIFY(store::数据库连接1.InTransaction());  // the caller's to end
+      QVERIFY(Db().InTransaction());  // the caller's to end
       if (outerCommits) QCOMPARE(caller.Commit(), kept > 0);
     }
-    QVERIFY(!store::数据库连接1.InTransaction());
+    QVERIFY(!Db().InTransaction());
     QCOMPARE(book.Count(QStringLiteral("入库记录")), kept);
     if (kept > 0)
       QCOMPARE(Ledger()->quantity, 3 + second);

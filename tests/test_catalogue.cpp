@@ -9,6 +9,8 @@
 #include "tests/support/Fixture.h"
 #include "ui/Look.h"
 
+using testing_support::Db;
+
 using testing_support::TestSession;
 
 using testing_support::Book;
@@ -25,7 +27,7 @@ const QString kItems =
     QStringLiteral("select 编码||'|'||类别||'|'||名称||'|'||规格型号||'|'||计量单位 from 物品编码 order by 编码");
 
 QStringList Column(const QString& sql) {
-  store::ResultSet rs(store::数据库连接1);
+  store::ResultSet rs(Db());
   rs.Open(sql);
   QStringList texts;
   for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) texts << rs.Text(0);

@@ -20,6 +20,8 @@
 #include "tests/support/Fixture.h"
 #include "booking/Session.h"
 
+using testing_support::Db;
+
 using testing_support::TestSession;
 
 using importing::Kind;
@@ -52,7 +54,7 @@ void Seed(Book& book) {
 
 importing::Plan PlanOf(Kind kind, const QString& path, bool addMissing = false) {
   store::ImportFacts facts;
-  if (!store::ReadImportFacts(&facts)) qWarning("facts not read");
+  if (!store::ReadImportFacts(Db(), &facts)) qWarning("facts not read");
   return importing::MakePlan(kind, csv::Read(path), facts, {addMissing, QDate(2024, 1, 1)});
 }
 
@@ -65,7 +67,7 @@ QString Refusals(const importing::Plan& plan) {
 
 QList<store::LogEntry> Log(const QString& action) {
   QList<store::LogEntry> entries;
-  store::ReadLog({{}, {}, {}, action}, [&entries](const store::LogEntry& e) { entries << e; });
+  store::ReadLog(Db(), {{}, {}, {}, action}, [&entries](const store::LogEntry& e) { entries << e; });
   return entries;
 }
 
@@ -132,7 +134,7 @@ class CsvImportTest : public QObject {
     QVERIFY(WriteBytes(empty, {}));
     importing::Plan plan = PlanOf(Kind::Items, empty);
     QCOMPARE(plan.problem, QStringLiteral("文件是空的，没有可导入的内容。"));
-    QCOMPARE(importing::Store(plan, "empty.csv", "admin", true).stored, false);
+    QCOMPARE(importing::Store(Db(), plan, "empty.csv", "admin", true).stored, false);
     plan = PlanOf(Kind::Items, dir.filePath(QStringLiteral("absent.csv")));
     QVERIFY(plan.problem.startsWith(QStringLiteral("不能打开文件")));
     const QString headless = dir.filePath(QStringLiteral("headless.csv"));
@@ -204,7 +206,7 @@ class CsvImportTest : public QObject {
     QCOMPARE(plan.problem, QString());
     QCOMPARE(Refusals(plan), refusals);
     const int before = book.Count(QStringLiteral("物品编码")) + book.Count(QStringLiteral("常用人员"));
-    const importing::Stored stored = importing::Store(plan, "lines.csv", "admin", false);
+    const importing::Stored stored = importing::Store(Db(), plan, "lines.csv", "admin", false);
     QCOMPARE(stored.stored, refusals.isEmpty());
     if (!refusals.isEmpty()) {
       QCOMPARE(stored.problem, QStringLiteral("有 %1 行不能导入，没有导入任何数据。").arg(plan.Refused()));
@@ -225,12 +227,12 @@ class CsvImportTest : public QObject {
     QCOMPARE(refused.missing.size(), 2);
     const importing::Plan plan = PlanOf(Kind::Items, path, true);
     QCOMPARE(plan.Refused(), 0);
-    const importing::Stored stored = importing::Store(plan, "items.csv", "admin", false);
+    const importing::Stored stored = importing::Store(Db(), plan, "items.csv", "admin", false);
     QVERIFY2(stored.stored, qPrintable(stored.problem));
     QCOMPARE(importing::CountsText(stored.added), QStringLiteral("物品类别 1 行，计量单位 1 行，物品编码 3 行"));
-    QVERIFY(store::ListEntryExists(QStringLiteral("物品类别"), QStringLiteral("五金")));
-    QVERIFY(store::ListEntryExists(QStringLiteral("计量单位"), QStringLiteral("把")));
-    QCOMPARE(store::FindItem(QStringLiteral("0202"))->name, QStringLiteral("钳子"));
+    QVERIFY(store::ListEntryExists(Db(), QStringLiteral("物品类别"), QStringLiteral("五金")));
+    QVERIFY(store::ListEntryExists(Db(), QStringLiteral("计量单位"), QStringLiteral("把")));
+    QCOMPARE(store::FindItem(Db(), QStringLiteral("0202"))->name, QStringLiteral("钳子"));
     const QList<store::LogEntry> log = Log(QStringLiteral("导入"));
     QCOMPARE(log.size(), 1);
     QCOMPARE(log.front().record, QStringLiteral("items.csv"));
@@ -247,12 +249,12 @@ class CsvImportTest : public QObject {
     QVERIFY(WriteBytes(path, QStringLiteral("姓名,所属单位\n李四,办公室\n张三,办公室\n王五,仓库\n").toUtf8()));
     const importing::Plan plan = PlanOf(Kind::Personnel, path);
     QCOMPARE(plan.Refused(), 2);
-    const importing::Stored stored = importing::Store(plan, "people.csv", "admin", true);
+    const importing::Stored stored = importing::Store(Db(), plan, "people.csv", "admin", true);
     QVERIFY(stored.stored);
     QCOMPARE(stored.skipped, 2);
-    QCOMPARE(store::PersonnelNames(), QStringList({QStringLiteral("张三"), QStringLiteral("李四")}));
+    QCOMPARE(store::PersonnelNames(Db()), QStringList({QStringLiteral("张三"), QStringLiteral("李四")}));
     // A skipped line's missing department is not added behind its back.
-    QVERIFY(!store::ListEntryExists(QStringLiteral("所属单位"), QStringLiteral("仓库")));
+    QVERIFY(!store::ListEntryExists(Db(), QStringLiteral("所属单位"), QStringLiteral("仓库")));
     QCOMPARE(Log(QStringLiteral("导入")).front().text, QStringLiteral("常用人员 people.csv：常用人员 1 行，跳过 2 行"));
   }
 
@@ -287,13 +289,13 @@ class CsvImportTest : public QObject {
                              QStringLiteral("库存记录"), QStringLiteral("操作日志")};
     QList<int> before;
     for (const QString& t : tables) before << book.Count(t);
-    const importing::Stored stored = importing::Store(plan, "f.csv", "admin", false);
+    const importing::Stored stored = importing::Store(Db(), plan, "f.csv", "admin", false);
     QVERIFY(!stored.stored);
     QVERIFY2(stored.problem.startsWith(QStringLiteral("第 4 行没能保存，没有导入任何数据。")), qPrintable(stored.problem));
     QList<int> after;
     for (const QString& t : tables) after << book.Count(t);
     QCOMPARE(after, before);
-    QVERIFY(!store::数据库连接1.InTransaction());
+    QVERIFY(!Db().InTransaction());
   }
 
   void openingStockReachesTheLedgerAndTheQueries() {
@@ -306,14 +308,14 @@ class CsvImportTest : public QObject {
     const importing::Plan plan = PlanOf(Kind::Opening, path);
     QCOMPARE(Refusals(plan), QString());
     QCOMPARE(plan.lines.at(1).values, QStringList({"0103", "4", "2.5", "10", "2024-01-01"}));
-    const importing::Stored stored = importing::Store(plan, "opening.csv", "admin", false);
+    const importing::Stored stored = importing::Store(Db(), plan, "opening.csv", "admin", false);
     QVERIFY2(stored.stored, qPrintable(stored.problem));
     QCOMPARE(importing::CountsText(stored.added), QStringLiteral("入库记录 2 行"));
-    const QList<store::ItemStock> stock = store::ItemStockOf(QStringLiteral("0102"));
+    const QList<store::ItemStock> stock = store::ItemStockOf(Db(), QStringLiteral("0102"));
     QCOMPARE(stock.size(), 1);
     QCOMPARE(stock.front().quantity, qint64(3));
     QCOMPARE(stock.front().value, 100.0);  // the amount itself, not price × quantity rounded
-    QCOMPARE(store::ItemStockOf(QStringLiteral("0103")).front().value, 10.0);
+    QCOMPARE(store::ItemStockOf(Db(), QStringLiteral("0103")).front().value, 10.0);
     QCOMPARE(book.Value(QStringLiteral("select count(*) from 入库记录 where 购进单位='期初' and 物品编码='0102' "
                                        "and 入库日期='2023-12-31 00:00:00' and 数量=3")),
              QStringLiteral("1"));
@@ -322,11 +324,11 @@ class CsvImportTest : public QObject {
     store::MovementFilter filter;
     filter.partner = QStringLiteral("期初");
     filter.days = std::pair{QDate(2023, 12, 31), QDate(2023, 12, 31)};
-    QVERIFY(store::MovementDetail(store::Movement::StockIn, filter,
+    QVERIFY(store::MovementDetail(Db(), store::Movement::StockIn, filter,
                                   [&found](const store::Record& r) { found << r.Text(1) + u':' + r.Text(7); }));
     QCOMPARE(found, QStringList({QStringLiteral("0102:3")}));
     QStringList onHand;
-    QVERIFY(store::CurrentStock(store::StockWhere::All, {},
+    QVERIFY(store::CurrentStock(Db(), store::StockWhere::All, {},
                                 [&onHand](const store::Record& r) { onHand << r.Text(0) + u':' + r.Text(5); }));
     QVERIFY(onHand.contains(QStringLiteral("0102:3")) && onHand.contains(QStringLiteral("0103:4")));
     // Each stock-in has its trail, and the import its own entry.
@@ -350,21 +352,21 @@ class CsvImportTest : public QObject {
       a.Exec(QStringLiteral("insert into 物品编码 values ('0201','五金, 工具','锤子','\"8\"寸','个'),"
                             "('0101','办公用品','铅笔','HB\n软','支')"));
       a.Exec(QStringLiteral("insert into 库存记录 values ('0101', 3, 100), ('0201', 7, 12.35)"));
-      for (const Kind kind : order) QCOMPARE(importing::Export(kind, file(kind, "a")), QString());
+      for (const Kind kind : order) QCOMPARE(importing::Export(Db(), kind, file(kind, "a")), QString());
     }
     {
       Book b;
       for (const Kind kind : order) {
         const importing::Plan plan = PlanOf(kind, file(kind, "a"), true);
         QCOMPARE(Refusals(plan), QString());
-        const importing::Stored stored = importing::Store(plan, "a", "admin", false);
+        const importing::Stored stored = importing::Store(Db(), plan, "a", "admin", false);
         QVERIFY2(stored.stored, qPrintable(stored.problem));
       }
       for (const Kind kind : order) {
-        QCOMPARE(importing::Export(kind, file(kind, "b")), QString());
+        QCOMPARE(importing::Export(Db(), kind, file(kind, "b")), QString());
         QCOMPARE(ReadBytes(file(kind, "b")), ReadBytes(file(kind, "a")));
       }
-      QCOMPARE(store::ItemStockOf(QStringLiteral("0101")).front().value, 100.0);
+      QCOMPARE(store::ItemStockOf(Db(), QStringLiteral("0101")).front().value, 100.0);
     }
     QVERIFY(ReadBytes(file(Kind::Items, "a")).contains("\"HB\n软\""));
   }
@@ -383,9 +385,9 @@ class CsvImportTest : public QObject {
     const importing::Plan plan = PlanOf(Kind::Items, path);
     QCOMPARE(plan.encoding, csv::Encoding::Gbk);
     QCOMPARE(plan.Refused(), 0);
-    QVERIFY(importing::Store(plan, "big.csv", "admin", false).stored);
+    QVERIFY(importing::Store(Db(), plan, "big.csv", "admin", false).stored);
     QCOMPARE(book.Count(QStringLiteral("物品编码")), 10000);
-    QCOMPARE(store::FindItem(QStringLiteral("9999"))->model, QStringLiteral("型号,9999"));
+    QCOMPARE(store::FindItem(Db(), QStringLiteral("9999"))->model, QStringLiteral("型号,9999"));
   }
 
   void theWindowPreviewsRefusesAndImports() {
@@ -413,14 +415,14 @@ class CsvImportTest : public QObject {
     // Refused lines stop the import until the user chooses to skip them.
     testing_support::Click(&window, QStringLiteral("按钮导入"));
     QVERIFY(messages.LastText().startsWith(QStringLiteral("有 2 行不能导入")));
-    QVERIFY(!store::ItemExists(QStringLiteral("0202")));
+    QVERIFY(!store::ItemExists(Db(), QStringLiteral("0202")));
     window.复选框添加->setChecked(true);
     QCOMPARE(window.表格问题->RowCount(), 2);
     window.复选框跳过->setChecked(true);
     testing_support::Click(&window, QStringLiteral("按钮导入"));
     QCOMPARE(messages.LastText(),
              QStringLiteral("导入完成：物品类别 1 行，计量单位 1 行，物品编码 2 行。\n跳过不能导入的 1 行。"));
-    QVERIFY(store::ItemExists(QStringLiteral("0201")));
+    QVERIFY(store::ItemExists(Db(), QStringLiteral("0201")));
     QVERIFY(messages.Unexpected().isEmpty());
   }
 };

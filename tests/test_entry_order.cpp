@@ -15,6 +15,8 @@
 #include "ui/ReportList.h"
 #include "users/LoginWindow.h"
 
+using testing_support::Db;
+
 using testing_support::TestSession;
 
 using testing_support::Book;
@@ -76,7 +78,7 @@ class EntryOrderTest : public QObject {
     for (const QString& entry : kEntered)
       book.Exec(QStringLiteral("insert into ") + table + QStringLiteral("(内容) values (?)"), {entry});
     QComboBox combo;
-    ui::AppendItems(&combo, store::ListEntries(table));
+    ui::AppendItems(&combo, store::ListEntries(Db(), table));
     QCOMPARE(Last(Items(combo), 2), kEntered);
   }
 
@@ -85,7 +87,7 @@ class EntryOrderTest : public QObject {
     Book book;
     EnterPeople(book);
     QComboBox combo;
-    ui::AppendItems(&combo, store::PersonnelNames());
+    ui::AppendItems(&combo, store::PersonnelNames(Db()));
     QCOMPARE(Items(combo), kPeople);
   }
 

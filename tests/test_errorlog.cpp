@@ -15,6 +15,8 @@
 #include "tests/registration_helpers.h"
 #include "tests/support/Fixture.h"
 
+using testing_support::Db;
+
 using testing_support::TestSession;
 
 using testing_support::Book;
@@ -77,11 +79,11 @@ class ErrorLogTest : public QObject {
     book.Refuse(table, event);
     QVERIFY(!QFile::exists(LogOf(book)));  // nothing failed yet
     if (table == QStringLiteral("用户表"))
-      QVERIFY(!store::InsertUser({QStringLiteral("王五"), QStringLiteral("办公室"), kSecret, QStringLiteral("操作员")}));
+      QVERIFY(!store::InsertUser(Db(), {QStringLiteral("王五"), QStringLiteral("办公室"), kSecret, QStringLiteral("操作员")}));
     else if (table == QStringLiteral("物品编码"))
-      QVERIFY(!store::DeleteItem(QStringLiteral("0102")));
+      QVERIFY(!store::DeleteItem(Db(), QStringLiteral("0102")));
     else
-      QCOMPARE(booking::Book(Purchase(QStringLiteral("0102"))).result, booking::Result::MovementRefused);
+      QCOMPARE(booking::Book(Db(), Purchase(QStringLiteral("0102"))).result, booking::Result::MovementRefused);
     const QList<QStringList> lines = Lines(LogOf(book));
     QCOMPARE(lines.size(), 1);
     const QStringList& line = lines[0];
@@ -98,7 +100,7 @@ class ErrorLogTest : public QObject {
   void failedTransactionCommandsAndOpeningAreLogged() {
     Book book;
     registration_tests::FillBook(book);
-    auto& connection = store::数据库连接1;
+    auto& connection = Db();
     QVERIFY(connection.BeginTrans());
     QVERIFY(!connection.BeginTrans());
     QVERIFY(connection.RollbackTrans());
@@ -112,7 +114,7 @@ class ErrorLogTest : public QObject {
     book.Exec(QStringLiteral("create table 守卫父 (键 text primary key)"));
     book.Exec(QStringLiteral("create table 守卫子 (键 text references 守卫父(键) deferrable initially deferred)"));
     book.Exec(QStringLiteral("create trigger 提交时拒绝 after insert on 入库记录 begin insert into 守卫子 values ('无'); end"));
-    QCOMPARE(booking::Book(Purchase(QStringLiteral("0102"))).result, booking::Result::LedgerFailed);
+    QCOMPARE(booking::Book(Db(), Purchase(QStringLiteral("0102"))).result, booking::Result::LedgerFailed);
     lines = Lines(LogOf(book));
     QCOMPARE(lines.size(), 2);
     QVERIFY2(lines[1][1].contains(QStringLiteral("booking::Book(")), qPrintable(lines[1][1]));
@@ -147,11 +149,11 @@ class ErrorLogTest : public QObject {
       QVERIFY(log.open(QIODevice::WriteOnly));
       log.write(full);
     }
-    QVERIFY(!store::DeleteItem(QStringLiteral("0102")));
+    QVERIFY(!store::DeleteItem(Db(), QStringLiteral("0102")));
     QCOMPARE(Contents(LogOf(book) + QStringLiteral(".1")), full);
     QCOMPARE(Lines(LogOf(book)).size(), 1);
     QVERIFY(!QFile::exists(LogOf(book) + QStringLiteral(".2")));
-    QVERIFY(!store::DeleteItem(QStringLiteral("0103")));  // well under the limit: appended
+    QVERIFY(!store::DeleteItem(Db(), QStringLiteral("0103")));  // well under the limit: appended
     QCOMPARE(Lines(LogOf(book)).size(), 2);
 
     // With a small limit, each line moves the last one aside.

@@ -16,6 +16,8 @@
 #include "tests/registration_helpers.h"
 #include "tests/support/Fixture.h"
 
+using testing_support::Db;
+
 using testing_support::TestSession;
 
 using registration_tests::FillBook;
@@ -159,7 +161,7 @@ class FailuresTest : public QObject {
     messages.Answer(true);
     Click(&in.window, QStringLiteral("按钮保存"));
     QCOMPARE(messages.Texts().mid(1), QStringList({kLedgerFailed}));
-    QVERIFY(!store::数据库连接1.InTransaction());
+    QVERIFY(!Db().InTransaction());
     QCOMPARE(book.Count(QStringLiteral("入库记录")), 2);
     QCOMPARE(registration_tests::Ledger(book, QStringLiteral("0103")), QString());
     QCOMPARE(registration_tests::Ledger(book, QStringLiteral("0201")), QStringLiteral("3/6"));
@@ -192,7 +194,7 @@ class FailuresTest : public QObject {
     QCOMPARE(shown[1].text, kSold);
     // The engine reports a refused write as a disk error; a disk out of
     // space it reports as full, which has its own words.
-    QCOMPARE(shown[2].text, store::SaveStoppedMessage(Fault::DiskError));
+    QCOMPARE(shown[2].text, store::SaveStoppedMessage(Fault::DiskError, Db().Path()));
     QVERIFY(shown[2].text.contains(QStringLiteral("磁盘出错")));
     QCOMPARE(book.Count(QStringLiteral("销售记录")), 1);
     QCOMPARE(registration_tests::Ledger(book, QStringLiteral("0102")), QStringLiteral("9/18"));
@@ -213,7 +215,7 @@ class FailuresTest : public QObject {
       messages.Answer(true);
       Click(&in.window, QStringLiteral("按钮保存"));
       QCOMPARE(messages.Texts().size(), 2);
-      QCOMPARE(messages.LastText(), store::SaveStoppedMessage(Fault::Busy));
+      QCOMPARE(messages.LastText(), store::SaveStoppedMessage(Fault::Busy, Db().Path()));
       QVERIFY(messages.LastText().contains(QStringLiteral("另一个程序")));
       QVERIFY(other.Run("rollback"));
     }
@@ -252,7 +254,7 @@ class FailuresTest : public QObject {
   void unwritableBookIsNotOpened() {
     QFETCH(bool, folder);
     Book book;
-    store::数据库连接1.Close();
+    Db().Close();
     const QString data = QFileInfo(book.Path()).absolutePath();
     const QStringList before = DataFiles(book.Path());
     QCOMPARE(before, QStringList({QStringLiteral("wupinku.mdb")}));
@@ -276,15 +278,15 @@ class FailuresTest : public QObject {
     QVERIFY(!outcome.message.contains(QStringLiteral("不是本程序")));
     QCOMPARE(DataFiles(book.Path()), before);
     // The owner still opens and writes the book afterwards.
-    QCOMPARE(store::数据库连接1.Open(book.Path()), QString());
-    QVERIFY(store::数据库连接1.Execute(QStringLiteral("insert into 供货单位(内容) values ('新')")));
+    QCOMPARE(Db().Open(book.Path()), QString());
+    QVERIFY(Db().Execute(QStringLiteral("insert into 供货单位(内容) values ('新')")));
   }
 
   // Held by another program at start-up: named as such after one wait, not
   // called a damaged file.
   void lockedBookAtStartUp() {
     Book book;
-    store::数据库连接1.Close();
+    Db().Close();
     OtherProgram other(book.Path());
     QVERIFY(other.Run("pragma locking_mode=exclusive; begin exclusive; select count(*) from 用户表;"));
     store::Connection connection;
@@ -297,7 +299,7 @@ class FailuresTest : public QObject {
 
   void fullDiskAtStartUp() {
     Book book;
-    store::数据库连接1.Close();
+    Db().Close();
     store::Connection connection;
     QString problem;
     {
@@ -316,16 +318,16 @@ class FailuresTest : public QObject {
     Book book;
     book.Exec(QStringLiteral("insert into 供货单位(内容) values ('甲')"));
     QVERIFY(DataFiles(book.Path()).size() > 1);  // the journal is in use while open
-    store::数据库连接1.Close();
+    Db().Close();
     QCOMPARE(DataFiles(book.Path()), QStringList({QStringLiteral("wupinku.mdb")}));
-    QCOMPARE(store::数据库连接1.Open(book.Path()), QString());
+    QCOMPARE(Db().Open(book.Path()), QString());
     QCOMPARE(book.Value(QStringLiteral("select 内容 from 供货单位 where 内容='甲'")), QStringLiteral("甲"));
   }
 
   // Begin, commit and roll-back each say what happened.
   void transactionCommandsReport() {
     Book book;
-    auto& connection = store::数据库连接1;
+    auto& connection = Db();
     QVERIFY(connection.RollbackTrans());  // nothing open: nothing to undo
     QVERIFY(connection.BeginTrans());
     QVERIFY(connection.InTransaction());

@@ -71,8 +71,8 @@ void Patch(QByteArray& bytes, const QString& from, const QString& to) {
 }
 
 QString Value(const QString& sql) {
-  store::ResultSet rs(store::数据库连接1);
-  if (!rs.Open(sql)) return QStringLiteral("refused: ") + store::数据库连接1.LastError();
+  store::ResultSet rs(Db());
+  if (!rs.Open(sql)) return QStringLiteral("refused: ") + Db().LastError();
   QStringList rows;
   for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
     QStringList cells;
@@ -87,8 +87,8 @@ QString Exact(double value) {
   return QString::number(value, 'g', 17);
 }
 QString ExactValue(const QString& sql) {
-  store::ResultSet rs(store::数据库连接1);
-  if (!rs.Open(sql)) return QStringLiteral("refused: ") + store::数据库连接1.LastError();
+  store::ResultSet rs(Db());
+  if (!rs.Open(sql)) return QStringLiteral("refused: ") + Db().LastError();
   rs.MoveFirst();
   return rs.Eof() ? QStringLiteral("no row") : Exact(rs.Real(0));
 }
@@ -108,8 +108,7 @@ class JetImportTest : public QObject {
   void init() { ClearSession(); }
   void cleanup() {
     ui::SetModalHook(nullptr);
-    store::记录集1.Close();
-    store::数据库连接1.Close();
+    Db().Close();
   }
 
   void valuesComeOverAsStored_data() {
@@ -156,7 +155,7 @@ class JetImportTest : public QObject {
   void valuesComeOverAsStored() {
     QFETCH(QString, sql);
     QFETCH(QString, expected);
-    QCOMPARE(store::数据库连接1.Open(converted_.path() + QStringLiteral("/book.mdb")), QString());
+    QCOMPARE(Db().Open(converted_.path() + QStringLiteral("/book.mdb")), QString());
     QCOMPARE(Value(sql), expected);
   }
 
@@ -177,13 +176,13 @@ class JetImportTest : public QObject {
   void realsKeepEveryBit() {
     QFETCH(QString, sql);
     QFETCH(double, expected);
-    QCOMPARE(store::数据库连接1.Open(converted_.path() + QStringLiteral("/book.mdb")), QString());
+    QCOMPARE(Db().Open(converted_.path() + QStringLiteral("/book.mdb")), QString());
     QCOMPARE(ExactValue(sql), Exact(expected));
   }
 
   void sixteenDigitsAsTheOldBookShowedThem() {
-    QCOMPARE(store::数据库连接1.Open(converted_.path() + QStringLiteral("/book.mdb")), QString());
-    store::ResultSet rs(store::数据库连接1);
+    QCOMPARE(Db().Open(converted_.path() + QStringLiteral("/book.mdb")), QString());
+    store::ResultSet rs(Db());
     QVERIFY(
         rs.Open(QStringLiteral("select 价格 from 入库记录 where 物品编码='0201' "
                                "union all select 金额 from 库存记录 where 物品编码='0201'")));
@@ -193,7 +192,7 @@ class JetImportTest : public QObject {
   }
 
   void oldPasswordsStillSignIn() {
-    QCOMPARE(store::数据库连接1.Open(converted_.path() + QStringLiteral("/book.mdb")), QString());
+    QCOMPARE(Db().Open(converted_.path() + QStringLiteral("/book.mdb")), QString());
     QCOMPARE(Value(QStringLiteral("select 密码 from 用户表 where 姓名='张会计'")),
              store::PasswordDigest("123"));
     QCOMPARE(Value(QStringLiteral("select 密码 from 用户表 where 姓名='管理员'")),
@@ -385,7 +384,7 @@ class JetImportTest : public QObject {
     QCOMPARE(Files(program.Data()), QStringList({"wupinku.mdb", "wupinku.mdb.jet"}));
     QCOMPARE(Checksum(program.Data() + QStringLiteral("/wupinku.mdb.jet")), before);
     QVERIFY(!store::HasJetSignature(program.Book()));
-    QCOMPARE(store::数据库连接1.Open(program.Book()), QString());
+    QCOMPARE(Db().Open(program.Book()), QString());
     QCOMPARE(Value(QStringLiteral("select count(*) from 入库记录")), QStringLiteral("6"));
   }
 
@@ -400,7 +399,10 @@ class JetImportTest : public QObject {
       dialog.reject();
       QFAIL("no window may open after No");
     });
-    { shell::Startup start; }
+    {
+      shell::Startup start;
+      QVERIFY(!start.Book().IsOpen());
+    }
     QCOMPARE(messages.All().size(), 1);
     QVERIFY(messages.All()[0].question);
     QCOMPARE(messages.LastText(),
@@ -410,7 +412,6 @@ class JetImportTest : public QObject {
     QCOMPARE(ends.LastCode(), 0);  // the user's own choice
     QCOMPARE(Files(program.Data()), QStringList({"wupinku.mdb"}));
     QCOMPARE(Checksum(program.Book()), before);
-    QVERIFY(!store::数据库连接1.IsOpen());
   }
 
   void startUpFailedConversionSaysWhyAndTouchesNothing() {
@@ -424,7 +425,10 @@ class JetImportTest : public QObject {
       dialog.reject();
       QFAIL("no window may open after a failed conversion");
     });
-    { shell::Startup start; }
+    {
+      shell::Startup start;
+      QVERIFY(!start.Book().IsOpen());
+    }
     QCOMPARE(messages.All().size(), 2);
     QVERIFY(messages.LastText().startsWith(QStringLiteral("旧格式的账本未能转换，原文件没有改动。")));
     QVERIFY(messages.LastText().contains(QStringLiteral("文件可能已损坏")));
@@ -477,7 +481,7 @@ class JetImportTest : public QObject {
     QCOMPARE(Checksum(program.Data() + QStringLiteral("/wupinku.mdb.jet")), before);
 
     // An ordinary book from here on: the stock-in query shows the old movements.
-    StockInQueryWindow query(TestSession());
+    StockInQueryWindow query(start.Context());
     Click(&query, QStringLiteral("按钮查询"));
     QStringList rows;
     for (int row = 1; row < query.高级表格入库->RowCount(); ++row)

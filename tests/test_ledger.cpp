@@ -1,14 +1,18 @@
-// The stock ledger: its grid, reads, the two ledger statements and the
-// row-by-row save with its transactions, messages and their order.
+// The stock ledger: its grid, the purchase and issue statements with the
+// moving average, and the row-by-row save with its transactions, messages
+// and their order.
 #include <QTest>
 #include <cmath>
 
 #include "movements/StockLedger.h"
 #include "store/book/Database.h"
+#include "store/statements/Movements.h"
 #include "store/engine/TextForms.h"
 #include "tests/support/Fixture.h"
 #include "ui/Grid.h"
 #include "ui/Message.h"
+
+using testing_support::Db;
 
 using testing_support::Book;
 using testing_support::Messages;
@@ -25,7 +29,7 @@ struct Ledger {
 
 Ledger Read(const QString& code) {
   Ledger row;
-  store::ResultSet rs(store::数据库连接1);
+  store::ResultSet rs(Db());
   rs.Open(QStringLiteral("select 数量,金额,typeof(数量),typeof(金额) from 库存记录 where 物品编码=?"), {code});
   rs.MoveFirst();
   if (rs.Eof()) return row;
@@ -42,7 +46,20 @@ void AddItem(Book& book, const QString& code, const QString& name) {
             {code, QStringLiteral("文具"), name, QStringLiteral("A4"), QStringLiteral("包")});
 }
 
-bool InTransaction() { return store::数据库连接1.InTransaction(); }
+bool InTransaction() { return Db().InTransaction(); }
+
+// The unit book value of a code's ledger row, 0 without one.
+double UnitBookValue(const QString& code) {
+  std::optional<store::LedgerRow> row;
+  if (!store::ReadLedgerRow(Db(), code, &row)) qWarning("ledger read failed");
+  return booking::UnitValue(row);
+}
+
+// Lowers the code's row where it covers the quantity; true when it did.
+bool Lower(const QString& code, qint64 quantity) {
+  bool lowered = false;
+  return store::LowerLedgerRowIfCovered(Db(), code, quantity, &lowered) && lowered;
+}
 
 // A small batch of issues: code in column 1, quantity in column 2.
 struct IssueBatch {
@@ -69,7 +86,7 @@ struct IssueBatch {
                                   .quantity = store::IntegerValue(batch.Text(row, 2)),
                                   .department = QStringLiteral("办公室"),
                                   .person = QStringLiteral("张三")};
-      return booking::Book(issue, whileOpen);
+      return booking::Book(Db(), issue, whileOpen);
     };
     save.purgeAfter = true;
     return save;
@@ -93,29 +110,29 @@ class LedgerTest : public QObject {
 
   void movingAverage() {
     Book book;
-    QVERIFY(ApplyStockIncrement(QStringLiteral("0102"), QStringLiteral("2.5"), QStringLiteral("4")));
+    QVERIFY(booking::RaiseStock(Db(), QStringLiteral("0102"), 4, 2.5));
     Ledger row = Read(QStringLiteral("0102"));
     QVERIFY(row.present);
     QCOMPARE(row.quantity, 4);
     QCOMPARE(row.value, 10.0);
-    QVERIFY(ApplyStockIncrement(QStringLiteral("0102"), QStringLiteral("4"), QStringLiteral("2")));
+    QVERIFY(booking::RaiseStock(Db(), QStringLiteral("0102"), 2, 4));
     row = Read(QStringLiteral("0102"));
     QCOMPARE(row.quantity, 6);
     QCOMPARE(row.value, 18.0);
     QCOMPARE(UnitBookValue(QStringLiteral("0102")), 3.0);
     QCOMPARE(book.Count(QStringLiteral("库存记录")), 1);
 
-    QVERIFY(ApplyStockDecrement(QStringLiteral("0102"), QStringLiteral("3")));
+    QVERIFY(Lower(QStringLiteral("0102"), 3));
     row = Read(QStringLiteral("0102"));
     QCOMPARE(row.quantity, 3);
     QCOMPARE(row.value, 9.0);
-    QVERIFY(ApplyStockDecrement(QStringLiteral("0102"), QStringLiteral("3")));
+    QVERIFY(Lower(QStringLiteral("0102"), 3));
     row = Read(QStringLiteral("0102"));
     QCOMPARE(row.quantity, 0);
     QCOMPARE(row.value, 0.0);
     QCOMPARE(row.quantityType, QStringLiteral("integer"));
     QCOMPARE(row.valueType, QStringLiteral("real"));
-    PurgeEmptyStock();
+    QVERIFY(store::DeleteEmptyLedgerRows(Db()));
     QVERIFY(!Read(QStringLiteral("0102")).present);
   }
 
@@ -123,7 +140,7 @@ class LedgerTest : public QObject {
     Book book;
     book.Exec(QStringLiteral("insert into 库存记录(物品编码,数量,金额) values ('0102',3,10)"));
     QVERIFY(std::fabs(UnitBookValue(QStringLiteral("0102")) - 10.0 / 3) < 1e-12);
-    QVERIFY(ApplyStockDecrement(QStringLiteral("0102"), QStringLiteral("1")));
+    QVERIFY(Lower(QStringLiteral("0102"), 1));
     const Ledger row = Read(QStringLiteral("0102"));
     QCOMPARE(row.quantity, 2);
     QVERIFY(std::fabs(row.value - 20.0 / 3) < 1e-12);
@@ -135,49 +152,53 @@ class LedgerTest : public QObject {
     Book book;
     // The existence test and the update use the code without spaces; the
     // new row takes the code as it stands.
-    QVERIFY(ApplyStockIncrement(QStringLiteral("0102"), QStringLiteral("1.5"), QStringLiteral("2")));
-    QVERIFY(ApplyStockIncrement(QStringLiteral("01 02"), QStringLiteral("2"), QStringLiteral(" 3")));
+    QVERIFY(booking::RaiseStock(Db(), QStringLiteral("0102"), 2, 1.5));
+    QVERIFY(booking::RaiseStock(Db(), QStringLiteral("01 02"), 3, 2));
     const Ledger row = Read(QStringLiteral("0102"));
     QCOMPARE(row.quantity, 5);
     QCOMPARE(row.value, 9.0);
     QCOMPARE(book.Count(QStringLiteral("库存记录")), 1);
-    QVERIFY(StockRowExists(QStringLiteral("0102")));
-    QVERIFY(!StockRowExists(QStringLiteral("0103")));
+    QVERIFY(Read(QStringLiteral("0102")).present);
+    QVERIFY(!Read(QStringLiteral("0103")).present);
     // Negative price with negative quantity, as the entry test lets through.
-    QVERIFY(ApplyStockIncrement(QStringLiteral("0103"), QStringLiteral("-3"), QStringLiteral("-2")));
+    QVERIFY(booking::RaiseStock(Db(), QStringLiteral("0103"), -2, -3));
     QCOMPARE(Read(QStringLiteral("0103")).quantity, -2);
     QCOMPARE(Read(QStringLiteral("0103")).value, 6.0);
   }
 
   void incrementRefusesNonFiniteValue() {
     Book book;
-    QVERIFY(!ApplyStockIncrement(QStringLiteral("0102"), QStringLiteral("1e+308"), QStringLiteral("10")));
+    QVERIFY(!booking::RaiseStock(Db(), QStringLiteral("0102"), 10, 1e308));
     QVERIFY(!Read(QStringLiteral("0102")).present);
-    QVERIFY(ApplyStockIncrement(QStringLiteral("0102"), QStringLiteral("1e+308"), QStringLiteral("1")));
+    QVERIFY(booking::RaiseStock(Db(), QStringLiteral("0102"), 1, 1e308));
     // A second purchase would take the value past the largest real: refused.
-    RowTransaction row;
-    QVERIFY(!ApplyStockIncrement(QStringLiteral("0102"), QStringLiteral("1e+308"), QStringLiteral("1")));
+    RowTransaction row(Db());
+    QVERIFY(!booking::RaiseStock(Db(), QStringLiteral("0102"), 1, 1e308));
     row.Rollback();
     QCOMPARE(Read(QStringLiteral("0102")).value, 1e308);
   }
 
   void decrementEdges() {
     Book book;
-    // No ledger row: nothing changes, and the statement still succeeds.
-    QVERIFY(ApplyStockDecrement(QStringLiteral("0102"), QStringLiteral("2")));
+    // No ledger row: nothing lowered, and the statement still succeeds.
+    bool lowered = true;
+    QVERIFY(store::LowerLedgerRowIfCovered(Db(), QStringLiteral("0102"), 2, &lowered));
+    QVERIFY(!lowered);
     QCOMPARE(book.Count(QStringLiteral("库存记录")), 0);
     // Nothing on hand: no division by zero, no NULL.
     book.Exec(QStringLiteral("insert into 库存记录(物品编码,数量,金额) values ('0103',0,0)"));
-    QVERIFY(ApplyStockDecrement(QStringLiteral("01 03"), QStringLiteral("0")));
+    QVERIFY(Lower(QStringLiteral("0103"), 0));
     Ledger row = Read(QStringLiteral("0103"));
     QCOMPARE(row.quantity, 0);
     QCOMPARE(row.value, 0.0);
     QCOMPARE(row.valueType, QStringLiteral("real"));
     QCOMPARE(UnitBookValue(QStringLiteral("0103")), 0.0);
     QCOMPARE(UnitBookValue(QStringLiteral("0199")), 0.0);
-    // The quantity falls by the text, the value by its whole part.
+    // More than is on hand: nothing lowered.
     book.Exec(QStringLiteral("insert into 库存记录(物品编码,数量,金额) values ('0104',6,18)"));
-    QVERIFY(ApplyStockDecrement(QStringLiteral("0104"), QStringLiteral("2")));
+    QVERIFY(!Lower(QStringLiteral("0104"), 7));
+    QCOMPARE(Read(QStringLiteral("0104")).quantity, 6);
+    QVERIFY(Lower(QStringLiteral("0104"), 2));
     row = Read(QStringLiteral("0104"));
     QCOMPARE(row.quantity, 4);
     QCOMPARE(row.value, 12.0);
@@ -189,22 +210,20 @@ class LedgerTest : public QObject {
     AddItem(book, QStringLiteral("0103"), QStringLiteral("签字笔"));
     book.Exec(QStringLiteral("insert into 库存记录(物品编码,数量,金额) values ('0102',5,12.5)"));
     book.Exec(QStringLiteral("insert into 库存记录(物品编码,数量,金额) values ('0999',2,3)"));
-    QCOMPARE(GetStockQuantity(QStringLiteral("0102")), 5);
-    QCOMPARE(GetStockQuantity(QStringLiteral("0103")), 0);
-    QVERIFY(StockCovers(QStringLiteral(" 01 02"), QStringLiteral("5")));
-    QVERIFY(!StockCovers(QStringLiteral("0102"), QStringLiteral("6")));
-    QVERIFY(StockCovers(QStringLiteral("0103"), QStringLiteral("0")));
-    QVERIFY(!StockCovers(QStringLiteral("0103"), QStringLiteral("1")));
+    QVERIFY(StockCovers(Db(), QStringLiteral(" 01 02"), QStringLiteral("5")));
+    QVERIFY(!StockCovers(Db(), QStringLiteral("0102"), QStringLiteral("6")));
+    QVERIFY(StockCovers(Db(), QStringLiteral("0103"), QStringLiteral("0")));
+    QVERIFY(!StockCovers(Db(), QStringLiteral("0103"), QStringLiteral("1")));
 
     ui::Grid grid;
     SetupStockGrid(&grid);
-    ShowItemStock(&grid, QStringLiteral(" 01　0 2"));
+    ShowItemStock(Db(), &grid, QStringLiteral(" 01　0 2"));
     QCOMPARE(grid.RowCount(), 2);
     QCOMPARE(testing_support::RowTexts(&grid, 1),
              QStringList({"1", "0102", "文具", "复印纸", "A4", "包", "5", "12.5"}));
-    ShowItemStock(&grid, QStringLiteral("0103"));  // catalogued, no ledger row
+    ShowItemStock(Db(), &grid, QStringLiteral("0103"));  // catalogued, no ledger row
     QCOMPARE(grid.RowCount(), 1);
-    ShowItemStock(&grid, QStringLiteral("0999"));  // ledger row, not catalogued
+    ShowItemStock(Db(), &grid, QStringLiteral("0999"));  // ledger row, not catalogued
     QCOMPARE(grid.RowCount(), 1);
     QCOMPARE(grid.Text(0, 6), QStringLiteral("结余数量"));
   }
@@ -213,7 +232,7 @@ class LedgerTest : public QObject {
     Book book;
     book.Exec(QStringLiteral("insert into 库存记录(物品编码,数量,金额) values ('0102',0,0)"));
     book.Exec(QStringLiteral("insert into 库存记录(物品编码,数量,金额) values ('0103',1,2)"));
-    PurgeEmptyStock();
+    QVERIFY(store::DeleteEmptyLedgerRows(Db()));
     QCOMPARE(book.Count(QStringLiteral("库存记录")), 1);
     QVERIFY(Read(QStringLiteral("0103")).present);
   }
@@ -221,14 +240,14 @@ class LedgerTest : public QObject {
   void rowTransaction() {
     Book book;
     {
-      RowTransaction row;
+      RowTransaction row(Db());
       book.Exec(QStringLiteral("insert into 库存记录(物品编码,数量,金额) values ('0102',1,1)"));
       QVERIFY(InTransaction());
     }
     QVERIFY(!InTransaction());
     QCOMPARE(book.Count(QStringLiteral("库存记录")), 0);
     {
-      RowTransaction row;
+      RowTransaction row(Db());
       book.Exec(QStringLiteral("insert into 库存记录(物品编码,数量,金额) values ('0103',1,1)"));
       QVERIFY(row.Commit());
     }
@@ -252,7 +271,7 @@ class LedgerTest : public QObject {
       if (!m.question) openAtMessage << InTransaction();
       return true;
     });
-    QVERIFY(SaveBatch(issues.Save()));
+    QVERIFY(SaveBatch(Db(), issues.Save()));
     ui::SetMessageHandler(nullptr);
     // The second row was refused by the stock test inside its transaction,
     // with the message shown before the roll-back.
@@ -290,7 +309,7 @@ class LedgerTest : public QObject {
       openAtMessage << InTransaction();
       return true;
     });
-    QVERIFY(SaveBatch(issues.Save()));
+    QVERIFY(SaveBatch(Db(), issues.Save()));
     ui::SetMessageHandler(nullptr);
     QCOMPARE(shown.size(), 3);
     QVERIFY(shown[0].question);
@@ -319,7 +338,7 @@ class LedgerTest : public QObject {
     issues.remembered = 1;
     Messages messages;
     messages.Answer(false);
-    QVERIFY(!SaveBatch(issues.Save()));
+    QVERIFY(!SaveBatch(Db(), issues.Save()));
     QCOMPARE(messages.All().size(), 1);
     QCOMPARE(book.Count(QStringLiteral("出库记录")), 0);
     QCOMPARE(book.Count(QStringLiteral("库存记录")), 1);  // no purge either

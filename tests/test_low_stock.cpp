@@ -15,6 +15,8 @@
 #include "tests/support/Fixture.h"
 #include "ui/Program.h"
 
+using testing_support::Db;
+
 using testing_support::TestSession;
 
 using testing_support::Book;
@@ -114,7 +116,7 @@ class LowStockTest : public QObject {
     QCOMPARE(book.Count("最低库存"), 0);
     // The catalogue table keeps its five columns.
     QStringList columns;
-    QVERIFY(store::数据库连接1.EngineForTools()->Columns(QStringLiteral("物品编码"), &columns));
+    QVERIFY(Db().EngineForTools()->Columns(QStringLiteral("物品编码"), &columns));
     QCOMPARE(columns.size(), 5);
   }
 
@@ -168,15 +170,15 @@ class LowStockTest : public QObject {
       reminder.选择框今天不再提醒->setChecked(true);
       Click(&reminder, "按钮关闭");
     }});
-    QVERIFY(!reports::RemindOfLowStock(&parent));
+    QVERIFY(!reports::RemindOfLowStock(&parent, Db()));
     QCOMPARE(store::LowStockSilencedOn(), QDate::currentDate());
     // Silenced for today: no window at all.
-    QVERIFY(!reports::RemindOfLowStock(&parent));
+    QVERIFY(!reports::RemindOfLowStock(&parent, Db()));
     QCOMPARE(windows.seen.size(), 1);
     // Another day it reminds again.
     store::SilenceLowStock(QDate::currentDate().addDays(-1));
     Windows again({[](QDialog& d) { Click(&d, "按钮关闭"); }});
-    QVERIFY(!reports::RemindOfLowStock(&parent));
+    QVERIFY(!reports::RemindOfLowStock(&parent, Db()));
     QCOMPARE(again.seen, QStringList{"库存提醒"});
     QCOMPARE(store::LowStockSilencedOn(), QDate::currentDate().addDays(-1));
   }
@@ -209,8 +211,8 @@ class LowStockTest : public QObject {
     for (const auto& [table, date] : {std::pair{"入库记录", "入库日期"}, {"出库记录", "出库日期"}, {"销售记录", "销售日期"}})
       book.Exec(QStringLiteral("create index %1_编码 on %1(物品编码, %2)").arg(QString::fromUtf8(table), QString::fromUtf8(date)));
     book.Exec("update 数据版本 set 版本=2");
-    store::数据库连接1.Close();
-    QCOMPARE(store::数据库连接1.Open(book.Path()), QString());
+    Db().Close();
+    QCOMPARE(Db().Open(book.Path()), QString());
     QCOMPARE(book.Value("select max(版本) from 数据版本"), QString::number(store::kBookVersion));
     QCOMPARE(book.Count("最低库存"), 0);
     QCOMPARE(book.Count("库存记录"), 4);
@@ -224,7 +226,7 @@ class LowStockTest : public QObject {
     book.Exec("delete from 最低库存");
     Windows none(QList<std::function<void(QDialog&)>>{});
     QWidget parent;
-    QVERIFY(!reports::RemindOfLowStock(&parent));
+    QVERIFY(!reports::RemindOfLowStock(&parent, Db()));
     QVERIFY(none.seen.isEmpty());
   }
 };

@@ -106,8 +106,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(signIn.logins, 1);
     QCOMPARE(window.windowTitle(), QStringLiteral("Tessaryn"));
     QVERIFY(window.windowState() & Qt::WindowMaximized);
-    QVERIFY(store::数据库连接1.IsOpen());
-    QCOMPARE(store::数据库连接1.Path(), book.Path());
+    QVERIFY(start.Book().IsOpen());
+    QCOMPARE(start.Book().Path(), book.Path());
     QCOMPARE(start.Context().User().name, QStringLiteral("admin"));
     QCOMPARE(window.StatusPanel(1), QStringLiteral("办公室"));
     QCOMPARE(window.StatusPanel(3), QStringLiteral("admin"));
@@ -159,7 +159,7 @@ class MainWindowTest : public QObject {
   void unusableBookIsReportedAndEnds() {
     QFETCH(QString, damage);
     Book book;
-    store::数据库连接1.Close();
+    Db().Close();
     QVERIFY(QFile::remove(book.Path()));
     if (damage == QLatin1String("text")) {
       QFile file(book.Path());

@@ -16,6 +16,7 @@
 
 using namespace report_book;
 using testing_support::Book;
+using testing_support::TestSession;
 
 namespace {
 
@@ -43,7 +44,7 @@ class MonthlyChartTest : public QObject {
     QFETCH(int, kind);
     Book book;
     Fill(book);
-    MonthlyChartWindow w;
+    MonthlyChartWindow w(TestSession());
     w.日期框始->setDate(QDate(2026, 1, 1));
     w.日期框终->setDate(QDate(2026, 4, 30));
     w.组合框图形->setCurrentIndex(kind);
@@ -85,7 +86,7 @@ class MonthlyChartTest : public QObject {
   void aRangeStartingMidMonthCountsOnlyItsDays() {
     Book book;
     Fill(book);
-    MonthlyChartWindow w;
+    MonthlyChartWindow w(TestSession());
     w.日期框始->setDate(QDate(2026, 1, 12));
     w.日期框终->setDate(QDate(2026, 2, 11));
     QTest::mouseClick(w.按钮查询, Qt::LeftButton);
@@ -98,7 +99,7 @@ class MonthlyChartTest : public QObject {
   void aRangeWithinOneMonth() {
     Book book;
     Fill(book);
-    MonthlyChartWindow w;
+    MonthlyChartWindow w(TestSession());
     w.日期框始->setDate(QDate(2026, 3, 1));
     w.日期框终->setDate(QDate(2026, 3, 31));
     QTest::mouseClick(w.按钮查询, Qt::LeftButton);
@@ -111,7 +112,7 @@ class MonthlyChartTest : public QObject {
     Book book;
     Fill(book);
     QTemporaryDir dir;
-    MonthlyChartWindow w;
+    MonthlyChartWindow w(TestSession());
     w.resize(900, 640);
     QTest::mouseClick(w.按钮查询, Qt::LeftButton);
     const QString path = dir.filePath("chart.png");

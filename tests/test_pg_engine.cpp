@@ -14,6 +14,8 @@
 #include "tests/support/Fixture.h"
 #include "tests/support/PgServer.h"
 
+using testing_support::Db;
+
 using namespace store;
 using testing_support::PgServer;
 
@@ -181,14 +183,14 @@ class PgEngineTest : public QObject {
     const QString url = NewServerBook(PgServer::Shared());
     QList<QStringList> found;
     for (const QString& book : {file, url}) {
-      if (!数据库连接1.Open(book).isEmpty()) QFAIL(qPrintable(数据库连接1.LastError()));
+      if (!Db().Open(book).isEmpty()) QFAIL(qPrintable(Db().LastError()));
       int code = 0;
       for (const char* name : {"Apple", "apple", "ÄPFEL", "äpfel", "50%折扣", "a_b", "axb", "a\\b", "红苹果", "XxY"})
-        QVERIFY(InsertItem({QString::number(++code), {}, QString::fromUtf8(name), {}, {}}));
+        QVERIFY(InsertItem(Db(), {QString::number(++code), {}, QString::fromUtf8(name), {}, {}}));
       QStringList names;
-      QVERIFY(ListItems(ItemsWhere::NameContains, part, [&names](const Record& r) { names << r.Text(1); }));
+      QVERIFY(ListItems(Db(), ItemsWhere::NameContains, part, [&names](const Record& r) { names << r.Text(1); }));
       found << names;
-      数据库连接1.Close();
+      Db().Close();
     }
     QCOMPARE(found[1], found[0]);
   }
@@ -200,38 +202,38 @@ class PgEngineTest : public QObject {
     PgServer server;
     QCOMPARE(server.Start(), QString());
     const QString url = NewServerBook(server);
-    QCOMPARE(数据库连接1.Open(url), QString());
+    QCOMPARE(Db().Open(url), QString());
     const QDateTime day(QDate(2015, 2, 1), QTime(9, 0));
     const StockIn first{day, QStringLiteral("甲"), QStringLiteral("0102"), 2.5, 4, QStringLiteral("张三")};
-    QCOMPARE(int(booking::Book(first).result), int(booking::Result::Stored));
+    QCOMPARE(int(booking::Book(Db(), first).result), int(booking::Result::Stored));
 
     // Killed between the movement and its ledger change.
-    QVERIFY(数据库连接1.BeginTrans());
-    QVERIFY(InsertStockIn(first));
+    QVERIFY(Db().BeginTrans());
+    QVERIFY(InsertStockIn(Db(), first));
     server.Kill();
-    QVERIFY(!RaiseLedgerRow(QStringLiteral("0102"), 4, 10));
-    QCOMPARE(数据库连接1.LastFault(), Fault::Unreachable);
-    QVERIFY(IsEnvironmental(数据库连接1.LastFault()));
-    QVERIFY(数据库连接1.LastError().contains(QStringLiteral("127.0.0.1:%1").arg(server.Port())));
-    QVERIFY(数据库连接1.RollbackTrans());
-    QVERIFY(!数据库连接1.InTransaction());
+    QVERIFY(!RaiseLedgerRow(Db(), QStringLiteral("0102"), 4, 10));
+    QCOMPARE(Db().LastFault(), Fault::Unreachable);
+    QVERIFY(IsEnvironmental(Db().LastFault()));
+    QVERIFY(Db().LastError().contains(QStringLiteral("127.0.0.1:%1").arg(server.Port())));
+    QVERIFY(Db().RollbackTrans());
+    QVERIFY(!Db().InTransaction());
 
-    const booking::Outcome gone = booking::Book(first);
+    const booking::Outcome gone = booking::Book(Db(), first);
     QCOMPARE(int(gone.result), int(booking::Result::Unavailable));
     QCOMPARE(gone.fault, Fault::Unreachable);
-    const QString message = SaveStoppedMessage(gone.fault);
+    const QString message = SaveStoppedMessage(gone.fault, Db().Path());
     QVERIFY2(message.contains(QStringLiteral("服务器")) && message.contains(QStringLiteral("127.0.0.1")),
              qPrintable(message));
 
     // Back at the same address: the next booking finds it again.
     QCOMPARE(server.Start(), QString());
-    QCOMPARE(int(booking::Book(first).result), int(booking::Result::Stored));
-    QCOMPARE(First(数据库连接1, QStringLiteral("select count(*) from 入库记录")), QStringLiteral("2"));
+    QCOMPARE(int(booking::Book(Db(), first).result), int(booking::Result::Stored));
+    QCOMPARE(First(Db(), QStringLiteral("select count(*) from 入库记录")), QStringLiteral("2"));
     std::optional<LedgerRow> ledger;
-    QVERIFY(ReadLedgerRow(QStringLiteral("0102"), &ledger));
+    QVERIFY(ReadLedgerRow(Db(), QStringLiteral("0102"), &ledger));
     QCOMPARE(ledger->quantity, 8);
     QCOMPARE(ledger->value, 20.0);
-    数据库连接1.Close();
+    Db().Close();
   }
 };
 

@@ -14,6 +14,7 @@
 
 using namespace report_book;
 using testing_support::Book;
+using testing_support::TestSession;
 using testing_support::RowTexts;
 
 namespace {
@@ -36,7 +37,7 @@ class ReportsTest : public QObject {
     QFETCH(bool, detail);
     Book book;
     Fill(book);
-    StockValueWindow w;
+    StockValueWindow w(TestSession());
     w.选择框明细->setChecked(detail);
     const QMap<QString, Ledger> ledgers = Ledgers();
     QStringList expected;
@@ -84,7 +85,7 @@ class ReportsTest : public QObject {
     QFETCH(QString, category);
     Book book;
     Fill(book);
-    IssueStatsWindow w;
+    IssueStatsWindow w(TestSession());
     w.日期框始->setDate(from);
     w.日期框终->setDate(to);
     w.组合框分组->setCurrentIndex(grouping);
@@ -130,7 +131,7 @@ class ReportsTest : public QObject {
   void aReversalLeavesNothingBehind() {
     Book book;
     Fill(book);
-    IssueStatsWindow w;
+    IssueStatsWindow w(TestSession());
     w.日期框始->setDate(QDate(2026, 2, 11));
     w.日期框终->setDate(QDate(2026, 2, 28));
     w.组合框分组->setCurrentIndex(2);
@@ -151,7 +152,7 @@ class ReportsTest : public QObject {
     QFETCH(QDate, to);
     Book book;
     Fill(book);
-    StockFlowWindow w;
+    StockFlowWindow w(TestSession());
     w.日期框始->setDate(from);
     w.日期框终->setDate(to);
     QTest::mouseClick(w.按钮查询, Qt::LeftButton);
@@ -202,7 +203,7 @@ class ReportsTest : public QObject {
     Book book;
     Fill(book);
     book.Exec("update 库存记录 set 数量=数量+3, 金额=金额+7.5 where 物品编码='B001'");
-    StockFlowWindow w;
+    StockFlowWindow w(TestSession());
     w.日期框始->setDate(QDate(2026, 1, 1));
     QTest::mouseClick(w.按钮查询, Qt::LeftButton);
     QCOMPARE(w.标签核对->text(), QStringLiteral("与库存账不一致：1 种物品相差数量 -3，金额 -7.50"));

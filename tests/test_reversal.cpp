@@ -10,6 +10,8 @@
 #include "store/statements/Movements.h"
 #include "tests/support/Fixture.h"
 
+using testing_support::Db;
+
 using booking::Refusal;
 using store::Movement;
 using testing_support::Book;
@@ -23,7 +25,7 @@ const booking::Reverser kClerk{{QStringLiteral("小王"), QStringLiteral("入库
 
 qint64 LastNumber(const QString& table) {
   qint64 number = 0;
-  if (!store::ReadRows(QStringLiteral("select max(编号) from %1").arg(table), {},
+  if (!store::ReadRows(Db(), QStringLiteral("select max(编号) from %1").arg(table), {},
                        [&](const store::Record& r) { number = r.Integer(0); }))
     qWarning("read failed");
   return number;
@@ -34,12 +36,12 @@ store::Entry By(const QString& who) { return {who, QStringLiteral("物品购进�
 qint64 In(qint64 quantity, double price, const QString& who = QStringLiteral("admin")) {
   store::StockIn in{.date = kDay, .supplier = QStringLiteral("文汇商行"), .code = kCode, .price = price,
                     .quantity = quantity, .receiver = QStringLiteral("张三"), .entry = By(who)};
-  if (booking::Book(in).result != booking::Result::Stored) qWarning("stock-in refused");
+  if (booking::Book(Db(), in).result != booking::Result::Stored) qWarning("stock-in refused");
   return LastNumber(QStringLiteral("入库记录"));
 }
 
 qint64 Out(qint64 quantity, const QString& who = QStringLiteral("admin")) {
-  if (booking::Book(store::StockOut{.date = kDay, .code = kCode, .quantity = quantity,
+  if (booking::Book(Db(), store::StockOut{.date = kDay, .code = kCode, .quantity = quantity,
                                     .department = QStringLiteral("办公室"), .person = QStringLiteral("张三"),
                                     .entry = By(who)})
           .result != booking::Result::Stored)
@@ -48,7 +50,7 @@ qint64 Out(qint64 quantity, const QString& who = QStringLiteral("admin")) {
 }
 
 qint64 Sell(qint64 quantity, double amount) {
-  if (booking::Book(store::Sale{.date = kDay, .code = kCode, .quantity = quantity, .amount = amount,
+  if (booking::Book(Db(), store::Sale{.date = kDay, .code = kCode, .quantity = quantity, .amount = amount,
                                 .department = QStringLiteral("门市部"), .entry = By(QStringLiteral("admin"))})
           .result != booking::Result::Stored)
     qWarning("sale refused");
@@ -57,7 +59,7 @@ qint64 Sell(qint64 quantity, double amount) {
 
 std::pair<qint64, double> Ledger() {
   std::optional<store::LedgerRow> row;
-  if (!store::ReadLedgerRow(kCode, &row) || !row) return {-1, -1};
+  if (!store::ReadLedgerRow(Db(), kCode, &row) || !row) return {-1, -1};
   return {row->quantity, row->value};
 }
 
@@ -69,7 +71,7 @@ int Rows(Book& book, const QString& table) { return book.Count(table); }
 // an engine's own cast of a real to text differs ("4.0" or "4").
 QString Fields(const QString& sql, const QVariantList& values) {
   QStringList fields;
-  const bool read = store::ReadRows(sql, values, [&fields](const store::Record& r) {
+  const bool read = store::ReadRows(Db(), sql, values, [&fields](const store::Record& r) {
     for (int i = 0; i < r.FieldCount(); ++i) fields << r.Text(i);
   });
   return read ? fields.join(u'/') : QStringLiteral("not read");
@@ -84,7 +86,7 @@ class ReversalTest : public QObject {
     In(10, 2.5);
     const qint64 second = In(4, 4);
     QCOMPARE(Ledger(), std::make_pair(qint64(14), 41.0));
-    const auto done = booking::ReverseStockIn(second, QStringLiteral("价格录错"), kAdmin);
+    const auto done = booking::ReverseStockIn(Db(), second, QStringLiteral("价格录错"), kAdmin);
     QCOMPARE(done.refusal, Refusal::None);
     QCOMPARE(Ledger(), std::make_pair(qint64(10), 25.0));
     QCOMPARE(Fields(QStringLiteral("select 数量,价格,冲销编号,冲销原因,录入人员 from 入库记录 where 编号=?"),
@@ -100,7 +102,7 @@ class ReversalTest : public QObject {
     const qint64 issue = Out(4);
     In(10, 6);  // the unit value moves on to 4.5 after the issue
     QCOMPARE(Ledger(), std::make_pair(qint64(16), 78.0));
-    const auto done = booking::ReverseStockOut(issue, QStringLiteral("领错了"), kAdmin);
+    const auto done = booking::ReverseStockOut(Db(), issue, QStringLiteral("领错了"), kAdmin);
     QCOMPARE(done.refusal, Refusal::None);
     QCOMPARE(Ledger(), std::make_pair(qint64(20), 90.0));
     QCOMPARE(Fields(QStringLiteral("select 数量,单位成本 from 出库记录 where 编号=?"), {done.number}),
@@ -114,10 +116,10 @@ class ReversalTest : public QObject {
     book.Exec(QStringLiteral("update 出库记录 set 单位成本=null where 编号=?"), {issue});
     In(2, 12);  // 6 × 3 + 24 = 42 over 8: 5.25
     std::optional<store::Booked> row;
-    QVERIFY(store::ReadBooked(Movement::StockOut, issue, &row) && row);
+    QVERIFY(store::ReadBooked(Db(), Movement::StockOut, issue, &row) && row);
     QVERIFY(!row->unitValue);
-    QCOMPARE(booking::ReturnUnitValue(*row), 5.25);
-    QCOMPARE(booking::ReverseStockOut(issue, QStringLiteral("旧账"), kAdmin).refusal, Refusal::None);
+    QCOMPARE(booking::ReturnUnitValue(Db(), *row), 5.25);
+    QCOMPARE(booking::ReverseStockOut(Db(), issue, QStringLiteral("旧账"), kAdmin).refusal, Refusal::None);
     QCOMPARE(Ledger(), std::make_pair(qint64(12), 63.0));
   }
 
@@ -126,7 +128,7 @@ class ReversalTest : public QObject {
     In(10, 2);
     const qint64 sale = Sell(3, 15);
     QCOMPARE(Ledger(), std::make_pair(qint64(7), 14.0));
-    const auto done = booking::ReverseSale(sale, QStringLiteral("退货"), kAdmin);
+    const auto done = booking::ReverseSale(Db(), sale, QStringLiteral("退货"), kAdmin);
     QCOMPARE(done.refusal, Refusal::None);
     QCOMPARE(Ledger(), std::make_pair(qint64(10), 20.0));
     QCOMPARE(Fields(QStringLiteral("select 数量,物品价格,销售金额 from 销售记录 where 编号=?"), {done.number}),
@@ -153,11 +155,11 @@ class ReversalTest : public QObject {
     booking::Reverser by = kAdmin;
     QString reason = QStringLiteral("原因");
     if (setup == "reversal") {
-      target = booking::ReverseStockIn(target, reason, kAdmin).number;
+      target = booking::ReverseStockIn(Db(), target, reason, kAdmin).number;
       QVERIFY(target > 0);
     } else if (setup == "twice") {
       In(5, 2);
-      QCOMPARE(booking::ReverseStockIn(target, reason, kAdmin).refusal, Refusal::None);
+      QCOMPARE(booking::ReverseStockIn(Db(), target, reason, kAdmin).refusal, Refusal::None);
     } else if (setup == "issued") {
       Out(1);
     } else if (setup == "gone") {
@@ -170,12 +172,12 @@ class ReversalTest : public QObject {
     const auto ledger = Ledger();
     const int in = Rows(book, QStringLiteral("入库记录"));
     const int log = Rows(book, QStringLiteral("操作日志"));
-    QCOMPARE(int(booking::ReverseStockIn(target, reason, by).refusal), refusal);
+    QCOMPARE(int(booking::ReverseStockIn(Db(), target, reason, by).refusal), refusal);
     QVERIFY(!booking::RefusalText(Refusal(refusal)).isEmpty());
     QCOMPARE(Ledger(), ledger);
     QCOMPARE(Rows(book, QStringLiteral("入库记录")), in);
     QCOMPARE(Rows(book, QStringLiteral("操作日志")), log);
-    QVERIFY(!store::数据库连接1.InTransaction());
+    QVERIFY(!Db().InTransaction());
   }
 
   void rightsOfTheTwoRoles_data() {
@@ -197,7 +199,7 @@ class ReversalTest : public QObject {
     const qint64 issue = Out(2, enteredBy);
     const booking::Reverser by{{administrator ? QStringLiteral("admin") : QStringLiteral("小王"), {}, {}},
                                administrator};
-    const auto done = booking::ReverseStockOut(issue, QStringLiteral("错"), by);
+    const auto done = booking::ReverseStockOut(Db(), issue, QStringLiteral("错"), by);
     QCOMPARE(done.refusal == Refusal::None, allowed);
     QCOMPARE(Ledger().first, allowed ? qint64(5) : qint64(3));
   }
@@ -209,7 +211,7 @@ class ReversalTest : public QObject {
     In(3, 1);
     book.Exec(QStringLiteral("update 库存记录 set 金额=3.0000000001 where 物品编码=?"), {kCode});
     const qint64 first = qint64(book.Value(QStringLiteral("select min(编号) from 入库记录")).toLongLong());
-    const auto done = booking::ReverseStockIn(first, QStringLiteral("整批退回"), kAdmin);
+    const auto done = booking::ReverseStockIn(Db(), first, QStringLiteral("整批退回"), kAdmin);
     QCOMPARE(done.refusal, Refusal::None);
     QVERIFY(done.leftover != 0);
     QCOMPARE(Ledger(), std::make_pair(qint64(0), 0.0));
@@ -221,10 +223,10 @@ class ReversalTest : public QObject {
   void logEntryNamesTheReversalAndItsReason() {
     Book book;
     const qint64 in = In(2, 5);
-    const auto done = booking::ReverseStockIn(in, QStringLiteral("重复录入"), kAdmin);
+    const auto done = booking::ReverseStockIn(Db(), in, QStringLiteral("重复录入"), kAdmin);
     QCOMPARE(done.refusal, Refusal::None);
     QList<store::LogEntry> entries;
-    QVERIFY(store::ReadLog({{}, {}, {}, QStringLiteral("冲销")}, [&](const store::LogEntry& e) { entries << e; }));
+    QVERIFY(store::ReadLog(Db(), {{}, {}, {}, QStringLiteral("冲销")}, [&](const store::LogEntry& e) { entries << e; }));
     QCOMPARE(entries.size(), 1);
     QCOMPARE(entries[0].user, QStringLiteral("admin"));
     QCOMPARE(entries[0].record, QStringLiteral("入库记录 %1").arg(done.number));
@@ -236,7 +238,7 @@ class ReversalTest : public QObject {
     Book book;
     const qint64 in = In(2, 5);
     book.Refuse(QStringLiteral("操作日志"), QStringLiteral("insert"));
-    const auto done = booking::ReverseStockIn(in, QStringLiteral("x"), kAdmin);
+    const auto done = booking::ReverseStockIn(Db(), in, QStringLiteral("x"), kAdmin);
     QCOMPARE(done.refusal, Refusal::Failed);
     QCOMPARE(Ledger(), std::make_pair(qint64(2), 10.0));
     QCOMPARE(book.Count(QStringLiteral("入库记录")), 1);

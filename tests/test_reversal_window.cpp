@@ -30,17 +30,17 @@ void Setup(Book& book, const QString& by) {
   book.Exec(QStringLiteral("insert into 物品编码(编码,类别,名称,规格型号,计量单位) values (?,?,?,?,?)"),
             {kCode, QStringLiteral("文具"), QStringLiteral("铅笔"), QStringLiteral("2B"), QStringLiteral("支")});
   const store::Entry entry{by, QStringLiteral("物品购进登记"), {}};
-  QCOMPARE(booking::Book(store::StockIn{.date = kDay, .supplier = QStringLiteral("文汇商行"), .code = kCode,
+  QCOMPARE(booking::Book(Db(), store::StockIn{.date = kDay, .supplier = QStringLiteral("文汇商行"), .code = kCode,
                                         .price = 2.5, .quantity = 10, .receiver = QStringLiteral("张三"),
                                         .entry = entry})
                .result,
            booking::Result::Stored);
-  QCOMPARE(booking::Book(store::StockOut{.date = kDay, .code = kCode, .quantity = 4,
+  QCOMPARE(booking::Book(Db(), store::StockOut{.date = kDay, .code = kCode, .quantity = 4,
                                          .department = QStringLiteral("办公室"), .person = QStringLiteral("张三"),
                                          .entry = entry})
                .result,
            booking::Result::Stored);
-  QCOMPARE(booking::Book(store::Sale{.date = kDay, .code = kCode, .quantity = 2, .amount = 9,
+  QCOMPARE(booking::Book(Db(), store::Sale{.date = kDay, .code = kCode, .quantity = 2, .amount = 9,
                                      .department = QStringLiteral("办公室"), .entry = entry})
                .result,
            booking::Result::Stored);

@@ -11,6 +11,8 @@
 #include "tests/registration_helpers.h"
 #include "ui/Look.h"
 
+using testing_support::Db;
+
 using testing_support::TestSession;
 
 using namespace registration_tests;
@@ -47,7 +49,7 @@ void AddRow(SalesWindow& w, const QString& code, const QString& quantity, const 
 // 物品价格 of the stored sales, in the order stored.
 QList<double> Prices() {
   QList<double> prices;
-  store::ResultSet rs(store::数据库连接1);
+  store::ResultSet rs(Db());
   rs.Open(QStringLiteral("select 物品价格 from 销售记录 order by rowid"));
   for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) prices << rs.Real(0);
   return prices;
@@ -338,7 +340,7 @@ class SalesTest : public QObject {
     QVERIFY(messages.All()[0].question);
     QCOMPARE(messages.All()[0].title, QString());
     QCOMPARE(messages.All()[1].title, QString());
-    store::ResultSet rs(store::数据库连接1);
+    store::ResultSet rs(Db());
     QVERIFY(rs.Open(QStringLiteral("select 销售日期,物品编码,数量,物品价格,销售金额,销售部门,"
                                    "typeof(数量),typeof(物品价格),typeof(销售金额) from 销售记录")));
     QCOMPARE(rs.RecordCount(), 1);

@@ -31,17 +31,17 @@ using namespace testing_support;
 
 namespace {
 
-store::Engine& Open() { return *store::数据库连接1.EngineForTools(); }
+store::Engine& Open() { return *Db().EngineForTools(); }
 
 void Fill(Book& book, int rows) {
-  QVERIFY(store::数据库连接1.BeginTrans());
+  QVERIFY(Db().BeginTrans());
   for (int i = 0; i < rows; ++i)
     book.Exec(QStringLiteral("insert into 入库记录(入库日期,购进单位,物品编码,价格,数量,验收人员) "
                              "values ('2026-01-02 08:00:00', ?, ?, 2.5, 3, 'x')"),
               {QStringLiteral("供货单位%1").arg(i), QStringLiteral("%1").arg(i % 50, 4, 10, QLatin1Char('0'))});
   for (int i = 0; i < rows / 4; ++i)
     book.Exec(QStringLiteral("insert into 供货单位(内容) values (?)"), {QStringLiteral("单位%1").arg(i)});
-  QVERIFY(store::数据库连接1.CommitTrans());
+  QVERIFY(Db().CommitTrans());
 }
 
 // Row counts of every table of the database at url, on a connection of the test's own.
@@ -93,7 +93,7 @@ struct Dialogs {
 QString OpenAsPasswordUser(const Book& book, const QString& name, const QString& password) {
   const QString url = PgServer::Shared().AddPasswordUser(book.Path(), name, password);
   store::SetServerPassword(password);
-  if (url.isEmpty() || !store::数据库连接1.Open(url).isEmpty()) return {};
+  if (url.isEmpty() || !Db().Open(url).isEmpty()) return {};
   return url;
 }
 
@@ -313,13 +313,13 @@ class ServerBackupTest : public QObject {
     QVERIFY2(!url.isEmpty(), qPrintable(problem));
     QCOMPARE(store::CreateBook(url, {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")}),
              QString());
-    QCOMPARE(store::数据库连接1.Open(url), QString());
+    QCOMPARE(Db().Open(url), QString());
     own.Kill();
     QTemporaryDir dir;
     const store::BackupResult done = store::BackupBook(Open(), dir.path(), QDateTime::currentDateTime());
     QVERIFY(!done.problem.isEmpty());
     QCOMPARE(Files(dir.path()), QStringList());
-    store::数据库连接1.Close();
+    Db().Close();
   }
 
   // "开始备份" in the window: a checked dump in the picked folder, its rows
@@ -379,12 +379,12 @@ class ServerBackupTest : public QObject {
              QStringLiteral("文件完整性：账本在服务器上，其文件由服务器自己保管，这里不检查。"));
     QVERIFY2(window.标签结果->text().contains(QStringLiteral("有问题")), qPrintable(window.标签结果->text()));
     QCOMPARE(window.表格差异->RowCount(), 1 + 8);  // every item stocked in lacks its ledger row or drifted
-    const store::BookCheck check = store::CheckBook(store::数据库连接1);
+    const store::BookCheck check = store::CheckBook(Db());
     QVERIFY(check.problem.isEmpty());
     QVERIFY(!check.FileChecked());
     QVERIFY(!check.Sound());  // the drift alone
     QString logged;
-    store::ReadLog({}, [&logged](const store::LogEntry& e) {
+    store::ReadLog(Db(), {}, [&logged](const store::LogEntry& e) {
       if (logged.isEmpty()) logged = e.text;
     });
     QVERIFY2(logged.startsWith(QStringLiteral("服务器账本；")), qPrintable(logged));
@@ -426,8 +426,8 @@ class ServerBackupTest : public QObject {
                                     .arg(address.port, address.database)})
       QVERIFY2(steps.contains(part), qPrintable(part + QStringLiteral(" not in ") + steps));
     QVERIFY(!steps.contains(QStringLiteral("secret9")));
-    QVERIFY(store::数据库连接1.IsOpen());
-    QCOMPARE(store::数据库连接1.Path(), url);
+    QVERIFY(Db().IsOpen());
+    QCOMPARE(Db().Path(), url);
     QCOMPARE(book.Count(QStringLiteral("入库记录")), 8);
     QVERIFY(LoggedActions().isEmpty());
 

@@ -74,7 +74,7 @@ class ServerStartTest : public QObject {
   }
   void cleanup() {
     store::SetBookFromCommandLine({});
-    store::数据库连接1.Close();
+    Db().Close();
     store::SetServerPassword({});
   }
 
@@ -110,7 +110,7 @@ class ServerStartTest : public QObject {
              QString());
     const QString url = PgServer::Shared().AddPasswordUser(owner, QStringLiteral("clerk1"), QStringLiteral("门市9"));
     QVERIFY(!url.isEmpty());
-    store::数据库连接1.Close();
+    Db().Close();
     store::SetBookFromCommandLine(url);
     Messages messages;
     EndCatcher ends;
@@ -122,8 +122,8 @@ class ServerStartTest : public QObject {
     QVERIFY(desk.shownProblems[0].isEmpty());
     QVERIFY(desk.shownProblems[1].contains(QStringLiteral("密码不对")));
     QCOMPARE(desk.logins, 1);
-    QVERIFY(store::数据库连接1.IsOpen());
-    QCOMPARE(store::数据库连接1.Path(), url);
+    QVERIFY(start.Book().IsOpen());
+    QCOMPARE(start.Book().Path(), url);
     QCOMPARE(start.Context().User().name, QStringLiteral("admin"));
     QVERIFY(messages.All().isEmpty());
     QFile ini(store::SettingsPath());
@@ -137,7 +137,7 @@ class ServerStartTest : public QObject {
     QCOMPARE(store::CreateBook(owner, {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")}),
              QString());
     const QString url = PgServer::Shared().AddPasswordUser(owner, QStringLiteral("clerk2"), QStringLiteral("pw"));
-    store::数据库连接1.Close();
+    Db().Close();
     store::SetBookFromCommandLine(url);
     Messages messages;
     EndCatcher ends;
@@ -147,7 +147,7 @@ class ServerStartTest : public QObject {
     QCOMPARE(ends.Count(), 1);
     QCOMPARE(ends.LastCode(), 0);
     QCOMPARE(desk.logins, 0);
-    QVERIFY(!store::数据库连接1.IsOpen());
+    QVERIFY(!start.Book().IsOpen());
   }
 
   // The window opens to explain the server's own restore; no sign-in
@@ -158,20 +158,20 @@ class ServerStartTest : public QObject {
     const QString url = PgServer::Shared().NewDatabase(&problem);
     QCOMPARE(store::CreateBook(url, {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")}),
              QString());
-    QCOMPARE(store::数据库连接1.Open(url), QString());
+    QCOMPARE(Db().Open(url), QString());
     TestSession().SignIn({QString(), QStringLiteral("超级管理员"), {}});
     Messages messages;
     Desk desk({});
     RestoreWindow::OpenFor(nullptr, TestSession());
     QVERIFY2(messages.All().isEmpty(), qPrintable(messages.LastText()));
     QCOMPARE(desk.logins, 0);
-    QCOMPARE(store::数据库连接1.Path(), url);
-    QVERIFY(store::数据库连接1.IsOpen());
+    QCOMPARE(Db().Path(), url);
+    QVERIFY(Db().IsOpen());
   }
 
   void unreachableServerNamedAtStart() {
     Book files;
-    store::数据库连接1.Close();
+    Db().Close();
     const QString url = QStringLiteral("postgresql://clerk@127.0.0.1:%1/stock").arg(FreePort());
     store::SetBookFromCommandLine(url);
     Messages messages;

@@ -74,18 +74,19 @@ QStringList Contents(const QString& book) {
 // A small book with every kind of row, booked through the booking layer.
 void FillBook(const QString& path) {
   QVERIFY(CreateBook(path, {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")}).isEmpty());
-  QCOMPARE(数据库连接1.Open(path), QString());
-  QVERIFY(数据库连接1.Execute(QStringLiteral("insert into 物品编码(编码,类别,名称,规格型号,计量单位) values "
+  Connection db;
+  QCOMPARE(db.Open(path), QString());
+  QVERIFY(db.Execute(QStringLiteral("insert into 物品编码(编码,类别,名称,规格型号,计量单位) values "
                                              "('0102','文具','签字笔「黑」','0.5mm','支'),('0103','纸','复印纸',null,'包')")));
-  QVERIFY(数据库连接1.Execute(QStringLiteral("insert into 常用人员(姓名,所属单位) values ('张三','后勤'),('O''Brien','财务科')")));
+  QVERIFY(db.Execute(QStringLiteral("insert into 常用人员(姓名,所属单位) values ('张三','后勤'),('O''Brien','财务科')")));
   const QDateTime day(QDate(2015, 2, 1), QTime(14, 30, 12));
-  QCOMPARE(int(booking::Book(StockIn{day, QStringLiteral("文汇商行"), QStringLiteral("0102"), 10.0 / 3, 3,
+  QCOMPARE(int(booking::Book(db, StockIn{day, QStringLiteral("文汇商行"), QStringLiteral("0102"), 10.0 / 3, 3,
                                      QStringLiteral("张三")}).result),
            int(booking::Result::Stored));
-  QCOMPARE(int(booking::Book(StockIn{day.addDays(1), QStringLiteral("文汇商行"), QStringLiteral("0103"), 25.5, 10,
+  QCOMPARE(int(booking::Book(db, StockIn{day.addDays(1), QStringLiteral("文汇商行"), QStringLiteral("0103"), 25.5, 10,
                                      QStringLiteral("张三")}).result),
            int(booking::Result::Stored));
-  QCOMPARE(int(booking::Book(StockOut{day.addDays(2), QStringLiteral("0102"), 1, QStringLiteral("后勤"),
+  QCOMPARE(int(booking::Book(db, StockOut{day.addDays(2), QStringLiteral("0102"), 1, QStringLiteral("后勤"),
                                       QStringLiteral("张三")}).result),
            int(booking::Result::Stored));
   Sale sale;
@@ -94,8 +95,8 @@ void FillBook(const QString& path) {
   sale.quantity = 4;
   sale.amount = 120.4;
   sale.department = QStringLiteral("门市");
-  QCOMPARE(int(booking::Book(sale).result), int(booking::Result::Stored));
-  数据库连接1.Close();
+  QCOMPARE(int(booking::Book(db, sale).result), int(booking::Result::Stored));
+  db.Close();
 }
 
 }  // namespace
@@ -174,9 +175,10 @@ class SharedBookTest : public QObject {
   void clerksFindADriftedLedger() {
     const QString url = NewDatabase();
     QVERIFY(CreateBook(url, {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")}).isEmpty());
-    QCOMPARE(数据库连接1.Open(url), QString());
-    QVERIFY(数据库连接1.Execute(QStringLiteral("insert into 库存记录(物品编码,数量,金额) values ('热01',-3,1)")));
-    数据库连接1.Close();
+    Connection db;
+    QCOMPARE(db.Open(url), QString());
+    QVERIFY(db.Execute(QStringLiteral("insert into 库存记录(物品编码,数量,金额) values ('热01',-3,1)")));
+    db.Close();
     const Ran ran = RunTool(QStringLiteral("clerks"), {QStringLiteral("--book"), url, QStringLiteral("--clerks"),
                                                        QStringLiteral("1"), QStringLiteral("--bookings"),
                                                        QStringLiteral("0")});

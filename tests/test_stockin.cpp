@@ -10,6 +10,8 @@
 #include "tests/registration_helpers.h"
 #include "ui/Look.h"
 
+using testing_support::Db;
+
 using testing_support::TestSession;
 
 using namespace registration_tests;
@@ -473,7 +475,7 @@ class StockInTest : public QObject {
     QCOMPARE(LedgerValue(book, QStringLiteral("0102")), 18.0);
     QCOMPARE(RowTexts(w.高级表格库存, 1), QStringList({"1", "0102", "文具", "复印纸", "A4", "包", "6", "18"}));
 
-    store::ResultSet rs(store::数据库连接1);
+    store::ResultSet rs(Db());
     QVERIFY(rs.Open(QStringLiteral("select 入库日期,购进单位,物品编码,价格,数量,验收人员,typeof(价格),typeof(数量) "
                                    "from 入库记录 order by 入库日期")));
     QCOMPARE(rs.RecordCount(), 2);

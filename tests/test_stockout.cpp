@@ -11,6 +11,8 @@
 #include "tests/registration_helpers.h"
 #include "ui/Look.h"
 
+using testing_support::Db;
+
 using testing_support::TestSession;
 
 using namespace registration_tests;
@@ -388,7 +390,7 @@ class StockOutTest : public QObject {
     QCOMPARE(RowTexts(w.高级表格库存, 1), QStringList({"1", "0102", "文具", "复印纸", "A4", "包", "0", "0"}));
     QCOMPARE(Ledger(book, QStringLiteral("0102")), QString());
     QCOMPARE(w.高级表格领用流水->RowCount(), 1);
-    store::ResultSet rs(store::数据库连接1);
+    store::ResultSet rs(Db());
     QVERIFY(rs.Open(QStringLiteral("select 出库日期,物品编码,数量,领用部门,领用人员,typeof(数量) from 出库记录")));
     QCOMPARE(rs.RecordCount(), 1);
     rs.MoveFirst();

@@ -21,6 +21,8 @@
 #include "ui/Program.h"
 #include "booking/Session.h"
 
+using testing_support::Db;
+
 using testing_support::TestSession;
 
 using namespace registration_tests;
@@ -39,7 +41,7 @@ void SignInAs(const QString& role) {
 
 void Buy(const QString& code, qint64 quantity, double price) {
   const booking::Outcome outcome =
-      booking::Book(store::StockIn{.date = QDateTime::currentDateTime(), .supplier = QStringLiteral("文汇商行"),
+      booking::Book(Db(), store::StockIn{.date = QDateTime::currentDateTime(), .supplier = QStringLiteral("文汇商行"),
                                    .code = code, .price = price, .quantity = quantity,
                                    .receiver = QStringLiteral("张三"),
                                    .entry = {QStringLiteral("admin"), QStringLiteral("物品入库"), {}}});
@@ -48,7 +50,7 @@ void Buy(const QString& code, qint64 quantity, double price) {
 
 void Issue(const QString& code, qint64 quantity) {
   const booking::Outcome outcome =
-      booking::Book(store::StockOut{.date = QDateTime::currentDateTime(), .code = code, .quantity = quantity,
+      booking::Book(Db(), store::StockOut{.date = QDateTime::currentDateTime(), .code = code, .quantity = quantity,
                                     .department = QStringLiteral("办公室"), .person = QStringLiteral("李四"),
                                     .entry = {QStringLiteral("admin"), QStringLiteral("物品出库"), {}}});
   QCOMPARE(int(outcome.result), int(booking::Result::Stored));
@@ -114,7 +116,7 @@ const QList<std::pair<QString, QString>> kCounts = {
 
 QStringList LogActions(const QString& action) {
   QStringList records;
-  store::ReadLog({{}, {}, {}, action}, [&](const store::LogEntry& e) { records << e.record + QLatin1Char('/') + e.window; });
+  store::ReadLog(Db(), {{}, {}, {}, action}, [&](const store::LogEntry& e) { records << e.record + QLatin1Char('/') + e.window; });
   return records;
 }
 
@@ -122,7 +124,7 @@ QStringList LogActions(const QString& action) {
 // the unit with one decimal, formed here so either engine reads the same.
 QString Booked(const QString& sql) {
   QStringList rows;
-  const bool read = store::ReadRows(sql, {}, [&rows](const store::Record& r) {
+  const bool read = store::ReadRows(Db(), sql, {}, [&rows](const store::Record& r) {
     QString row = r.Text(0) + u':' + QString::number(r.Integer(1)) + u'@' + QString::number(r.Real(2), 'f', 1);
     if (r.FieldCount() > 3) row += u':' + r.Text(3);
     rows << row;
@@ -205,7 +207,7 @@ class StocktakeTest : public QObject {
     QCOMPARE(book.Count(QStringLiteral("盘点记录")), 1);
     // The book itself refuses a second open count.
     qint64 number = 0;
-    QVERIFY(!booking::StartCount({}, {}, &number));
+    QVERIFY(!booking::StartCount(Db(), {}, {}, &number));
     QCOMPARE(book.Count(QStringLiteral("盘点记录")), 1);
     QVERIFY(messages.Unexpected().isEmpty());
     QCOMPARE(LogActions(QStringLiteral("开始盘点")), QStringList({QStringLiteral("盘点记录 %1/库存盘点").arg(first)}));
@@ -322,28 +324,28 @@ class StocktakeTest : public QObject {
     QVERIFY(!fresh.按钮确认过账->isEnabled());
     QVERIFY(fresh.按钮打印盘点表->isEnabled());
     QCOMPARE(fresh.高级表格盘点->Text(1, StocktakeWindow::kNote), booking::kSurplus);
-    QVERIFY(!booking::KeepCounted(count, {{1, 99}}));
+    QVERIFY(!booking::KeepCounted(Db(), count, {{1, 99}}));
     QCOMPARE(book.Value(QStringLiteral("select 实盘数量 from 盘点明细 where 序号=1")), QStringLiteral("12"));
     // Posting it again books nothing more.
     const int rows = book.Count(QStringLiteral("入库记录"));
     const booking::CountPosting again =
-        booking::PostCount(count, {QStringLiteral("admin"), QStringLiteral("库存盘点"), {}}, booking::MovedItems::TakeCount);
+        booking::PostCount(Db(), count, {QStringLiteral("admin"), QStringLiteral("库存盘点"), {}}, booking::MovedItems::TakeCount);
     QVERIFY(!again.posted);
     QVERIFY(again.booked.isEmpty());
     QCOMPARE(book.Count(QStringLiteral("入库记录")), rows);
     QCOMPARE(LogActions(QStringLiteral("盘点过账")).size(), 1);
     // A second clerk who read the draft before it was posted books a line
     // of it: the line is closed already, so nothing of it is kept.
-    const booking::Outcome late = booking::Book(
+    const booking::Outcome late = booking::Book(Db(), 
         store::StockIn{.date = QDateTime::currentDateTime(), .supplier = booking::kSurplus, .code = QStringLiteral("0102"),
                        .price = 5, .quantity = 2, .receiver = QStringLiteral("admin"),
                        .entry = {QStringLiteral("admin"), QStringLiteral("库存盘点"), {}}},
-        {}, [count](qint64 number) { return store::WriteLinePosted(count, 1, number, 0, booking::kSurplus); });
+        {}, [count](qint64 number) { return store::WriteLinePosted(Db(), count, 1, number, 0, booking::kSurplus); });
     QVERIFY(late.result != booking::Result::Stored);
     QCOMPARE(Ledger(book, QStringLiteral("0102")), QStringLiteral("12/60"));
     QCOMPARE(book.Count(QStringLiteral("入库记录")), rows);
-    QVERIFY(!store::WriteCountPosted(count, QStringLiteral("admin"), QDateTime::currentDateTime()));
-    QVERIFY(!store::数据库连接1.InTransaction());
+    QVERIFY(!store::WriteCountPosted(Db(), count, QStringLiteral("admin"), QDateTime::currentDateTime()));
+    QVERIFY(!Db().InTransaction());
     // A new count may start now.
     Click(&fresh, QStringLiteral("按钮开始盘点"));
     QCOMPARE(fresh.Shown()->number, count + 1);
@@ -389,7 +391,7 @@ class StocktakeTest : public QObject {
     Click(&w, QStringLiteral("按钮确认过账"));
     QVERIFY(messages.LastText().startsWith(QStringLiteral("过账在物品 0103 处停止")));
     QVERIFY(messages.LastText().contains(QStringLiteral("本次已过账 1 项（盘盈 1 项，盘亏 0 项）")));
-    QVERIFY(!store::数据库连接1.InTransaction());
+    QVERIFY(!Db().InTransaction());
     QCOMPARE(Ledger(book, QStringLiteral("0102")), QStringLiteral("12/60"));
     QCOMPARE(Ledger(book, QStringLiteral("0103")), QStringLiteral("5/10"));
     QCOMPARE(Ledger(book, QStringLiteral("0301")), QStringLiteral("0/0"));
@@ -448,16 +450,16 @@ class StocktakeTest : public QObject {
     Stocked(book);
     Messages messages;
     qint64 count = 0;
-    QVERIFY(booking::StartCount({}, {QStringLiteral("admin"), QStringLiteral("库存盘点"), {}}, &count));
-    QVERIFY(booking::KeepCounted(count, {{1, 12}, {2, 3}, {3, 4}, {4, 0}}));
+    QVERIFY(booking::StartCount(Db(), {}, {QStringLiteral("admin"), QStringLiteral("库存盘点"), {}}, &count));
+    QVERIFY(booking::KeepCounted(Db(), count, {{1, 12}, {2, 3}, {3, 4}, {4, 0}}));
     const booking::CountPosting posting =
-        booking::PostCount(count, {QStringLiteral("admin"), QStringLiteral("库存盘点"), {}}, booking::MovedItems::Leave);
+        booking::PostCount(Db(), count, {QStringLiteral("admin"), QStringLiteral("库存盘点"), {}}, booking::MovedItems::Leave);
     QVERIFY(posting.posted);
     const auto codes = [](store::Movement m, bool without) {
       store::MovementFilter filter;
       filter.withoutCounts = without;
       QStringList out;
-      store::MovementDetail(m, filter, [&](const store::Record& r) { out << r.Text(1); });
+      store::MovementDetail(Db(), m, filter, [&](const store::Record& r) { out << r.Text(1); });
       return out;
     };
     QCOMPARE(codes(store::Movement::StockIn, false), QStringList({"0102", "0103", "0201", "0301", "0102"}));

@@ -15,6 +15,8 @@
 #include "tests/support/Fixture.h"
 #include "tests/support/PgServer.h"
 
+using testing_support::Db;
+
 using namespace store;
 using testing_support::Book;
 using testing_support::NewBookLocation;
@@ -25,47 +27,50 @@ class StoreTest : public QObject {
  private slots:
   void apostrophesRoundTrip() {
     Book book;
+    ResultSet rows(Db());
     const QString name = QStringLiteral("O'Brien '); drop table 常用人员; --");
-    QVERIFY(数据库连接1.Execute(QStringLiteral("insert into 常用人员(姓名,所属单位) values (?,?)"),
+    QVERIFY(Db().Execute(QStringLiteral("insert into 常用人员(姓名,所属单位) values (?,?)"),
                                 {name, QStringLiteral("办公室")}));
-    QVERIFY(记录集1.Open(QStringLiteral("select * from 常用人员 where 姓名=?"), {name}));
-    QCOMPARE(记录集1.RecordCount(), 1);
-    记录集1.MoveFirst();
-    QCOMPARE(记录集1.Text(QStringLiteral("姓名")), name);
+    QVERIFY(rows.Open(QStringLiteral("select * from 常用人员 where 姓名=?"), {name}));
+    QCOMPARE(rows.RecordCount(), 1);
+    rows.MoveFirst();
+    QCOMPARE(rows.Text(QStringLiteral("姓名")), name);
     QCOMPARE(book.Count(QStringLiteral("常用人员")), 1);
   }
 
   void failedQueryLeavesResultSetClosed() {
     Book book;
-    QVERIFY(记录集1.Open(QStringLiteral("select 内容 from 计量单位")));
-    QVERIFY(记录集1.RecordCount() > 0);
-    QVERIFY(!记录集1.Open(QStringLiteral("select * from 没有这个表")));
-    QVERIFY(!记录集1.IsOpen());
-    QVERIFY(记录集1.Eof());
-    QCOMPARE(记录集1.RecordCount(), 0);
-    记录集1.MoveFirst();
-    记录集1.MoveNext();
-    QVERIFY(记录集1.Eof());
-    QCOMPARE(记录集1.Text(0), QString());
-    QVERIFY(!数据库连接1.LastError().isEmpty());
+    ResultSet rows(Db());
+    QVERIFY(rows.Open(QStringLiteral("select 内容 from 计量单位")));
+    QVERIFY(rows.RecordCount() > 0);
+    QVERIFY(!rows.Open(QStringLiteral("select * from 没有这个表")));
+    QVERIFY(!rows.IsOpen());
+    QVERIFY(rows.Eof());
+    QCOMPARE(rows.RecordCount(), 0);
+    rows.MoveFirst();
+    rows.MoveNext();
+    QVERIFY(rows.Eof());
+    QCOMPARE(rows.Text(0), QString());
+    QVERIFY(!Db().LastError().isEmpty());
   }
 
   void walkAndReadForms() {
     Book book;
+    ResultSet rows(Db());
     book.Exec(QStringLiteral("insert into 库存记录(物品编码,数量,金额) values ('0102',3,10)"));
     book.Exec(QStringLiteral("insert into 库存记录(物品编码,数量,金额) values ('0103',4,2.5)"));
-    QVERIFY(记录集1.Open(QStringLiteral("select 物品编码,数量,金额 from 库存记录 order by 物品编码")));
-    QCOMPARE(记录集1.RecordCount(), 2);
+    QVERIFY(rows.Open(QStringLiteral("select 物品编码,数量,金额 from 库存记录 order by 物品编码")));
+    QCOMPARE(rows.RecordCount(), 2);
     QStringList seen;
-    for (记录集1.MoveFirst(); !记录集1.Eof(); 记录集1.MoveNext())
-      seen << 记录集1.Text(0) + "|" + 记录集1.Text(QStringLiteral("数量")) + "|" +
-                  RealText(记录集1.Real(QStringLiteral("金额"))) + "|" + 记录集1.Text(2);
+    for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext())
+      seen << rows.Text(0) + "|" + rows.Text(QStringLiteral("数量")) + "|" +
+                  RealText(rows.Real(QStringLiteral("金额"))) + "|" + rows.Text(2);
     QCOMPARE(seen, QStringList({"0102|3|10|10", "0103|4|2.5|2.5"}));
     // Opening a query first closes the one held: the snapshot is replaced.
-    QVERIFY(记录集1.Open(QStringLiteral("select count(*) from 库存记录")));
-    记录集1.MoveFirst();
-    QCOMPARE(记录集1.Integer(0), 2);
-    QCOMPARE(记录集1.FieldCount(), 1);
+    QVERIFY(rows.Open(QStringLiteral("select count(*) from 库存记录")));
+    rows.MoveFirst();
+    QCOMPARE(rows.Integer(0), 2);
+    QCOMPARE(rows.FieldCount(), 1);
   }
 
   // A streamed row's fields, numbers among them, all read before any is
@@ -75,7 +80,7 @@ class StoreTest : public QObject {
     book.Exec(QStringLiteral("insert into 库存记录(物品编码,数量,金额) values ('0102',3,10.5)"));
     book.Exec(QStringLiteral("insert into 库存记录(物品编码,数量,金额) values ('0103',40,2.25)"));
     QStringList rows;
-    QVERIFY(ReadRows(QStringLiteral("select 物品编码,数量,金额,数量*2,null from 库存记录 order by 物品编码"), {},
+    QVERIFY(ReadRows(Db(), QStringLiteral("select 物品编码,数量,金额,数量*2,null from 库存记录 order by 物品编码"), {},
                      [&rows](const Record& r) {
                        const QByteArrayView fields[] = {r.Utf8(0), r.Utf8(1), r.Utf8(2), r.Utf8(3), r.Utf8(4)};
                        QStringList texts;
@@ -87,23 +92,24 @@ class StoreTest : public QObject {
 
   void snapshotIsStatic() {
     Book book;
-    QVERIFY(记录集1.Open(QStringLiteral("select 内容 from 计量单位")));
-    const int before = 记录集1.RecordCount();
+    ResultSet rows(Db());
+    QVERIFY(rows.Open(QStringLiteral("select 内容 from 计量单位")));
+    const int before = rows.RecordCount();
     book.Exec(QStringLiteral("delete from 计量单位"));
-    QCOMPARE(记录集1.RecordCount(), before);
-    记录集1.MoveFirst();
-    QVERIFY(!记录集1.Text(0).isEmpty());
+    QCOMPARE(rows.RecordCount(), before);
+    rows.MoveFirst();
+    QVERIFY(!rows.Text(0).isEmpty());
   }
 
   void rollbackLeavesNothing() {
     Book book;
-    数据库连接1.BeginTrans();
-    QVERIFY(数据库连接1.Execute(QStringLiteral("insert into 供货单位(内容) values (?)"), {QStringLiteral("甲")}));
-    数据库连接1.RollbackTrans();
+    Db().BeginTrans();
+    QVERIFY(Db().Execute(QStringLiteral("insert into 供货单位(内容) values (?)"), {QStringLiteral("甲")}));
+    Db().RollbackTrans();
     QCOMPARE(book.Count(QStringLiteral("供货单位")), 0);
-    数据库连接1.BeginTrans();
-    QVERIFY(数据库连接1.Execute(QStringLiteral("insert into 供货单位(内容) values (?)"), {QStringLiteral("乙")}));
-    数据库连接1.CommitTrans();
+    Db().BeginTrans();
+    QVERIFY(Db().Execute(QStringLiteral("insert into 供货单位(内容) values (?)"), {QStringLiteral("乙")}));
+    Db().CommitTrans();
     QCOMPARE(book.Count(QStringLiteral("供货单位")), 1);
   }
 
@@ -129,26 +135,26 @@ class StoreTest : public QObject {
     book.Refuse(QStringLiteral("供货单位"), QStringLiteral("insert"), QStringLiteral("new.内容 = '坏'"));
     const QString insert = QStringLiteral("insert into 供货单位(内容) values (?)");
     {
-      Transaction outer;
+      Transaction outer(Db());
       QVERIFY(outer.Begun());
       QVERIFY(outer.Outermost());
-      QVERIFY(数据库连接1.Execute(insert, {QStringLiteral("甲")}));
+      QVERIFY(Db().Execute(insert, {QStringLiteral("甲")}));
       {
-        Transaction part;
+        Transaction part(Db());
         QVERIFY(part.Begun());
         QVERIFY(!part.Outermost());
-        QVERIFY(数据库连接1.InTransaction());
+        QVERIFY(Db().InTransaction());
         if (inner == QLatin1String("refused")) {
-          QVERIFY(!数据库连接1.Execute(insert, {QStringLiteral("坏")}));
+          QVERIFY(!Db().Execute(insert, {QStringLiteral("坏")}));
         } else {
-          QVERIFY(数据库连接1.Execute(insert, {QStringLiteral("乙")}));
+          QVERIFY(Db().Execute(insert, {QStringLiteral("乙")}));
           if (inner == QLatin1String("commit")) QVERIFY(part.Commit());
           if (inner == QLatin1String("rollback")) part.Rollback();
         }
       }
-      QVERIFY(数据库连接1.InTransaction());  // only the outermost ends it
+      QVERIFY(Db().InTransaction());  // only the outermost ends it
       if (inner != QLatin1String("commit")) {
-        Transaction late;  // nothing more joins a doomed transaction
+        Transaction late(Db());  // nothing more joins a doomed transaction
         QVERIFY(!late.Begun());
       }
       if (outerCommits) {
@@ -160,13 +166,13 @@ class StoreTest : public QObject {
         }
       }
     }
-    QVERIFY(!数据库连接1.InTransaction());
+    QVERIFY(!Db().InTransaction());
     QCOMPARE(book.Count(QStringLiteral("供货单位")), kept);
     // The next transaction starts afresh.
-    Transaction next;
+    Transaction next(Db());
     QVERIFY(next.Begun());
     QVERIFY(next.Outermost());
-    QVERIFY(数据库连接1.Execute(insert, {QStringLiteral("丙")}));
+    QVERIFY(Db().Execute(insert, {QStringLiteral("丙")}));
     QVERIFY(next.Commit());
     QCOMPARE(book.Count(QStringLiteral("供货单位")), kept + 1);
   }
@@ -175,57 +181,58 @@ class StoreTest : public QObject {
   // the new book's transactions.
   void guardOutlivingItsConnection() {
     Book book;
-    Transaction old;
+    Transaction old(Db());
     QVERIFY(old.Begun());
-    数据库连接1.Close();
-    QCOMPARE(数据库连接1.Open(book.Path()), QString());
+    Db().Close();
+    QCOMPARE(Db().Open(book.Path()), QString());
     {
-      Transaction fresh;
+      Transaction fresh(Db());
       QVERIFY(fresh.Begun());
       QVERIFY(fresh.Outermost());
-      QVERIFY(数据库连接1.Execute(QStringLiteral("insert into 供货单位(内容) values ('甲')")));
+      QVERIFY(Db().Execute(QStringLiteral("insert into 供货单位(内容) values ('甲')")));
       QVERIFY(fresh.Commit());
     }
     QVERIFY(!old.Commit());
     QCOMPARE(old.CommitFault(), Fault::Closed);
     QCOMPARE(book.Count(QStringLiteral("供货单位")), 1);
-    Transaction after;
+    Transaction after(Db());
     QVERIFY(after.Outermost());
   }
 
   void refusedStatementReturnsFalse() {
     Book book;
-    QVERIFY(数据库连接1.Execute(QStringLiteral("insert into 物品编码(编码) values (?)"), {QStringLiteral("0102")}));
-    QVERIFY(!数据库连接1.Execute(QStringLiteral("insert into 物品编码(编码) values (?)"), {QStringLiteral("0102")}));
+    QVERIFY(Db().Execute(QStringLiteral("insert into 物品编码(编码) values (?)"), {QStringLiteral("0102")}));
+    QVERIFY(!Db().Execute(QStringLiteral("insert into 物品编码(编码) values (?)"), {QStringLiteral("0102")}));
     book.Refuse(QStringLiteral("出库记录"), QStringLiteral("insert"));
-    QVERIFY(!数据库连接1.Execute(QStringLiteral("insert into 出库记录(物品编码) values ('0102')")));
-    QVERIFY(数据库连接1.LastError().contains(QStringLiteral("refused")));
+    QVERIFY(!Db().Execute(QStringLiteral("insert into 出库记录(物品编码) values ('0102')")));
+    QVERIFY(Db().LastError().contains(QStringLiteral("refused")));
   }
 
   void batchDateFoundByOneDayRange() {
     Book book;
+    ResultSet rows(Db());
     const QString batchText = QString::fromUtf8("2015年2月1日14时30分12秒");
-    QVERIFY(数据库连接1.Execute(QStringLiteral("insert into 入库记录(入库日期,物品编码,价格,数量) values (?,?,?,?)"),
+    QVERIFY(Db().Execute(QStringLiteral("insert into 入库记录(入库日期,物品编码,价格,数量) values (?,?,?,?)"),
                                 {DbDateTime(DateFromText(batchText)), QStringLiteral("0102"), 2.5, 4}));
     book.Exec(QStringLiteral("insert into 入库记录(入库日期,物品编码) values ('2015-02-02 00:00:00','0102')"));
     book.Exec(QStringLiteral("insert into 入库记录(入库日期,物品编码) values ('2015-01-31 23:59:59','0102')"));
     const QDate day(2015, 2, 1);
-    QVERIFY(记录集1.Open(QStringLiteral("select 入库日期 from 入库记录 where 1=1 and 入库日期 between ? and ?"),
+    QVERIFY(rows.Open(QStringLiteral("select 入库日期 from 入库记录 where 1=1 and 入库日期 between ? and ?"),
                          {DayStart(day), DayEnd(day)}));
-    QCOMPARE(记录集1.RecordCount(), 1);
-    记录集1.MoveFirst();
-    QCOMPARE(记录集1.DateTime(QStringLiteral("入库日期")), QDateTime(day, QTime(14, 30, 12)));
-    QCOMPARE(DateToText(记录集1.DateTime(0)), batchText);
-    QVERIFY(记录集1.Open(QStringLiteral("select 入库日期 from 入库记录 where 入库日期 between ? and ?"),
+    QCOMPARE(rows.RecordCount(), 1);
+    rows.MoveFirst();
+    QCOMPARE(rows.DateTime(QStringLiteral("入库日期")), QDateTime(day, QTime(14, 30, 12)));
+    QCOMPARE(DateToText(rows.DateTime(0)), batchText);
+    QVERIFY(rows.Open(QStringLiteral("select 入库日期 from 入库记录 where 入库日期 between ? and ?"),
                          {DayStart(day.addDays(1)), DayEnd(day)}));
-    QCOMPARE(记录集1.RecordCount(), 0);
+    QCOMPARE(rows.RecordCount(), 0);
   }
 
   void numberColumnsTakeQuotedText() {
     Book book;
     book.Exec(QStringLiteral("insert into 出库记录(物品编码,数量) values (?,?)"),
               {QStringLiteral("0102"), QStringLiteral("12")});
-    QCOMPARE(book.Value(QStringLiteral("select %1 from 出库记录").arg(数据库连接1.KindOf(QStringLiteral("数量")))),
+    QCOMPARE(book.Value(QStringLiteral("select %1 from 出库记录").arg(Db().KindOf(QStringLiteral("数量")))),
              QStringLiteral("integer"));
     QCOMPARE(book.Value(QStringLiteral("select sum(数量)+1 from 出库记录")), QStringLiteral("13"));
   }
@@ -341,25 +348,25 @@ class StoreTest : public QObject {
   void keysRefuseDuplicates() {
     QFETCH(QString, sql);
     Book book;
-    QVERIFY(!数据库连接1.Execute(sql));
+    QVERIFY(!Db().Execute(sql));
   }
 
   void fillComboFromList() {
     Book book;
     book.Exec(QStringLiteral("insert into 所属单位(内容) values ('财务科'),('后勤')"));
     QComboBox combo;
-    ui::AppendItems(&combo, ListEntries(QStringLiteral("所属单位")));
+    ui::AppendItems(&combo, ListEntries(Db(), QStringLiteral("所属单位")));
     QCOMPARE(combo.count(), 3);
     QCOMPARE(combo.currentIndex(), -1);  // selection untouched
     combo.setCurrentIndex(2);
-    ui::AppendItems(&combo, ListEntries(QStringLiteral("所属单位")));
+    ui::AppendItems(&combo, ListEntries(Db(), QStringLiteral("所属单位")));
     QCOMPARE(combo.count(), 6);  // twice lists twice
     QCOMPARE(combo.currentIndex(), 2);
-    ui::AppendItems(&combo, ListEntries(QStringLiteral("用户表")));  // not a list table
+    ui::AppendItems(&combo, ListEntries(Db(), QStringLiteral("用户表")));  // not a list table
     QCOMPARE(combo.count(), 6);
     QComboBox people;
     book.Exec(QStringLiteral("insert into 常用人员(姓名,所属单位) values ('张三','后勤'),('李四','后勤')"));
-    ui::AppendItems(&people, PersonnelNames());
+    ui::AppendItems(&people, PersonnelNames(Db()));
     QCOMPARE(people.itemText(0), QStringLiteral("张三"));
     QCOMPARE(people.count(), 2);
   }

@@ -16,6 +16,8 @@
 #include "tests/support/Fixture.h"
 #include "tests/support/PgServer.h"
 
+using testing_support::Db;
+
 namespace {
 
 using testing_support::TestingOnServer;
@@ -139,15 +141,15 @@ QString MakeVersionTwoBook(const QTemporaryDir& dir) {
 
 // Runs a listing of the movement, keeping the statement it sent and its
 // values; true when it ran and listed rows.
-bool Recorded(bool (*listing)(store::Movement, const store::MovementFilter&, const store::RecordVisitor&),
+bool Recorded(bool (*listing)(store::Connection&, store::Movement, const store::MovementFilter&, const store::RecordVisitor&),
               store::Movement movement, const store::MovementFilter& where, QString* sql, QVariantList* values) {
-  store::数据库连接1.SetObserver([&](const QString& s, const QVariantList& v) {
+  Db().SetObserver([&](const QString& s, const QVariantList& v) {
     *sql = s;
     *values = v;
   });
   int rows = 0;
-  const bool ran = listing(movement, where, [&rows](const store::Record&) { ++rows; });
-  store::数据库连接1.SetObserver(nullptr);
+  const bool ran = listing(Db(), movement, where, [&rows](const store::Record&) { ++rows; });
+  Db().SetObserver(nullptr);
   return ran && rows > 0;
 }
 
@@ -174,11 +176,11 @@ class SummaryIndexTest : public QObject {
     // take the same time here. That the index can answer it alone is shown
     // with the table read ruled out; every filtered summary takes the index
     // as the server is set up.
-    if (wholeTable) QVERIFY(store::数据库连接1.Execute(QStringLiteral("set enable_seqscan = off")));
+    if (wholeTable) QVERIFY(Db().Execute(QStringLiteral("set enable_seqscan = off")));
     QString plan;
-    const bool explained = store::ReadRows(QStringLiteral("explain (analyze, costs off, timing off) ") + sql, values,
+    const bool explained = store::ReadRows(Db(), QStringLiteral("explain (analyze, costs off, timing off) ") + sql, values,
                                            [&plan](const store::Record& r) { plan += r.Text(0) + QStringLiteral("\n"); });
-    if (wholeTable) QVERIFY(store::数据库连接1.Execute(QStringLiteral("reset enable_seqscan")));
+    if (wholeTable) QVERIFY(Db().Execute(QStringLiteral("reset enable_seqscan")));
     QVERIFY(explained);
     const QString quoted = QLatin1Char('"') + index + QLatin1Char('"');
     if (covering) {
@@ -203,7 +205,7 @@ class SummaryIndexTest : public QObject {
     store::SetProgramDirectory(dir_.path());
   }
 
-  void cleanup() { store::数据库连接1.Close(); }
+  void cleanup() { Db().Close(); }
 
   // Runs first: the later cases read the upgraded book.
   void versionTwoBookGetsTheIndexesKeepingEveryRow() {
@@ -216,11 +218,11 @@ class SummaryIndexTest : public QObject {
     engine->Close();
 
     int heard = 0;
-    store::数据库连接1.SetUpgradeProgress([&heard](int, int) { ++heard; });
-    QCOMPARE(store::数据库连接1.Open(path_), QString());
-    store::数据库连接1.SetUpgradeProgress({});
+    Db().SetUpgradeProgress([&heard](int, int) { ++heard; });
+    QCOMPARE(Db().Open(path_), QString());
+    Db().SetUpgradeProgress({});
     QVERIFY(heard > 0);
-    store::数据库连接1.Close();
+    Db().Close();
 
     QCOMPARE(engine->Open(path_), QString());
     QCOMPARE(VersionOf(*engine), store::kBookVersion);
@@ -261,12 +263,12 @@ class SummaryIndexTest : public QObject {
     QFETCH(QString, filter);
     QFETCH(QString, index);
     QFETCH(bool, covering);
-    QCOMPARE(store::数据库连接1.Open(path_), QString());
+    QCOMPARE(Db().Open(path_), QString());
     // The server answers from the index alone only for pages vacuum has
     // marked as seen by every transaction.
     static bool vacuumed = false;
     if (TestingOnServer() && !vacuumed) {
-      QVERIFY(store::数据库连接1.Execute(QStringLiteral("vacuum analyze")));
+      QVERIFY(Db().Execute(QStringLiteral("vacuum analyze")));
       vacuumed = true;
     }
     store::MovementFilter where;
@@ -281,7 +283,7 @@ class SummaryIndexTest : public QObject {
       return;
     }
     QString plan;
-    QVERIFY(store::ReadRows(QStringLiteral("explain query plan ") + sql, values,
+    QVERIFY(store::ReadRows(Db(), QStringLiteral("explain query plan ") + sql, values,
                             [&plan](const store::Record& r) { plan += r.Text(r.FieldCount() - 1) + QStringLiteral(" | "); }));
     QVERIFY2(plan.contains((covering ? QStringLiteral("COVERING INDEX ") : QStringLiteral("INDEX ")) + index + " "),
              qPrintable(plan));
@@ -308,7 +310,7 @@ class SummaryIndexTest : public QObject {
     QFETCH(int, movement);
     QFETCH(QString, filter);
     QFETCH(QString, index);
-    QCOMPARE(store::数据库连接1.Open(path_), QString());
+    QCOMPARE(Db().Open(path_), QString());
     store::MovementFilter where;
     if (filter == "code") where.code = QStringLiteral("0007");
     if (filter == "month") where.days = std::make_pair(QDate(2020, 3, 1), QDate(2020, 3, 31));
@@ -317,7 +319,7 @@ class SummaryIndexTest : public QObject {
     QVERIFY(Recorded(store::MovementDetail, store::Movement(movement), where, &sql, &values));
     QString plan;
     if (TestingOnServer()) {
-      QVERIFY(store::ReadRows(QStringLiteral("explain (costs off) ") + sql, values,
+      QVERIFY(store::ReadRows(Db(), QStringLiteral("explain (costs off) ") + sql, values,
                               [&plan](const store::Record& r) { plan += r.Text(0) + QStringLiteral("\n"); }));
       QVERIFY2(plan.contains(QRegularExpression(QStringLiteral("Index (Only )?Scan using \"\\S+_冲销\" on \\S+ r"))),
                qPrintable(plan));
@@ -325,7 +327,7 @@ class SummaryIndexTest : public QObject {
                qPrintable(plan));
       return;
     }
-    QVERIFY(store::ReadRows(QStringLiteral("explain query plan ") + sql, values,
+    QVERIFY(store::ReadRows(Db(), QStringLiteral("explain query plan ") + sql, values,
                             [&plan](const store::Record& r) { plan += r.Text(r.FieldCount() - 1) + QStringLiteral(" | "); }));
     QVERIFY2(plan.contains(index), qPrintable(plan));
     QVERIFY2(plan.contains(QRegularExpression(QStringLiteral("SEARCH r USING (COVERING )?INDEX \\S+_冲销"))), qPrintable(plan));

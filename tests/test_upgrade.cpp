@@ -15,6 +15,8 @@
 #include "store/book/Upgrade.h"
 #include "tests/support/Fixture.h"
 
+using testing_support::Db;
+
 namespace {
 
 const QDateTime kDay(QDate(2015, 2, 1), QTime(9, 0, 0));
@@ -46,7 +48,7 @@ QString MakeFirstVersionBook(const QTemporaryDir& dir) {
 
 QString One(const QString& sql) {
   QString value;
-  store::ReadRows(sql, {}, [&value](const store::Record& r) { value = r.IsNull(0) ? QStringLiteral("null") : r.Text(0); });
+  store::ReadRows(Db(), sql, {}, [&value](const store::Record& r) { value = r.IsNull(0) ? QStringLiteral("null") : r.Text(0); });
   return value;
 }
 
@@ -63,7 +65,7 @@ class UpgradeTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void cleanup() { store::数据库连接1.Close(); }
+  void cleanup() { Db().Close(); }
 
   void upgradeKeepsEveryRowAndNumbersThemInEntryOrder() {
     QTemporaryDir dir;
@@ -72,15 +74,15 @@ class UpgradeTest : public QObject {
     QCOMPARE(VersionOf(path), 1);
     store::SetProgramDirectory(dir.path());
     QList<std::pair<int, int>> heard;
-    store::数据库连接1.SetUpgradeProgress([&heard](int done, int all) { heard.append({done, all}); });
-    QCOMPARE(store::数据库连接1.Open(path), QString());
-    store::数据库连接1.SetUpgradeProgress({});
+    Db().SetUpgradeProgress([&heard](int done, int all) { heard.append({done, all}); });
+    QCOMPARE(Db().Open(path), QString());
+    Db().SetUpgradeProgress({});
     // Every statement of every step is heard, in order, ending at all of them.
     QVERIFY(heard.size() >= store::kBookVersion - 1);
     for (int i = 0; i < heard.size(); ++i) QCOMPARE(heard[i], std::make_pair(i + 1, int(heard.size())));
-    store::数据库连接1.Close();
+    Db().Close();
     QCOMPARE(VersionOf(path), store::kBookVersion);
-    QCOMPARE(store::数据库连接1.Open(path), QString());
+    QCOMPARE(Db().Open(path), QString());
 
     QCOMPARE(One("select count(*) from 入库记录"), QString("2"));
     QCOMPARE(One("select group_concat(编号||':'||验收人员, ',') from (select * from 入库记录 order by 编号)"),
@@ -95,9 +97,9 @@ class UpgradeTest : public QObject {
     // A new row goes after the old ones, and opening again changes nothing.
     store::StockIn in{.date = kDay, .supplier = QStringLiteral("文汇商行"), .code = QStringLiteral("0102"),
                       .price = 2, .quantity = 1, .receiver = QStringLiteral("张三")};
-    QCOMPARE(booking::Book(in).result, booking::Result::Stored);
+    QCOMPARE(booking::Book(Db(), in).result, booking::Result::Stored);
     QCOMPARE(One("select max(编号) from 入库记录"), QString("4"));
-    QCOMPARE(store::数据库连接1.Open(path), QString());
+    QCOMPARE(Db().Open(path), QString());
     QCOMPARE(One("select count(*) from 入库记录"), QString("3"));
   }
 
@@ -126,12 +128,12 @@ class UpgradeTest : public QObject {
     } else {
       QVERIFY(other->Run("create table 销售记录_新 (x integer)", {}, nullptr));
     }
-    const QString problem = store::数据库连接1.Open(path);
+    const QString problem = Db().Open(path);
     QVERIFY(!problem.isEmpty());
     QVERIFY2(problem.contains(path), qPrintable(problem));
-    QVERIFY(!store::数据库连接1.IsOpen());
+    QVERIFY(!Db().IsOpen());
     if (how == "newer") QVERIFY2(problem.contains("较新版本"), qPrintable(problem));
-    if (how == "locked") QCOMPARE(store::数据库连接1.LastFault(), store::Fault::Busy);
+    if (how == "locked") QCOMPARE(Db().LastFault(), store::Fault::Busy);
     if (other->InTransaction()) QVERIFY(other->Rollback());
     other->Close();
     QCOMPARE(VersionOf(path), expected);

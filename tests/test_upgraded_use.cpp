@@ -62,7 +62,7 @@ QString MakeFirstVersionBook(const QString& folder) {
 
 QString One(const QString& sql) {
   QString value;
-  if (!store::ReadRows(sql, {}, [&](const store::Record& r) { value = r.IsNull(0) ? QStringLiteral("null") : r.Text(0); }))
+  if (!store::ReadRows(Db(), sql, {}, [&](const store::Record& r) { value = r.IsNull(0) ? QStringLiteral("null") : r.Text(0); }))
     return QStringLiteral("failed");
   return value;
 }
@@ -87,7 +87,7 @@ class UpgradedUseTest : public QObject {
   void cleanup() {
     ui::SetModalHook(nullptr);
     TestSession().SignIn({});
-    store::数据库连接1.Close();
+    Db().Close();
   }
 
   void everyWindowWorksOnAnUpgradedBook() {
@@ -95,8 +95,7 @@ class UpgradedUseTest : public QObject {
     const QString path = MakeFirstVersionBook(dir.path());
     QVERIFY(!path.isEmpty());
     store::SetProgramDirectory(dir.path());
-    QCOMPARE(store::数据库连接1.Open(path), QString());
-    store::记录集1.Bind(store::数据库连接1);
+    QCOMPARE(Db().Open(path), QString());
     QCOMPARE(One("select max(版本) from 数据版本").toInt(), store::kBookVersion);
     Messages messages;
 
@@ -171,7 +170,7 @@ class UpgradedUseTest : public QObject {
     QCOMPARE(One("select count(*) from 常用人员"), QStringLiteral("2"));
     QCOMPARE(One("select count(*) from 物品编码"), QStringLiteral("2"));
     QCOMPARE(One("select 密码 from 用户表 where 姓名='admin'"), store::PasswordDigest(QStringLiteral("new")));
-    ActivityLogWindow log;
+    ActivityLogWindow log(TestSession());
     QStringList actions;
     for (int row = log.高级表格日志->RowCount() - 1; row >= 1; --row) actions << log.高级表格日志->Text(row, 3);
     QCOMPARE(actions, QStringList({"登录", "入库", "出库", "销售", "冲销", "添加用户", "增加人员", "增加物品", "修改密码"}));

@@ -46,7 +46,8 @@ struct Tally {
 
 // One clerk: its own connection, its own random bookings.
 int Clerk(const QString& book, int clerk, int bookings, quint64 seed) {
-  const QString problem = store::数据库连接1.Open(book);
+  store::Connection db;
+  const QString problem = db.Open(book);
   if (!problem.isEmpty()) {
     std::fprintf(stderr, "clerk %d: %s\n", clerk, problem.toLocal8Bit().constData());
     return 1;
@@ -62,10 +63,10 @@ int Clerk(const QString& book, int clerk, int bookings, quint64 seed) {
     const int k = kind(random);
     booking::Outcome outcome;
     if (k < 4) {
-      outcome = booking::Book(store::StockIn{now, QStringLiteral("供货商"), code, cents(random) / 100.0, count,
+      outcome = booking::Book(db, store::StockIn{now, QStringLiteral("供货商"), code, cents(random) / 100.0, count,
                                              QStringLiteral("验收员%1").arg(clerk)});
     } else if (k < 7) {
-      outcome = booking::Book(store::StockOut{now, code, count, QStringLiteral("办公室"),
+      outcome = booking::Book(db, store::StockOut{now, code, count, QStringLiteral("办公室"),
                                               QStringLiteral("领用人%1").arg(clerk)});
     } else {
       store::Sale sale;
@@ -74,7 +75,7 @@ int Clerk(const QString& book, int clerk, int bookings, quint64 seed) {
       sale.quantity = count;
       sale.amount = count * (cents(random) / 100.0);
       sale.department = QStringLiteral("门市");
-      outcome = booking::Book(sale);
+      outcome = booking::Book(db, sale);
     }
     switch (outcome.result) {
       case booking::Result::Stored: ++tally.stored; break;
@@ -88,7 +89,7 @@ int Clerk(const QString& book, int clerk, int bookings, quint64 seed) {
         if (reasons.size() < 3) reasons << outcome.engineText;
     }
   }
-  store::数据库连接1.Close();
+  db.Close();
   for (const QString& reason : std::as_const(reasons)) std::fprintf(stderr, "clerk %d refused: %s\n", clerk,
                                                                    reason.toLocal8Bit().constData());
   Say(QStringLiteral("tally %1 %2 %3 %4").arg(tally.stored).arg(tally.shortStock).arg(tally.unavailable).arg(tally.refused));
@@ -101,42 +102,42 @@ struct ItemFigures {
   bool hasLedger = false;
 };
 
-qint64 MovementCount() {
+qint64 MovementCount(store::Connection& db) {
   qint64 total = 0;
   for (const char* table : {"入库记录", "出库记录", "销售记录"})
-    store::ReadRows(QStringLiteral("select count(*) from %1").arg(QString::fromUtf8(table)), {},
+    store::ReadRows(db, QStringLiteral("select count(*) from %1").arg(QString::fromUtf8(table)), {},
                     [&total](const store::Record& r) { total += r.Integer(0); });
   return total;
 }
 
 // The checks on the book after the clerks are done; each failure is said.
-int Check(qint64 storedMovements, qint64 toldStored) {
+int Check(store::Connection& db, qint64 storedMovements, qint64 toldStored) {
   int failures = 0;
   const auto fail = [&failures](const QString& text) {
     ++failures;
     Say(QStringLiteral("失败：") + text);
   };
-  bool read = store::ReadRows(QStringLiteral("select 物品编码,数量,金额 from 库存记录"), {}, [&](const store::Record& r) {
+  bool read = store::ReadRows(db, QStringLiteral("select 物品编码,数量,金额 from 库存记录"), {}, [&](const store::Record& r) {
     if (r.Integer(1) < 0) fail(QStringLiteral("%1 的库存数量为负：%2").arg(r.Text(0)).arg(r.Integer(1)));
     if (r.IsNull(2) || !std::isfinite(r.Real(2))) fail(QStringLiteral("%1 的金额不是有效数字").arg(r.Text(0)));
   });
   QMap<QString, ItemFigures> items;
   for (int i = 0; i < kHotItems; ++i) items[HotCode(i)];
   const auto sums = [&](const QString& table, qint64 ItemFigures::*field) {
-    return store::ReadRows(QStringLiteral("select 物品编码,sum(数量) from %1 group by 物品编码").arg(table), {},
+    return store::ReadRows(db, QStringLiteral("select 物品编码,sum(数量) from %1 group by 物品编码").arg(table), {},
                            [&](const store::Record& r) {
                              if (items.contains(r.Text(0))) items[r.Text(0)].*field = r.Integer(1);
                            });
   };
   read = read && sums(QStringLiteral("入库记录"), &ItemFigures::in) && sums(QStringLiteral("出库记录"), &ItemFigures::out) &&
          sums(QStringLiteral("销售记录"), &ItemFigures::sold);
-  read = read && store::ReadRows(QStringLiteral("select 物品编码,min(价格),max(价格) from 入库记录 group by 物品编码"), {},
+  read = read && store::ReadRows(db, QStringLiteral("select 物品编码,min(价格),max(价格) from 入库记录 group by 物品编码"), {},
                                  [&](const store::Record& r) {
                                    if (!items.contains(r.Text(0))) return;
                                    items[r.Text(0)].lowest = r.Real(1);
                                    items[r.Text(0)].highest = r.Real(2);
                                  });
-  read = read && store::ReadRows(QStringLiteral("select 物品编码,数量,金额 from 库存记录"), {}, [&](const store::Record& r) {
+  read = read && store::ReadRows(db, QStringLiteral("select 物品编码,数量,金额 from 库存记录"), {}, [&](const store::Record& r) {
     if (!items.contains(r.Text(0))) return;
     ItemFigures& item = items[r.Text(0)];
     item.hasLedger = true;
@@ -144,7 +145,7 @@ int Check(qint64 storedMovements, qint64 toldStored) {
     item.value = r.Real(2);
   });
   if (!read) {
-    fail(QStringLiteral("读账本失败：") + store::数据库连接1.LastError());
+    fail(QStringLiteral("读账本失败：") + db.LastError());
     return failures;
   }
   for (auto it = items.cbegin(); it != items.cend(); ++it) {
@@ -173,11 +174,11 @@ int Check(qint64 storedMovements, qint64 toldStored) {
 }
 
 // Makes the hot items when the book lacks them.
-bool PrepareItems() {
+bool PrepareItems(store::Connection& db) {
   for (int i = 0; i < kHotItems; ++i) {
     const QString code = HotCode(i);
-    if (store::ItemExists(code)) continue;
-    if (!store::InsertItem({code, QStringLiteral("测试"), QStringLiteral("热门物品%1").arg(i + 1), {},
+    if (store::ItemExists(db, code)) continue;
+    if (!store::InsertItem(db, {code, QStringLiteral("测试"), QStringLiteral("热门物品%1").arg(i + 1), {},
                             QStringLiteral("个")}))
       return false;
   }
@@ -204,16 +205,17 @@ int main(int argc, char* argv[]) {
   if (args.contains(QStringLiteral("--clerk")))
     return Clerk(book, Option(args, QStringLiteral("--clerk")).toInt(), bookings, seed);
 
-  const QString problem = store::数据库连接1.Open(book);
+  store::Connection db;
+  const QString problem = db.Open(book);
   if (!problem.isEmpty()) {
     std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
     return 1;
   }
-  if (!PrepareItems()) {
-    std::fprintf(stderr, "%s\n", store::数据库连接1.LastError().toLocal8Bit().constData());
+  if (!PrepareItems(db)) {
+    std::fprintf(stderr, "%s\n", db.LastError().toLocal8Bit().constData());
     return 1;
   }
-  const qint64 before = MovementCount();
+  const qint64 before = MovementCount(db);
 
   std::vector<std::unique_ptr<QProcess>> desks;
   QElapsedTimer clock;
@@ -257,8 +259,8 @@ int main(int argc, char* argv[]) {
     Say(QStringLiteral("失败：%1 笔合规的记账被账本拒绝").arg(told.refused));
     ++failures;
   }
-  failures += Check(MovementCount() - before, told.stored);
-  store::数据库连接1.Close();
+  failures += Check(db, MovementCount(db) - before, told.stored);
+  db.Close();
   Say(QStringLiteral("%1 个记账员 × %2 笔：保存 %3，库存不足 %4，账本忙 %5，被拒绝 %6；用时 %7 秒，每秒 %8 笔")
           .arg(clerks)
           .arg(bookings)

@@ -25,7 +25,7 @@ const QStringList& Actions() {
 
 }  // namespace
 
-ActivityLogWindow::ActivityLogWindow(QWidget* parent) : QDialog(parent) {
+ActivityLogWindow::ActivityLogWindow(const Session& session, QWidget* parent) : QDialog(parent), session_(session) {
   using ui::Place;
   setWindowTitle(QStringLiteral("操作日志"));
   setFixedSize(781, 520);
@@ -41,7 +41,7 @@ ActivityLogWindow::ActivityLogWindow(QWidget* parent) : QDialog(parent) {
   选择框用户 = Place<QCheckBox>(this, QStringLiteral("选择框用户"), 12, 436, 70, 24, QStringLiteral("用户"));
   组合框用户 = Place<QComboBox>(this, QStringLiteral("组合框用户"), 84, 438, 150, 22);
   组合框用户->setEditable(true);
-  组合框用户->addItems(store::UserNames());
+  组合框用户->addItems(store::UserNames(session_.Book()));
   选择框动作 = Place<QCheckBox>(this, QStringLiteral("选择框动作"), 258, 436, 70, 24, QStringLiteral("动作"));
   组合框动作 = Place<QComboBox>(this, QStringLiteral("组合框动作"), 330, 438, 120, 22);
   组合框动作->setEditable(true);
@@ -71,7 +71,7 @@ void ActivityLogWindow::RunQuery() {
   {
     ui::Grid::Bulk bulk(高级表格日志);
     // Straight from the result set into the grid: no text made per cell.
-    read = store::ReadLogRows(filter, [this, &count](const store::Record& r) {
+    read = store::ReadLogRows(session_.Book(), filter, [this, &count](const store::Record& r) {
       const int row = 高级表格日志->AppendRow();
       for (int c = 0; c < 6; ++c) 高级表格日志->SetTextUtf8(row, c, r.Utf8(c));
       ++count;
@@ -90,6 +90,6 @@ void ActivityLogWindow::OpenFor(QWidget* parent, const Session& session) {
     ui::ShowMessage(QStringLiteral("对不起，只有超级管理员才能查看操作日志。"), QStringLiteral("温馨提示"));
     return;
   }
-  ActivityLogWindow window(parent);
+  ActivityLogWindow window(session, parent);
   ui::RunModal(window);
 }

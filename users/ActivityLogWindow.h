@@ -8,12 +8,13 @@
 #include "ui/DateBox.h"
 #include "ui/Grid.h"
 #include "booking/Session.h"
+#include "booking/Session.h"
 
 // The 操作日志, newest first, narrowed by days, user and action.
 class ActivityLogWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit ActivityLogWindow(QWidget* parent = nullptr);
+  explicit ActivityLogWindow(const Session& session, QWidget* parent = nullptr);
 
   // Only a super administrator reads the log; others are told so.
   static void OpenFor(QWidget* parent, const Session& session);
@@ -32,4 +33,7 @@ class ActivityLogWindow : public QDialog {
   QPushButton* 按钮退出;
 
   void RunQuery();
+
+ private:
+  const Session& session_;
 };

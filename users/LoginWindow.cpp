@@ -16,9 +16,9 @@ namespace {
 const QString kTitle = QStringLiteral("温馨提示");
 
 // A sign-in changes nothing else, so a refused entry does not stop it.
-void LogSignIn(const QString& name, bool accepted) {
+void LogSignIn(store::Connection& db, const QString& name, bool accepted) {
   const QString action = accepted ? QStringLiteral("登录") : QStringLiteral("登录失败");
-  if (!store::WithLog({0, {}, name, QStringLiteral("登录"), action, QStringLiteral("用户 %1").arg(name),
+  if (!store::WithLog(db, {0, {}, name, QStringLiteral("登录"), action, QStringLiteral("用户 %1").arg(name),
                        accepted ? QStringLiteral("登录成功") : QStringLiteral("密码不正确")},
                       [] { return true; }))
     qWarning("sign-in not logged");
@@ -58,20 +58,20 @@ LoginWindow::LoginWindow(Session& session, QWidget* parent) : QDialog(parent), s
 
 void LoginWindow::LoadUserNames() {
   // Names in the order the users were added.
-  组合框登录名->addItems(store::UserNames());
+  组合框登录名->addItems(store::UserNames(session_.Book()));
 }
 
 void LoginWindow::SignIn() {
   const QString name = 组合框登录名->currentText();
   std::optional<store::User> user;
-  store::FindUser(name, &user);
+  store::FindUser(session_.Book(), name, &user);
   if (user) session_.triedName = user->name;
   const QString stored = user ? user->digest : QString();
 
   // An unknown name leaves the stored digest empty, which no digest equals.
   const QString typed = store::PasswordDigest(编辑框密码->text());
   if (!stored.isEmpty() && typed == stored) {
-    LogSignIn(user->name, true);
+    LogSignIn(session_.Book(), user->name, true);
     user_ = {user->name, user->role, user->department};
     session_.SignIn(user_);
     signedIn_ = true;
@@ -79,7 +79,7 @@ void LoginWindow::SignIn() {
     return;
   }
 
-  LogSignIn(name, false);
+  LogSignIn(session_.Book(), name, false);
   if (session_.loginFailures > 1) {
     ui::ShowMessage(QStringLiteral("非常遗憾，又错了，密码输入三次都不正确，程序将被强制退出！"), kTitle);
     ui::EndProgram();

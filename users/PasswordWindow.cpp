@@ -39,7 +39,7 @@ PasswordWindow::PasswordWindow(const Session& session, bool forced, QWidget* par
 void PasswordWindow::Confirm() {
   const QString name = session_.User().name;
   std::optional<store::User> user;
-  if (!store::FindUser(name, &user) || !user) {
+  if (!store::FindUser(session_.Book(), name, &user) || !user) {
     ui::ShowMessage(QStringLiteral("找不到当前用户，密码没有修改。"), kTitle);
     return;
   }
@@ -69,9 +69,9 @@ void PasswordWindow::Confirm() {
     ui::ShowMessage(QStringLiteral("新密码与原密码相同，请换一个。"), kTitle);
     return;
   }
-  const bool saved = store::WithLog({0, {}, name, windowTitle(), QStringLiteral("修改密码"),
+  const bool saved = store::WithLog(session_.Book(), {0, {}, name, windowTitle(), QStringLiteral("修改密码"),
                                      QStringLiteral("用户 %1").arg(name), QStringLiteral("修改了自己的密码")},
-                                    [&] { return store::UpdateUserDigest(name, digest); });
+                                    [&] { return store::UpdateUserDigest(session_.Book(), name, digest); });
   if (!saved) {
     ui::ShowMessage(QStringLiteral("密码没有保存，请稍后再试。"), kTitle);
     return;
@@ -86,14 +86,14 @@ void PasswordWindow::OpenFor(QWidget* parent, const Session& session) {
   ui::RunModal(window);
 }
 
-bool PasswordWindow::HasFirstPassword(const QString& name) {
+bool PasswordWindow::HasFirstPassword(store::Connection& db, const QString& name) {
   std::optional<store::User> user;
-  return store::FindUser(name, &user) && user &&
+  return store::FindUser(db, name, &user) && user &&
          user->digest == store::PasswordDigest(QString::fromUtf8(TESSARYN_FIRST_PASSWORD));
 }
 
 bool PasswordWindow::EnsureChosen(QWidget* parent, const Session& session) {
-  if (!HasFirstPassword(session.User().name)) return true;
+  if (!HasFirstPassword(session.Book(), session.User().name)) return true;
   PasswordWindow window(session, true, parent);
   ui::RunModal(window);
   return window.result() == QDialog::Accepted;

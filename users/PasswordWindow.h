@@ -20,7 +20,7 @@ class PasswordWindow : public QDialog {
   // False when they would not, and the program must end.
   static bool EnsureChosen(QWidget* parent, const Session& session);
   // Whether the user's stored digest is that of the first password.
-  static bool HasFirstPassword(const QString& name);
+  static bool HasFirstPassword(store::Connection& db, const QString& name);
 
   QLabel* 标签说明;
   QLabel* 标签旧密码;

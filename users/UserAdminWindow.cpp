@@ -53,7 +53,7 @@ UserAdminWindow::UserAdminWindow(Session& session, QWidget* parent) : QDialog(pa
   connect(按钮退出, &QPushButton::clicked, this, &QDialog::reject);
 
   ui::LoadBanner(this, store::BannerPath());
-  ui::AppendItems(组合框部门, store::ListEntries(QStringLiteral("所属单位")));
+  ui::AppendItems(组合框部门, store::ListEntries(session_.Book(), QStringLiteral("所属单位")));
   ui::SelectFirstItem(组合框部门);
   组合框权限->setCurrentIndex(0);
   RefreshUserList();
@@ -70,7 +70,7 @@ void UserAdminWindow::OpenFor(QWidget* parent, Session& session) {
 
 void UserAdminWindow::RefreshUserList() {
   超级列表框显示->ClearRows();
-  QList<store::User> users = store::UsersByName();
+  QList<store::User> users = store::UsersByName(session_.Book());
   // The engine orders by its own bytes; the list is ordered as the GBK texts compare.
   std::stable_sort(users.begin(), users.end(),
                    [](const store::User& a, const store::User& b) { return store::CompareText(a.name, b.name) < 0; });
@@ -80,7 +80,7 @@ void UserAdminWindow::RefreshUserList() {
 }
 
 bool UserAdminWindow::UserNameTaken(const QString& name) {
-  if (store::UserExists(name)) {
+  if (store::UserExists(session_.Book(), name)) {
     ui::ShowMessage(QStringLiteral("操作员名字重复，请重新输入！"), kTitle);
     return true;
   }
@@ -107,9 +107,9 @@ void UserAdminWindow::AddUser() {
   }
   if (UserNameTaken(name)) return;
   const store::User user{name, 组合框部门->currentText(), store::PasswordDigest(password), 组合框权限->currentText()};
-  const bool saved = store::WithLog(Entry(session_, QStringLiteral("添加用户"), name,
+  const bool saved = store::WithLog(session_.Book(), Entry(session_, QStringLiteral("添加用户"), name,
                                           QStringLiteral("部门 %1 权限 %2").arg(user.department, user.role)),
-                                    [&user] { return store::InsertUser(user); });
+                                    [this, &user] { return store::InsertUser(session_.Book(), user); });
   if (!saved) {
     ui::ShowMessage(QStringLiteral("不小心失败了,嘻嘻"), kTitle);
     return;
@@ -124,7 +124,7 @@ void UserAdminWindow::DeleteUser() {
   const int row = 超级列表框显示->SelectedRow();
   const QString name = row >= 0 ? 超级列表框显示->Text(row, 1) : QString();
 
-  if (store::UserCount() <= 1) {
+  if (store::UserCount(session_.Book()) <= 1) {
     ui::ShowMessage(QStringLiteral("对不起，用户只剩一个了，不能删除该用户"), kTitle);
     return;
   }
@@ -133,15 +133,15 @@ void UserAdminWindow::DeleteUser() {
     return;
   }
   // Someone must keep the right to manage users.
-  const QStringList administrators = store::AdministratorNames();
+  const QStringList administrators = store::AdministratorNames(session_.Book());
   if (administrators.contains(name) && administrators.size() <= 1) {
     ui::ShowMessage(QStringLiteral("对不起，超级管理员只剩一个了，不能删除该用户"), kTitle);
     return;
   }
   if (!ui::Ask(QStringLiteral("真的要删除这个用户吗？"), QStringLiteral("请确认！"))) return;
-  if (store::WithLog(
+  if (store::WithLog(session_.Book(), 
           Entry(session_, QStringLiteral("删除用户"), name, QStringLiteral("删除用户 %1").arg(name)),
-          [&name] { return store::DeleteUser(name); })) {
+          [this, &name] { return store::DeleteUser(session_.Book(), name); })) {
     ui::ShowMessage(QStringLiteral("成功删除该用户！"), kTitle);
     编辑框姓名->clear();
     RefreshUserList();

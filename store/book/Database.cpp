@@ -10,15 +10,12 @@
 
 namespace store {
 
-Connection 数据库连接1;
-ResultSet 记录集1(数据库连接1);
-
 bool IsEnvironmental(Fault fault) {
   return fault == Fault::Busy || fault == Fault::ReadOnly || fault == Fault::Full ||
          fault == Fault::DiskError || fault == Fault::Closed || fault == Fault::Unreachable;
 }
 
-QString SaveStoppedMessage(Fault fault) {
+QString SaveStoppedMessage(Fault fault, const QString& location) {
   const QString rest = QStringLiteral("保存已在这一行停止，这一行和后面的记录都没有保存，仍留在表格中。");
   switch (fault) {
     case Fault::Busy:
@@ -31,7 +28,7 @@ QString SaveStoppedMessage(Fault fault) {
       return QStringLiteral("账本没有打开，无法写入。请重新启动本程序后再保存。\n") + rest;
     case Fault::Unreachable:
       return QStringLiteral("无法连接账本所在的服务器：%1\n请检查网络连接和服务器是否在运行，然后再保存。\n")
-                 .arg(LocationForPeople(数据库连接1.Path())) +
+                 .arg(LocationForPeople(location)) +
              rest;
     default:
       return QStringLiteral("写入账本时磁盘出错。请检查磁盘后再保存。\n") + rest;
@@ -253,9 +250,10 @@ void Transaction::Rollback() {
   }
 }
 
-bool ReadRows(const QString& sql, const QVariantList& values, const RecordVisitor& visit, CallSite where) {
+bool ReadRows(Connection& db, const QString& sql, const QVariantList& values, const RecordVisitor& visit,
+              CallSite where) {
   RecordStream stream(visit);
-  return 数据库连接1.Query(sql, values, stream, where);
+  return db.Query(sql, values, stream, where);
 }
 
 bool ResultSet::Open(const QString& sql, const QVariantList& params, CallSite where) {

@@ -18,8 +18,9 @@
 
 namespace store {
 
-// What a clerk reads when a save stops at an environment fault.
-QString SaveStoppedMessage(Fault fault);
+// What a clerk reads when a save stops at an environment fault of the book
+// at location.
+QString SaveStoppedMessage(Fault fault, const QString& location);
 
 // Where a call to the store came from, for the log of failures.
 using CallSite = std::source_location;
@@ -179,17 +180,13 @@ class ResultSet {
   mutable QByteArray scratch_;
 };
 
-// The two program-wide objects, alive for the whole run.
-extern Connection 数据库连接1;
-extern ResultSet 记录集1;
-
 // One transaction of a connection: begun on construction, rolled back on
 // destruction unless committed, so a row that fails anywhere leaves no trace.
 // Guards nest and only the outermost begins and ends the engine's transaction:
 // an inner roll-back dooms the whole, whose commit then rolls back and says why.
 class Transaction {
  public:
-  explicit Transaction(Connection& connection = 数据库连接1, CallSite where = CallSite::current());
+  explicit Transaction(Connection& connection, CallSite where = CallSite::current());
   ~Transaction();
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
@@ -217,10 +214,9 @@ class Transaction {
   QString commitError_;
 };
 
-// Runs a query on the program's connection and hands each row, as it
-// comes, to the visitor: reads that need no snapshot cost no more memory
-// than a row.
-bool ReadRows(const QString& sql, const QVariantList& values, const RecordVisitor& visit,
+// Runs a query on the connection and hands each row, as it comes, to the
+// visitor: reads that need no snapshot cost no more memory than a row.
+bool ReadRows(Connection& db, const QString& sql, const QVariantList& values, const RecordVisitor& visit,
               CallSite where = CallSite::current());
 
 }  // namespace store

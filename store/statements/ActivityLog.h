@@ -9,6 +9,8 @@
 
 namespace store {
 
+class Connection;
+
 struct LogEntry {
   qint64 number = 0;  // given by the book
   QDateTime time;     // now when left invalid
@@ -20,7 +22,7 @@ struct LogEntry {
 };
 
 // Adds one entry through the program's connection; false when refused.
-bool AppendLog(const LogEntry& entry);
+bool AppendLog(Connection& db, const LogEntry& entry);
 
 struct LogFilter {
   QDateTime from, to;  // either may be invalid: no bound
@@ -29,8 +31,8 @@ struct LogFilter {
 };
 
 // Entries matching the filter, newest first.
-bool ReadLog(const LogFilter& filter, const std::function<void(const LogEntry&)>& visit);
+bool ReadLog(Connection& db, const LogFilter& filter, const std::function<void(const LogEntry&)>& visit);
 // The same as rows of 时间, 用户, 窗口, 动作, 对象, 内容 as stored, for big listings.
-bool ReadLogRows(const LogFilter& filter, const RecordVisitor& visit);
+bool ReadLogRows(Connection& db, const LogFilter& filter, const RecordVisitor& visit);
 
 }  // namespace store

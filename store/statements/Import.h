@@ -9,6 +9,8 @@
 
 namespace store {
 
+class Connection;
+
 // The book as an import sees it.
 struct ImportFacts {
   QSet<QString> codes;        // 物品编码
@@ -17,7 +19,7 @@ struct ImportFacts {
   QHash<QString, QSet<QString>> lists;  // the four lists by table name
 };
 // False when a read was refused; facts then hold what was read.
-bool ReadImportFacts(ImportFacts* facts);
+bool ReadImportFacts(Connection& db, ImportFacts* facts);
 
 // One 库存记录 row, for the export of the stock as the next book's opening.
 struct LedgerLine {
@@ -26,6 +28,6 @@ struct LedgerLine {
   double value = 0;
 };
 // Rows with something on hand, in code order.
-bool ReadLedgerLines(QList<LedgerLine>* lines);
+bool ReadLedgerLines(Connection& db, QList<LedgerLine>* lines);
 
 }  // namespace store

@@ -4,10 +4,10 @@
 
 namespace store {
 
-bool WithLog(const LogEntry& entry, const std::function<bool()>& change) {
-  Transaction row;
+bool WithLog(Connection& db, const LogEntry& entry, const std::function<bool()>& change) {
+  Transaction row(db);
   if (!row.Begun()) return false;
-  if (!change() || !AppendLog(entry)) {
+  if (!change() || !AppendLog(db, entry)) {
     row.Rollback();
     return false;
   }

@@ -6,8 +6,10 @@
 
 namespace store {
 
+class Connection;
+
 // Runs change and appends entry in one transaction on the program's
 // connection; false, with nothing kept, when either is refused.
-bool WithLog(const LogEntry& entry, const std::function<bool()>& change);
+bool WithLog(Connection& db, const LogEntry& entry, const std::function<bool()>& change);
 
 }  // namespace store

@@ -10,35 +10,35 @@ const char* const kLowStockFrom =
     "where (case when b.数量 is null then 0 else b.数量 end)<=m.数量";
 }
 
-bool ReadMinimumStock(const QString& code, std::optional<qint64>* minimum) {
+bool ReadMinimumStock(Connection& db, const QString& code, std::optional<qint64>* minimum) {
   minimum->reset();
-  return ReadRows(QStringLiteral("select 数量 from 最低库存 where 物品编码=?"), {code},
+  return ReadRows(db, QStringLiteral("select 数量 from 最低库存 where 物品编码=?"), {code},
                   [minimum](const Record& r) { *minimum = r.Integer(0); });
 }
 
-bool WriteMinimumStock(const QString& code, std::optional<qint64> minimum) {
-  if (!数据库连接1.Execute(QStringLiteral("delete from 最低库存 where 物品编码=?"), {code})) return false;
+bool WriteMinimumStock(Connection& db, const QString& code, std::optional<qint64> minimum) {
+  if (!db.Execute(QStringLiteral("delete from 最低库存 where 物品编码=?"), {code})) return false;
   if (!minimum) return true;
-  return 数据库连接1.Execute(QStringLiteral("insert into 最低库存(物品编码,数量) values (?,?)"), {code, *minimum});
+  return db.Execute(QStringLiteral("insert into 最低库存(物品编码,数量) values (?,?)"), {code, *minimum});
 }
 
-bool ReadMinimumStocks(QHash<QString, qint64>* minimums) {
+bool ReadMinimumStocks(Connection& db, QHash<QString, qint64>* minimums) {
   minimums->clear();
-  return ReadRows(QStringLiteral("select 物品编码,数量 from 最低库存"), {},
+  return ReadRows(db, QStringLiteral("select 物品编码,数量 from 最低库存"), {},
                   [minimums](const Record& r) { minimums->insert(r.Text(0), r.Integer(1)); });
 }
 
-bool LowStock(const RecordVisitor& visit) {
-  return ReadRows(QStringLiteral("select a.编码,a.类别,a.名称,a.规格型号,a.计量单位,"
+bool LowStock(Connection& db, const RecordVisitor& visit) {
+  return ReadRows(db, QStringLiteral("select a.编码,a.类别,a.名称,a.规格型号,a.计量单位,"
                                  "(case when b.数量 is null then 0 else b.数量 end),"
                                  "(case when b.金额 is null then 0 else b.金额 end) %1 order by a.编码")
                       .arg(QString::fromUtf8(kLowStockFrom)),
                   {}, visit);
 }
 
-bool CountLowStock(int* count) {
+bool CountLowStock(Connection& db, int* count) {
   *count = 0;
-  return ReadRows(QStringLiteral("select count(*) %1").arg(QString::fromUtf8(kLowStockFrom)), {},
+  return ReadRows(db, QStringLiteral("select count(*) %1").arg(QString::fromUtf8(kLowStockFrom)), {},
                   [count](const Record& r) { *count = int(r.Integer(0)); });
 }
 

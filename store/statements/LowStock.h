@@ -9,17 +9,19 @@
 
 namespace store {
 
+class Connection;
+
 // The item's minimum; none when it has not been set.
-bool ReadMinimumStock(const QString& code, std::optional<qint64>* minimum);
+bool ReadMinimumStock(Connection& db, const QString& code, std::optional<qint64>* minimum);
 // Sets or, with none, clears the item's minimum; inside the caller's
 // transaction when there is one.
-bool WriteMinimumStock(const QString& code, std::optional<qint64> minimum);
+bool WriteMinimumStock(Connection& db, const QString& code, std::optional<qint64> minimum);
 // Every minimum, by code.
-bool ReadMinimumStocks(QHash<QString, qint64>* minimums);
+bool ReadMinimumStocks(Connection& db, QHash<QString, qint64>* minimums);
 
 // 编码, 类别, 名称, 规格型号, 计量单位, 数量, 金额 of the items at or below
 // their minimum, in catalogue order.
-bool LowStock(const RecordVisitor& visit);
-bool CountLowStock(int* count);
+bool LowStock(Connection& db, const RecordVisitor& visit);
+bool CountLowStock(Connection& db, int* count);
 
 }  // namespace store

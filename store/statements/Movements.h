@@ -9,6 +9,8 @@
 
 namespace store {
 
+class Connection;
+
 // Who saved a movement, from which window, and when (stamped at the save);
 // a movement without a user is stored without a trail (tools, conversions).
 struct Entry {
@@ -57,9 +59,9 @@ struct Sale {
 };
 
 // Each stores one movement row; number (when given) receives its number.
-bool InsertStockIn(const StockIn& row, qint64* number = nullptr);
-bool InsertStockOut(const StockOut& row, qint64* number = nullptr);
-bool InsertSale(const Sale& row, qint64* number = nullptr);
+bool InsertStockIn(Connection& db, const StockIn& row, qint64* number = nullptr);
+bool InsertStockOut(Connection& db, const StockOut& row, qint64* number = nullptr);
+bool InsertSale(Connection& db, const Sale& row, qint64* number = nullptr);
 
 struct LedgerRow {
   qint64 quantity = 0;
@@ -69,22 +71,19 @@ struct LedgerRow {
 // The ledger row of a code (the last one read where there are several);
 // false when the read itself failed, so "no row" is never a guess. Held, no
 // other desk changes it until the transaction ends.
-bool ReadLedgerRow(const QString& code, std::optional<LedgerRow>* row, bool hold = false);
-bool InsertLedgerRow(const QString& code, qint64 quantity, double value);
+bool ReadLedgerRow(Connection& db, const QString& code, std::optional<LedgerRow>* row, bool hold = false);
 // The first purchase of a code: makes its row, or adds to the row another
 // desk made meanwhile, in one statement, so two desks make one row.
-bool AddLedgerRow(const QString& code, qint64 quantity, double value);
-bool RaiseLedgerRow(const QString& code, qint64 quantity, double amount);
+bool AddLedgerRow(Connection& db, const QString& code, qint64 quantity, double value);
+bool RaiseLedgerRow(Connection& db, const QString& code, qint64 quantity, double amount);
 // Lowers quantity and value at the unit book value the row had before the
-// statement; with nothing on hand the value part is 0. No row: no change.
-bool LowerLedgerRow(const QString& code, qint64 quantity);
-// The same, only where the row holds at least quantity; *lowered tells
-// whether it did. Test and change are one statement, so two desks can
-// never both take the last units.
-bool LowerLedgerRowIfCovered(const QString& code, qint64 quantity, bool* lowered);
+// statement (with nothing on hand the value part is 0), only where the row
+// holds at least quantity; *lowered tells whether it did. Test and change
+// are one statement, so two desks can never both take the last units.
+bool LowerLedgerRowIfCovered(Connection& db, const QString& code, qint64 quantity, bool* lowered);
 // Every value of the code's ledger rows is a finite number.
-bool LedgerValuesFinite(const QString& code, bool* finite);
-bool DeleteEmptyLedgerRows();
+bool LedgerValuesFinite(Connection& db, const QString& code, bool* finite);
+bool DeleteEmptyLedgerRows(Connection& db);
 
 // A ledger row joined with its catalogue entry, as the stock grids show it.
 struct ItemStock {
@@ -92,6 +91,6 @@ struct ItemStock {
   qint64 quantity = 0;
   double value = 0;
 };
-QList<ItemStock> ItemStockOf(const QString& code);
+QList<ItemStock> ItemStockOf(Connection& db, const QString& code);
 
 }  // namespace store

@@ -48,14 +48,14 @@ QString Conditions(const Table& table, const MovementFilter& filter, QVariantLis
   return text;
 }
 
-bool Stream(const QString& sql, const QVariantList& values, const RecordVisitor& visit,
+bool Stream(Connection& db, const QString& sql, const QVariantList& values, const RecordVisitor& visit,
             CallSite where = CallSite::current()) {
-  return ReadRows(sql, values, visit, where);
+  return ReadRows(db, sql, values, visit, where);
 }
 
 }  // namespace
 
-bool MovementDetail(Movement movement, const MovementFilter& filter, const RecordVisitor& visit) {
+bool MovementDetail(Connection& db, Movement movement, const MovementFilter& filter, const RecordVisitor& visit) {
   const Table& t = TableOf(movement);
   QString columns;
   switch (movement) {
@@ -72,11 +72,11 @@ bool MovementDetail(Movement movement, const MovementFilter& filter, const Recor
                           "r.冲销原因 as 被冲销原因 "
                           "from %1 left join %1 r on r.冲销编号=%1.编号,物品编码 "
                           "where 1=1 %4 and 物品编码.编码=%1.物品编码 order by %1.%2,%5")
-                          .arg(t.name, t.date, columns, where, 数据库连接1.EntryOrder(t.name));
-  return Stream(sql, values, visit);
+                          .arg(t.name, t.date, columns, where, db.EntryOrder(t.name));
+  return Stream(db, sql, values, visit);
 }
 
-bool MovementSummary(Movement movement, const MovementFilter& filter, const RecordVisitor& visit) {
+bool MovementSummary(Connection& db, Movement movement, const MovementFilter& filter, const RecordVisitor& visit) {
   const Table& t = TableOf(movement);
   QString sums;
   switch (movement) {
@@ -93,19 +93,19 @@ bool MovementSummary(Movement movement, const MovementFilter& filter, const Reco
                      "from %1,物品编码 where 1=1 %3 and 物品编码.编码=%1.物品编码 group by 物品编码.编码,"
                      "物品编码.类别,物品编码.名称,物品编码.规格型号,物品编码.计量单位 order by 物品编码.编码")
           .arg(t.name, sums, where);
-  return Stream(sql, values, visit);
+  return Stream(db, sql, values, visit);
 }
 
-bool CurrentStock(StockWhere where, const QString& value, const RecordVisitor& visit) {
+bool CurrentStock(Connection& db, StockWhere where, const QString& value, const RecordVisitor& visit) {
   const QString head = QStringLiteral(
       "select a.编码,a.类别,a.名称,a.规格型号,a.计量单位,b.数量,b.金额 from 物品编码 a,库存记录 b "
       "where a.编码=b.物品编码");
-  const QString byItem = QStringLiteral(" order by ") + 数据库连接1.EntryOrder(QStringLiteral("a"));
+  const QString byItem = QStringLiteral(" order by ") + db.EntryOrder(QStringLiteral("a"));
   switch (where) {
-    case StockWhere::All: return Stream(head + byItem, {}, visit);
-    case StockWhere::Category: return Stream(head + QStringLiteral(" and a.类别=?") + byItem, {value}, visit);
+    case StockWhere::All: return Stream(db, head + byItem, {}, visit);
+    case StockWhere::Category: return Stream(db, head + QStringLiteral(" and a.类别=?") + byItem, {value}, visit);
     case StockWhere::Code:
-      return Stream(head + QStringLiteral(" and b.物品编码=? order by ") + 数据库连接1.EntryOrder(QStringLiteral("b")),
+      return Stream(db, head + QStringLiteral(" and b.物品编码=? order by ") + db.EntryOrder(QStringLiteral("b")),
                     {value}, visit);
   }
   return false;

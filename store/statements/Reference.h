@@ -10,6 +10,8 @@
 
 namespace store {
 
+class Connection;
+
 struct User {
   QString name;
   QString department;
@@ -17,41 +19,41 @@ struct User {
   QString role;
 };
 
-QStringList UserNames();
+QStringList UserNames(Connection& db);
 // The row of the name; where several share it, the last one read. False
 // when the read itself failed.
-bool FindUser(const QString& name, std::optional<User>* user);
+bool FindUser(Connection& db, const QString& name, std::optional<User>* user);
 // Every user, by name as the engine orders it.
-QList<User> UsersByName();
-bool UserExists(const QString& name);
-int UserCount();
-QStringList AdministratorNames();
-bool InsertUser(const User& user);
-bool DeleteUser(const QString& name);
-bool UpdateUserDigest(const QString& name, const QString& digest);
+QList<User> UsersByName(Connection& db);
+bool UserExists(Connection& db, const QString& name);
+int UserCount(Connection& db);
+QStringList AdministratorNames(Connection& db);
+bool InsertUser(Connection& db, const User& user);
+bool DeleteUser(Connection& db, const QString& name);
+bool UpdateUserDigest(Connection& db, const QString& name, const QString& digest);
 
 struct Person {
   QString name;
   QString department;
 };
 
-QList<Person> Personnel();
-QStringList PersonnelNames();
-bool PersonExists(const QString& name);
-bool InsertPerson(const Person& person);
-bool UpdatePerson(const QString& oldName, const Person& person);
-bool DeletePerson(const QString& name);
+QList<Person> Personnel(Connection& db);
+QStringList PersonnelNames(Connection& db);
+bool PersonExists(Connection& db, const QString& name);
+bool InsertPerson(Connection& db, const Person& person);
+bool UpdatePerson(Connection& db, const QString& oldName, const Person& person);
+bool DeletePerson(Connection& db, const QString& name);
 
 // The four one-column lists: 供货单位, 物品类别, 所属单位, 计量单位. Any
 // other table name is refused (nothing read, nothing written).
 bool IsListTable(const QString& table);
-QStringList ListEntries(const QString& table);
+QStringList ListEntries(Connection& db, const QString& table);
 // The same, telling whether the read itself succeeded.
-bool ReadListEntries(const QString& table, QStringList* entries);
-bool ListEntryExists(const QString& table, const QString& entry);
-bool InsertListEntry(const QString& table, const QString& entry);
-bool UpdateListEntry(const QString& table, const QString& oldEntry, const QString& entry);
-bool DeleteListEntry(const QString& table, const QString& entry);
+bool ReadListEntries(Connection& db, const QString& table, QStringList* entries);
+bool ListEntryExists(Connection& db, const QString& table, const QString& entry);
+bool InsertListEntry(Connection& db, const QString& table, const QString& entry);
+bool UpdateListEntry(Connection& db, const QString& table, const QString& oldEntry, const QString& entry);
+bool DeleteListEntry(Connection& db, const QString& table, const QString& entry);
 
 struct Item {
   QString code;
@@ -61,15 +63,15 @@ struct Item {
   QString unit;
 };
 
-std::optional<Item> FindItem(const QString& code);
-bool ItemExists(const QString& code);
-bool InsertItem(const Item& item);
-bool UpdateItem(const QString& oldCode, const Item& item);
-bool DeleteItem(const QString& code);
+std::optional<Item> FindItem(Connection& db, const QString& code);
+bool ItemExists(Connection& db, const QString& code);
+bool InsertItem(Connection& db, const Item& item);
+bool UpdateItem(Connection& db, const QString& oldCode, const Item& item);
+bool DeleteItem(Connection& db, const QString& code);
 
 // Catalogue listings for the item grids: each row holds 编码, 名称,
 // 规格型号, 计量单位, 类别 at positions 0 to 4, in entry order.
 enum class ItemsWhere { All, Category, NameContains };
-bool ListItems(ItemsWhere where, const QString& value, const RecordVisitor& visit);
+bool ListItems(Connection& db, ItemsWhere where, const QString& value, const RecordVisitor& visit);
 
 }  // namespace store

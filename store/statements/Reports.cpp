@@ -21,13 +21,13 @@ QString EstimatedIssueValue() {
 
 }  // namespace
 
-bool StockValueByCategory(const RecordVisitor& visit) {
-  return ReadRows(QStringLiteral("select i.类别,i.编码,i.名称,i.规格型号,i.计量单位,s.数量,s.金额 "
+bool StockValueByCategory(Connection& db, const RecordVisitor& visit) {
+  return ReadRows(db, QStringLiteral("select i.类别,i.编码,i.名称,i.规格型号,i.计量单位,s.数量,s.金额 "
                                  "from 库存记录 s join 物品编码 i on i.编码=s.物品编码 order by i.类别,i.编码"),
                   {}, visit);
 }
 
-bool IssueTotals(IssueGrouping grouping, const IssueFilter& filter, const RecordVisitor& visit) {
+bool IssueTotals(Connection& db, IssueGrouping grouping, const IssueFilter& filter, const RecordVisitor& visit) {
   QString groups;
   switch (grouping) {
     case IssueGrouping::Department: groups = QStringLiteral("o.领用部门,''"); break;
@@ -55,7 +55,7 @@ bool IssueTotals(IssueGrouping grouping, const IssueFilter& filter, const Record
                           "join 物品编码 i on i.编码=o.物品编码 left join 库存记录 s on s.物品编码=o.物品编码 "
                           "where %4 group by %5 order by %5")
                           .arg(groups, IssueValue(), EstimatedIssueValue(), where, by);
-  return ReadRows(sql, values, visit);
+  return ReadRows(db, sql, values, visit);
 }
 
 namespace {
@@ -97,7 +97,7 @@ QString FlowColumns(const FlowPart& p, QVariantList* values, const QString& star
 
 }  // namespace
 
-bool StockFlow(const QDate& from, const QDate& to, const RecordVisitor& visit) {
+bool StockFlow(Connection& db, const QDate& from, const QDate& to, const RecordVisitor& visit) {
   const QString start = DayStart(from), end = DayEnd(to);
   const FlowPart parts[] = {
       {QStringLiteral("入库记录"), QStringLiteral("物品编码"), QStringLiteral("入库日期"), QStringLiteral("数量"),
@@ -129,7 +129,7 @@ bool StockFlow(const QDate& from, const QDate& to, const RecordVisitor& visit) {
                                      "join 物品编码 i on i.编码=m.编码 "
                                      "group by i.编码,i.类别,i.名称,i.规格型号,i.计量单位 order by i.编码")
                           .arg(totals.join(QLatin1Char(',')), selects.join(QStringLiteral(" union all ")));
-  return ReadRows(sql, values, visit);
+  return ReadRows(db, sql, values, visit);
 }
 
 QList<QDate> MonthsOf(const QDate& from, const QDate& to) {
@@ -138,7 +138,7 @@ QList<QDate> MonthsOf(const QDate& from, const QDate& to) {
   return months;
 }
 
-bool MonthlyValues(const QDate& from, const QDate& to, const RecordVisitor& visit) {
+bool MonthlyValues(Connection& db, const QDate& from, const QDate& to, const RecordVisitor& visit) {
   if (QDate(from.year(), from.month(), 1) > to) return true;  // no month in the range
   // The month's place counted from the first month, read from the date's
   // text form ("yyyy-MM-dd ..." on every engine): one step per row, where
@@ -159,7 +159,7 @@ bool MonthlyValues(const QDate& from, const QDate& to, const RecordVisitor& visi
   const QString start = DayStart(from), end = DayEnd(to);
   QVariantList values = bounds;
   values << start << end << start << end << start << end;
-  return ReadRows(sql, values, visit);
+  return ReadRows(db, sql, values, visit);
 }
 
 }  // namespace store

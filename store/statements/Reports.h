@@ -12,9 +12,11 @@
 
 namespace store {
 
+class Connection;
+
 // 类别, 编码, 名称, 规格型号, 计量单位, 数量, 金额 of every ledger row with a
 // catalogue entry, by category then code.
-bool StockValueByCategory(const RecordVisitor& visit);
+bool StockValueByCategory(Connection& db, const RecordVisitor& visit);
 
 enum class IssueGrouping { Department, Person, DepartmentPerson };
 
@@ -26,7 +28,7 @@ struct IssueFilter {
 
 // Per group: 部门, 人员 (empty texts where the grouping leaves them out),
 // 数量, 成本 (stored and estimated), 估算成本 (the estimated part).
-bool IssueTotals(IssueGrouping grouping, const IssueFilter& filter, const RecordVisitor& visit);
+bool IssueTotals(Connection& db, IssueGrouping grouping, const IssueFilter& filter, const RecordVisitor& visit);
 
 // Per item with a movement or a ledger row, by code: 编码, 类别, 名称,
 // 规格型号, 计量单位, 期初数量, 期初金额, 入库数量, 入库金额, 出库数量, 出库金额,
@@ -34,12 +36,12 @@ bool IssueTotals(IssueGrouping grouping, const IssueFilter& filter, const Record
 // range that is estimated), 累计数量, 累计金额 (all movements ever), 账面数量,
 // 账面金额 (the ledger). Issue and sale figures are positive; sales are at
 // their stored unit value.
-bool StockFlow(const QDate& from, const QDate& to, const RecordVisitor& visit);
+bool StockFlow(Connection& db, const QDate& from, const QDate& to, const RecordVisitor& visit);
 
 // The first day of every month from from's month to to's month.
 QList<QDate> MonthsOf(const QDate& from, const QDate& to);
 // Per month with any movement: 月 (index into MonthsOf), 购进金额, 领用金额,
 // 销售金额; by month.
-bool MonthlyValues(const QDate& from, const QDate& to, const RecordVisitor& visit);
+bool MonthlyValues(Connection& db, const QDate& from, const QDate& to, const RecordVisitor& visit);
 
 }  // namespace store

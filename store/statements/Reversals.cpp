@@ -13,7 +13,7 @@ QString TableName(Movement kind) {
   return QStringLiteral("销售记录");
 }
 
-bool ReadBooked(Movement kind, qint64 number, std::optional<Booked>* row) {
+bool ReadBooked(Connection& db, Movement kind, qint64 number, std::optional<Booked>* row) {
   row->reset();
   // Every kind read into the same ten places, so one visitor reads them all.
   QString head;
@@ -32,7 +32,7 @@ bool ReadBooked(Movement kind, qint64 number, std::optional<Booked>* row) {
                           "select %1,t.录入人员,t.录入时间,t.冲销编号,t.冲销原因,"
                           "(select r.编号 from %2 r where r.冲销编号=t.编号) from %2 t where t.编号=?")
                           .arg(head, TableName(kind));
-  return ReadRows(sql, {number}, [&](const Record& r) {
+  return ReadRows(db, sql, {number}, [&](const Record& r) {
     Booked b;
     b.kind = kind;
     b.number = number;
@@ -51,8 +51,8 @@ bool ReadBooked(Movement kind, qint64 number, std::optional<Booked>* row) {
   });
 }
 
-bool SetLedgerValue(const QString& code, double value) {
-  return 数据库连接1.Execute(QStringLiteral("update 库存记录 set 金额=? where 物品编码=?"), {value, code});
+bool SetLedgerValue(Connection& db, const QString& code, double value) {
+  return db.Execute(QStringLiteral("update 库存记录 set 金额=? where 物品编码=?"), {value, code});
 }
 
 }  // namespace store

@@ -10,6 +10,8 @@
 
 namespace store {
 
+class Connection;
+
 struct Booked {
   Movement kind = Movement::StockIn;
   qint64 number = 0;
@@ -27,12 +29,12 @@ struct Booked {
 };
 
 // The row of that number in the movement's table; false when the read failed.
-bool ReadBooked(Movement kind, qint64 number, std::optional<Booked>* row);
+bool ReadBooked(Connection& db, Movement kind, qint64 number, std::optional<Booked>* row);
 
 // The table's name, e.g. "入库记录".
 QString TableName(Movement kind);
 
 // Sets the value of a code's ledger rows outright.
-bool SetLedgerValue(const QString& code, double value);
+bool SetLedgerValue(Connection& db, const QString& code, double value);
 
 }  // namespace store

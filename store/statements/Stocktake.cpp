@@ -16,22 +16,22 @@ Count CountOf(const Record& r) {
           r.IsNull(6) ? QDateTime() : FromDbDateTime(r.Text(6))};
 }
 
-bool ReadCountsWhere(const QString& where, const QVariantList& values, QList<Count>* counts) {
+bool ReadCountsWhere(Connection& db, const QString& where, const QVariantList& values, QList<Count>* counts) {
   counts->clear();
-  return ReadRows(QStringLiteral("select %1 from 盘点记录 %2 order by 编号 desc").arg(kCountColumns, where), values,
+  return ReadRows(db, QStringLiteral("select %1 from 盘点记录 %2 order by 编号 desc").arg(kCountColumns, where), values,
                   [counts](const Record& r) { counts->append(CountOf(r)); });
 }
 
-bool ReadOne(const QString& where, const QVariantList& values, std::optional<Count>* count) {
+bool ReadOne(Connection& db, const QString& where, const QVariantList& values, std::optional<Count>* count) {
   QList<Count> counts;
-  if (!ReadCountsWhere(where, values, &counts)) return false;
+  if (!ReadCountsWhere(db, where, values, &counts)) return false;
   *count = counts.isEmpty() ? std::nullopt : std::optional<Count>(counts.first());
   return true;
 }
 
-bool ReadInteger(const QString& sql, const QVariantList& values, qint64* value) {
+bool ReadInteger(Connection& db, const QString& sql, const QVariantList& values, qint64* value) {
   *value = 0;
-  return ReadRows(sql, values, [value](const Record& r) { *value = r.IsNull(0) ? 0 : r.Integer(0); });
+  return ReadRows(db, sql, values, [value](const Record& r) { *value = r.IsNull(0) ? 0 : r.Integer(0); });
 }
 
 // The purchases a last price may come from: no count's surplus, no
@@ -42,24 +42,24 @@ const QString kPurchases = QStringLiteral(
 
 }  // namespace
 
-bool ReadOpenCount(std::optional<Count>* count) {
-  return ReadOne(QStringLiteral("where 状态=?"), {kCountDraft}, count);
+bool ReadOpenCount(Connection& db, std::optional<Count>* count) {
+  return ReadOne(db, QStringLiteral("where 状态=?"), {kCountDraft}, count);
 }
 
-bool ReadCounts(QList<Count>* counts) { return ReadCountsWhere({}, {}, counts); }
+bool ReadCounts(Connection& db, QList<Count>* counts) { return ReadCountsWhere(db, {}, {}, counts); }
 
-bool ReadCount(qint64 number, std::optional<Count>* count) {
-  return ReadOne(QStringLiteral("where 编号=?"), {number}, count);
+bool ReadCount(Connection& db, qint64 number, std::optional<Count>* count) {
+  return ReadOne(db, QStringLiteral("where 编号=?"), {number}, count);
 }
 
-bool InsertCount(const QDateTime& started, const QString& category, const QString& by, qint64* number) {
+bool InsertCount(Connection& db, const QDateTime& started, const QString& category, const QString& by, qint64* number) {
   qint64 in = 0, out = 0, sale = 0;
-  if (!ReadInteger(QStringLiteral("select max(编号) from 入库记录"), {}, &in) ||
-      !ReadInteger(QStringLiteral("select max(编号) from 出库记录"), {}, &out) ||
-      !ReadInteger(QStringLiteral("select max(编号) from 销售记录"), {}, &sale))
+  if (!ReadInteger(db, QStringLiteral("select max(编号) from 入库记录"), {}, &in) ||
+      !ReadInteger(db, QStringLiteral("select max(编号) from 出库记录"), {}, &out) ||
+      !ReadInteger(db, QStringLiteral("select max(编号) from 销售记录"), {}, &sale))
     return false;
   bool one = false;
-  if (!ReadRows(QStringLiteral("insert into 盘点记录(开始时间,类别,状态,开始人员,入库起点,出库起点,销售起点) "
+  if (!ReadRows(db, QStringLiteral("insert into 盘点记录(开始时间,类别,状态,开始人员,入库起点,出库起点,销售起点) "
                                "values (?,?,?,?,?,?,?) returning 编号"),
                 {Stored(started), category.isEmpty() ? QVariant() : QVariant(category), kCountDraft,
                  by.isEmpty() ? QVariant() : QVariant(by), in, out, sale},
@@ -78,19 +78,19 @@ bool InsertCount(const QDateTime& started, const QString& category, const QStrin
                           "select a.编码,coalesce(b.数量,0),coalesce(b.金额,0) from 物品编码 a "
                           "left join 库存记录 b on b.物品编码=a.编码 %1 order by a.编码")
                           .arg(category.isEmpty() ? QString() : QStringLiteral("where a.类别=?"));
-  if (!ReadRows(sql, category.isEmpty() ? QVariantList{} : QVariantList{category},
+  if (!ReadRows(db, sql, category.isEmpty() ? QVariantList{} : QVariantList{category},
                 [&](const Record& r) { items.append({r.Text(0), r.Integer(1), r.Real(2)}); }))
     return false;
   int line = 0;
   for (const Item& item : items)
-    if (!数据库连接1.Execute(QStringLiteral("insert into 盘点明细(盘点编号,序号,物品编码,账面数量,账面金额) "
+    if (!db.Execute(QStringLiteral("insert into 盘点明细(盘点编号,序号,物品编码,账面数量,账面金额) "
                                             "values (?,?,?,?,?)"),
                              {*number, ++line, item.code, item.quantity, item.value}))
       return false;
   return true;
 }
 
-bool ReadCountLines(qint64 count, QList<CountLine>* lines) {
+bool ReadCountLines(Connection& db, qint64 count, QList<CountLine>* lines) {
   lines->clear();
   const QString sql = QStringLiteral(
                           "select d.序号,d.物品编码,a.类别,a.名称,a.规格型号,a.计量单位,d.账面数量,d.账面金额,"
@@ -101,7 +101,7 @@ bool ReadCountLines(qint64 count, QList<CountLine>* lines) {
                           "left join 入库记录 i on i.编号=d.入库编号 left join 出库记录 o on o.编号=d.出库编号 "
                           "where d.盘点编号=? order by d.序号")
                           .arg(kPurchases);
-  return ReadRows(sql, {count}, [lines](const Record& r) {
+  return ReadRows(db, sql, {count}, [lines](const Record& r) {
     CountLine l;
     l.line = int(r.Integer(0));
     l.code = r.Text(1);
@@ -122,17 +122,17 @@ bool ReadCountLines(qint64 count, QList<CountLine>* lines) {
   });
 }
 
-bool WriteCounted(qint64 count, int line, std::optional<qint64> counted) {
-  return 数据库连接1.Execute(QStringLiteral("update 盘点明细 set 实盘数量=? where 盘点编号=? and 序号=?"),
+bool WriteCounted(Connection& db, qint64 count, int line, std::optional<qint64> counted) {
+  return db.Execute(QStringLiteral("update 盘点明细 set 实盘数量=? where 盘点编号=? and 序号=?"),
                              {counted ? QVariant(*counted) : QVariant(), count, line});
 }
 
 // Two clerks may post the same draft at once on a shared book: a line or a
 // count already closed by the other is not closed again, so the booking
 // that goes with it is rolled back instead of doubling the difference.
-bool WriteLinePosted(qint64 count, int line, qint64 stockIn, qint64 stockOut, const QString& note) {
+bool WriteLinePosted(Connection& db, qint64 count, int line, qint64 stockIn, qint64 stockOut, const QString& note) {
   bool one = false;
-  return ReadRows(QStringLiteral("update 盘点明细 set 入库编号=?,出库编号=?,过账说明=? "
+  return ReadRows(db, QStringLiteral("update 盘点明细 set 入库编号=?,出库编号=?,过账说明=? "
                                  "where 盘点编号=? and 序号=? and 过账说明 is null returning 序号"),
                   {stockIn > 0 ? QVariant(stockIn) : QVariant(), stockOut > 0 ? QVariant(stockOut) : QVariant(), note,
                    count, line},
@@ -140,14 +140,14 @@ bool WriteLinePosted(qint64 count, int line, qint64 stockIn, qint64 stockOut, co
          one;
 }
 
-bool WriteCountPosted(qint64 count, const QString& by, const QDateTime& at) {
+bool WriteCountPosted(Connection& db, qint64 count, const QString& by, const QDateTime& at) {
   bool one = false;
-  return ReadRows(QStringLiteral("update 盘点记录 set 状态=?,过账人员=?,过账时间=? where 编号=? and 状态=? returning 编号"),
+  return ReadRows(db, QStringLiteral("update 盘点记录 set 状态=?,过账人员=?,过账时间=? where 编号=? and 状态=? returning 编号"),
                   {kCountPosted, by, Stored(at), count, kCountDraft}, [&one](const Record&) { one = true; }) &&
          one;
 }
 
-bool ReadMovedCodes(qint64 count, QSet<QString>* codes) {
+bool ReadMovedCodes(Connection& db, qint64 count, QSet<QString>* codes) {
   codes->clear();
   const QString sql = QStringLiteral(
       "select m.物品编码 from 入库记录 m, 盘点记录 c where c.编号=? and m.编号>c.入库起点 "
@@ -156,12 +156,12 @@ bool ReadMovedCodes(qint64 count, QSet<QString>* codes) {
       "and not exists (select 1 from 盘点明细 d where d.出库编号=m.编号) "
       "union select m.物品编码 from 销售记录 m, 盘点记录 c where c.编号=? and m.编号>c.销售起点 "
       "order by 1");
-  return ReadRows(sql, {count, count, count}, [codes](const Record& r) { codes->insert(RemoveSpaces(r.Text(0))); });
+  return ReadRows(db, sql, {count, count, count}, [codes](const Record& r) { codes->insert(RemoveSpaces(r.Text(0))); });
 }
 
-bool ReadLastPurchasePrice(const QString& code, double* price) {
+bool ReadLastPurchasePrice(Connection& db, const QString& code, double* price) {
   *price = 0;
-  return ReadRows(QStringLiteral("select r.价格 from 入库记录 r where r.物品编码=? and %1 order by r.编号 desc limit 1")
+  return ReadRows(db, QStringLiteral("select r.价格 from 入库记录 r where r.物品编码=? and %1 order by r.编号 desc limit 1")
                       .arg(kPurchases),
                   {code}, [price](const Record& r) { *price = r.Real(0); });
 }

@@ -10,6 +10,8 @@
 
 namespace store {
 
+class Connection;
+
 inline const QString kCountDraft = QStringLiteral("草稿");
 inline const QString kCountPosted = QStringLiteral("已过账");
 
@@ -36,29 +38,29 @@ struct CountLine {
 };
 
 // The open count, if any.
-bool ReadOpenCount(std::optional<Count>* count);
+bool ReadOpenCount(Connection& db, std::optional<Count>* count);
 // Every count, newest first.
-bool ReadCounts(QList<Count>* counts);
-bool ReadCount(qint64 number, std::optional<Count>* count);
+bool ReadCounts(Connection& db, QList<Count>* counts);
+bool ReadCount(Connection& db, qint64 number, std::optional<Count>* count);
 
 // Inside the caller's transaction: a new draft with one line per item of the
 // category (all items when empty) and its ledger figures now. Refused while
 // another count is open.
-bool InsertCount(const QDateTime& started, const QString& category, const QString& by, qint64* number);
+bool InsertCount(Connection& db, const QDateTime& started, const QString& category, const QString& by, qint64* number);
 // The lines in their order, with the catalogue texts.
-bool ReadCountLines(qint64 count, QList<CountLine>* lines);
+bool ReadCountLines(Connection& db, qint64 count, QList<CountLine>* lines);
 // Writes the counted quantity of one line (null: not counted).
-bool WriteCounted(qint64 count, int line, std::optional<qint64> counted);
+bool WriteCounted(Connection& db, qint64 count, int line, std::optional<qint64> counted);
 // What posting did with a line.
-bool WriteLinePosted(qint64 count, int line, qint64 stockIn, qint64 stockOut, const QString& note);
-bool WriteCountPosted(qint64 count, const QString& by, const QDateTime& at);
+bool WriteLinePosted(Connection& db, qint64 count, int line, qint64 stockIn, qint64 stockOut, const QString& note);
+bool WriteCountPosted(Connection& db, qint64 count, const QString& by, const QDateTime& at);
 
 // The codes of the count that were booked after it began, leaving out the
 // count's own bookings.
-bool ReadMovedCodes(qint64 count, QSet<QString>* codes);
+bool ReadMovedCodes(Connection& db, qint64 count, QSet<QString>* codes);
 // The price of the code's last purchase that is neither a count's surplus
 // nor a reversal; 0 without one.
-bool ReadLastPurchasePrice(const QString& code, double* price);
+bool ReadLastPurchasePrice(Connection& db, const QString& code, double* price);
 
 // A filter condition for the query listings: the movement row's number is
 // none a count booked. column: "入库记录.编号" or "出库记录.编号".

@@ -21,13 +21,18 @@
 
 namespace testing_support {
 
+store::Connection& Db() {
+  static store::Connection connection;
+  return connection;
+}
+
 Session& TestSession() {
-  static Session session;
+  static Session session(Db());
   return session;
 }
 
 void ClearSession() {
-  TestSession() = Session();
+  TestSession() = Session(Db());
 }
 
 QString NewBookLocation(const QTemporaryDir& dir, const QString& name) {
@@ -49,25 +54,22 @@ Book::Book() {
   const QString problem = store::CreateBook(
       Path(), {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")});
   if (!problem.isEmpty()) qFatal("fixture book: %s", qPrintable(problem));
-  const QString opened = store::数据库连接1.Open(Path());
+  const QString opened = Db().Open(Path());
   if (!opened.isEmpty()) qFatal("fixture open: %s", qPrintable(opened));
 }
 
-Book::~Book() {
-  store::记录集1.Close();
-  store::数据库连接1.Close();
-}
+Book::~Book() { Db().Close(); }
 
 QString Book::Path() const { return location_; }
 
 void Book::Exec(const QString& sql, const QVariantList& params) {
-  if (!store::数据库连接1.Execute(sql, params))
-    QFAIL(qPrintable(QStringLiteral("fixture statement refused: ") + store::数据库连接1.LastError()));
+  if (!Db().Execute(sql, params))
+    QFAIL(qPrintable(QStringLiteral("fixture statement refused: ") + Db().LastError()));
 }
 
 QString Book::Value(const QString& sql, const QVariantList& params) {
-  store::ResultSet rs(store::数据库连接1);
-  if (!rs.Open(sql, params)) qWarning("fixture query failed: %s", qPrintable(store::数据库连接1.LastError()));
+  store::ResultSet rs(Db());
+  if (!rs.Open(sql, params)) qWarning("fixture query failed: %s", qPrintable(Db().LastError()));
   rs.MoveFirst();
   return rs.Eof() ? QString() : rs.Text(0);
 }
@@ -206,7 +208,7 @@ QStringList RowTexts(const ui::Grid* grid, int row) {
 
 QStringList LoggedActions() {
   QStringList out;
-  if (!store::ReadLog({}, [&out](const store::LogEntry& e) { out.prepend(e.action + QStringLiteral(" by ") + e.user); }))
+  if (!store::ReadLog(Db(), {}, [&out](const store::LogEntry& e) { out.prepend(e.action + QStringLiteral(" by ") + e.user); }))
     out << QStringLiteral("（日志读不出来）");
   return out;
 }

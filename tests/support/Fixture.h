@@ -19,8 +19,11 @@
 
 namespace testing_support {
 
-// The session the test program's windows share, standing in for the one
-// start-up makes for a run.
+// The connection the fixture's book is opened on, standing in for the one
+// start-up opens for a run; a test of several desks opens more of its own.
+store::Connection& Db();
+// The session the test program's windows share, on Db(), standing in for
+// the one start-up makes for a run.
 Session& TestSession();
 // Nobody signed in, no tries, nothing remembered.
 void ClearSession();
@@ -29,9 +32,9 @@ void ClearSession();
 // database on the test server when the program tests the server engine.
 QString NewBookLocation(const QTemporaryDir& dir, const QString& name);
 
-// A new book (schema, first user admin/admin in 办公室) opened as the
-// program-wide connection, with the program directory pointing at it; on
-// the test server when the program tests the server engine.
+// A new book (schema, first user admin/admin in 办公室) opened on Db(),
+// with the program directory pointing at it; on the test server when the
+// program tests the server engine.
 class Book {
  public:
   Book();
