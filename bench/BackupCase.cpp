@@ -1,27 +1,29 @@
 #include "bench/BackupCase.h"
 
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <sqlite3.h>
 
 #include "bench/Harness.h"
-#include "shell/BackupWindow.h"
 #include "booking/Session.h"
+#include "shell/BackupWindow.h"
 #include "store/book/Database.h"
+#include "store/book/Schema.h"
 #include "store/engine/PgEngine.h"
 #include "store/transfer/ServerDump.h"
-#include "store/book/Schema.h"
 
 namespace bench {
 
 namespace {
 
 void Exec(sqlite3* db, const char* sql) {
-  if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) qFatal("bench: %s: %s", sql, sqlite3_errmsg(db));
+  if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+    qFatal("bench: %s: %s", sql, sqlite3_errmsg(db));
 }
 
 // The bare engine: one backup step for the whole book on a connection with
@@ -29,12 +31,13 @@ void Exec(sqlite3* db, const char* sql) {
 double BareMs(const QString& book, const QString& target, bool check) {
   sqlite3* source = nullptr;
   sqlite3* copy = nullptr;
-  if (sqlite3_open_v2(QFile::encodeName(book).constData(), &source, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+  if (sqlite3_open_v2(QFile::encodeName(book).constData(), &source, SQLITE_OPEN_READWRITE, nullptr) !=
+      SQLITE_OK)
     qFatal("bench: cannot open the book");
   Exec(source, "pragma journal_mode=wal; pragma synchronous=full; pragma busy_timeout=2000;");
   const double start = NowMs();
-  if (sqlite3_open_v2(QFile::encodeName(target).constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                      nullptr) != SQLITE_OK)
+  if (sqlite3_open_v2(QFile::encodeName(target).constData(), &copy,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
     qFatal("bench: cannot make the copy");
   sqlite3_backup* backup = sqlite3_backup_init(copy, "main", source, "main");
   if (!backup || sqlite3_backup_step(backup, -1) != SQLITE_DONE || sqlite3_backup_finish(backup) != SQLITE_OK)
@@ -76,7 +79,9 @@ class CopyScenario : public Scenario {
 
 class BackupWindowScenario : public CopyScenario {
  public:
-  explicit BackupWindowScenario(store::Connection& book) : CopyScenario(book) { window_.编辑框文件夹->setText(dir_.path()); }
+  explicit BackupWindowScenario(store::Connection& book) : CopyScenario(book) {
+    window_.编辑框文件夹->setText(dir_.path());
+  }
   void Run() override {
     window_.按钮备份->click();
     if (QDir(dir_.path()).entryList(QDir::Files).size() != 1) qFatal("bench: no checked copy");
@@ -96,7 +101,9 @@ class BackupWindowScenario : public CopyScenario {
 // against a bare pg_dump of the same database in the same format.
 class ServerBackupScenario : public Scenario {
  public:
-  explicit ServerBackupScenario(store::Connection& book) : Scenario(book) { window_.编辑框文件夹->setText(dir_.path()); }
+  explicit ServerBackupScenario(store::Connection& book) : Scenario(book) {
+    window_.编辑框文件夹->setText(dir_.path());
+  }
   void Prepare() override { Clear(); }
   void Run() override {
     window_.按钮备份->click();
@@ -110,8 +117,9 @@ class ServerBackupScenario : public Scenario {
     QProcess dump;
     dump.setProcessEnvironment(store::ToolEnvironment(address, store::ServerPassword()));
     const double start = NowMs();
-    dump.start(tools.dump, {QStringLiteral("-Fc"), QStringLiteral("-f"), dir_.filePath(QStringLiteral("bare.dump")),
-                            QStringLiteral("--dbname=") + address.withoutPassword});
+    dump.start(tools.dump,
+               {QStringLiteral("-Fc"), QStringLiteral("-f"), dir_.filePath(QStringLiteral("bare.dump")),
+                QStringLiteral("--dbname=") + address.withoutPassword});
     if (!dump.waitForFinished(-1) || dump.exitCode() != 0) qFatal("bench: bare pg_dump failed");
     const double ms = NowMs() - start;
     Clear();
@@ -129,8 +137,14 @@ class ServerBackupScenario : public Scenario {
 
 }  // namespace
 
-std::unique_ptr<Scenario> MakeServerBackupScenario(store::Connection& book) { return std::make_unique<ServerBackupScenario>(book); }
-std::unique_ptr<Scenario> MakeCopyScenario(store::Connection& book) { return std::make_unique<CopyScenario>(book); }
-std::unique_ptr<Scenario> MakeBackupWindowScenario(store::Connection& book) { return std::make_unique<BackupWindowScenario>(book); }
+std::unique_ptr<Scenario> MakeServerBackupScenario(store::Connection& book) {
+  return std::make_unique<ServerBackupScenario>(book);
+}
+std::unique_ptr<Scenario> MakeCopyScenario(store::Connection& book) {
+  return std::make_unique<CopyScenario>(book);
+}
+std::unique_ptr<Scenario> MakeBackupWindowScenario(store::Connection& book) {
+  return std::make_unique<BackupWindowScenario>(book);
+}
 
 }  // namespace bench

@@ -1,17 +1,22 @@
 #include "bench/Cases.h"
 
-#include <QAction>
-#include <QDir>
-#include <QFileDialog>
-#include <QTemporaryDir>
-
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include "bench/BackupCase.h"
+#include "bench/ExportFloors.h"
+#include "bench/Harness.h"
+#include "bench/ImportCase.h"
+#include "bench/ReportCases.h"
+#include "booking/Session.h"
 #include "movements/SalesWindow.h"
 #include "movements/StockInWindow.h"
 #include "movements/StockOutWindow.h"
@@ -21,13 +26,7 @@
 #include "queries/StockOutQueryWindow.h"
 #include "reference/ItemCatalogueWindow.h"
 #include "reference/ItemPickerWindow.h"
-#include "booking/Session.h"
 #include "store/book/Database.h"
-#include "bench/BackupCase.h"
-#include "bench/ExportFloors.h"
-#include "bench/ImportCase.h"
-#include "bench/Harness.h"
-#include "bench/ReportCases.h"
 #include "ui/GridMenu.h"
 #include "ui/Program.h"
 
@@ -42,7 +41,9 @@ T* Child(QWidget* window, const char* name) {
   return found;
 }
 
-void Press(QWidget* window, const char* name) { Child<QAbstractButton>(window, name)->click(); }
+void Press(QWidget* window, const char* name) {
+  Child<QAbstractButton>(window, name)->click();
+}
 
 // The last month of the book and one busy item.
 const QDate kMonthStart(2025, 12, 1);
@@ -95,7 +96,9 @@ class CurrentStockScenario : public Scenario {
 
 class PickerScenario : public Scenario {
  public:
-  explicit PickerScenario(store::Connection& book) : Scenario(book) { Child<QLineEdit>(&window_, "编辑框物品查名")->setText(QStringLiteral("笔")); }
+  explicit PickerScenario(store::Connection& book) : Scenario(book) {
+    Child<QLineEdit>(&window_, "编辑框物品查名")->setText(QStringLiteral("笔"));
+  }
   void Run() override { Press(&window_, "按钮查询"); }
 
  private:
@@ -116,7 +119,8 @@ QStringList StockedCodes(store::Connection& book, int count) {
   QStringList codes;
   store::ResultSet stocked(book);
   stocked.Open(QStringLiteral("select 物品编码 from 库存记录 where 数量 >= 20 order by 物品编码"));
-  for (stocked.MoveFirst(); !stocked.Eof() && codes.size() < count; stocked.MoveNext()) codes << stocked.Text(0);
+  for (stocked.MoveFirst(); !stocked.Eof() && codes.size() < count; stocked.MoveNext())
+    codes << stocked.Text(0);
   while (!codes.isEmpty() && codes.size() < count) codes << codes[codes.size() % codes.size()];
   return codes;
 }
@@ -127,7 +131,10 @@ template <class Window>
 class SaveScenario : public Scenario {
  public:
   SaveScenario(store::Connection& book, const char* codeBox, QList<std::pair<const char*, QString>> fields)
-      : Scenario(book), codeBox_(codeBox), fields_(std::move(fields)), codes_(StockedCodes(book, kBatchRows)) {}
+      : Scenario(book),
+        codeBox_(codeBox),
+        fields_(std::move(fields)),
+        codes_(StockedCodes(book, kBatchRows)) {}
   void Prepare() override {
     for (const QString& code : codes_) {
       Child<QLineEdit>(&window_, codeBox_)->setText(code);
@@ -196,27 +203,32 @@ class ExportScenario : public Scenario {
 // the indexes shaped for them serve.
 template <class Window>
 void AddQueryCases(std::vector<Case>& cases, const QString& title, const QString& partner, bool person) {
-  const std::pair<Filter, QString> filters[] = {
-      {Filter::None, QStringLiteral("all")}, {Filter::Month, QStringLiteral("month")},
-      {Filter::Code, QStringLiteral("code")}};
+  const std::pair<Filter, QString> filters[] = {{Filter::None, QStringLiteral("all")},
+                                                {Filter::Month, QStringLiteral("month")},
+                                                {Filter::Code, QStringLiteral("code")}};
   for (bool summary : {false, true})
     for (const auto& [filter, label] : filters)
       cases.push_back({title + (summary ? QStringLiteral(" summary ") : QStringLiteral(" detail ")) + label,
-                       Kind::Listing,
-                       [summary, filter = filter](store::Connection& book) { return std::make_unique<QueryScenario<Window>>(book, summary, filter); }});
-  cases.push_back({title + QStringLiteral(" summary ") + partner, Kind::Listing,
-                   [](store::Connection& book) { return std::make_unique<QueryScenario<Window>>(book, true, Filter::Partner); }});
+                       Kind::Listing, [summary, filter = filter](store::Connection& book) {
+                         return std::make_unique<QueryScenario<Window>>(book, summary, filter);
+                       }});
+  cases.push_back({title + QStringLiteral(" summary ") + partner, Kind::Listing, [](store::Connection& book) {
+                     return std::make_unique<QueryScenario<Window>>(book, true, Filter::Partner);
+                   }});
   if (person)
-    cases.push_back({title + QStringLiteral(" summary person"), Kind::Listing,
-                     [](store::Connection& book) { return std::make_unique<QueryScenario<Window>>(book, true, Filter::Person); }});
+    cases.push_back({title + QStringLiteral(" summary person"), Kind::Listing, [](store::Connection& book) {
+                       return std::make_unique<QueryScenario<Window>>(book, true, Filter::Person);
+                     }});
 }
 
 }  // namespace
 
 std::vector<Case> AllCases() {
   std::vector<Case> cases;
-  AddQueryCases<StockInQueryWindow>(cases, QStringLiteral("stock-in query"), QStringLiteral("supplier"), true);
-  AddQueryCases<StockOutQueryWindow>(cases, QStringLiteral("stock-out query"), QStringLiteral("department"), true);
+  AddQueryCases<StockInQueryWindow>(cases, QStringLiteral("stock-in query"), QStringLiteral("supplier"),
+                                    true);
+  AddQueryCases<StockOutQueryWindow>(cases, QStringLiteral("stock-out query"), QStringLiteral("department"),
+                                     true);
   AddQueryCases<SalesQueryWindow>(cases, QStringLiteral("sales query"), QStringLiteral("department"), false);
   cases.push_back({QStringLiteral("current stock, all categories"), Kind::Listing,
                    [](store::Connection& book) { return std::make_unique<CurrentStockScenario>(book); }});
@@ -225,29 +237,34 @@ std::vector<Case> AllCases() {
   cases.push_back({QStringLiteral("catalogue, show all"), Kind::Listing,
                    [](store::Connection& book) { return std::make_unique<CatalogueScenario>(book); }});
   cases.push_back({QStringLiteral("stock-in save, 1000 rows"), Kind::Save, [](store::Connection& book) {
-                     return std::make_unique<SaveScenario<StockInWindow>>(book, 
-                         "编辑框编码_入库", QList<std::pair<const char*, QString>>{
-                                               {"编辑框价格", QStringLiteral("2.5")}, {"编辑框数量", QStringLiteral("3")}});
+                     return std::make_unique<SaveScenario<StockInWindow>>(
+                         book, "编辑框编码_入库",
+                         QList<std::pair<const char*, QString>>{{"编辑框价格", QStringLiteral("2.5")},
+                                                                {"编辑框数量", QStringLiteral("3")}});
                    }});
   cases.push_back({QStringLiteral("stock-out save, 1000 rows"), Kind::Save, [](store::Connection& book) {
-                     return std::make_unique<SaveScenario<StockOutWindow>>(book, 
-                         "编辑框编码_出库", QList<std::pair<const char*, QString>>{{"编辑框数量", QStringLiteral("1")}});
+                     return std::make_unique<SaveScenario<StockOutWindow>>(
+                         book, "编辑框编码_出库",
+                         QList<std::pair<const char*, QString>>{{"编辑框数量", QStringLiteral("1")}});
                    }});
   cases.push_back({QStringLiteral("sales save, 1000 rows"), Kind::Save, [](store::Connection& book) {
-                     return std::make_unique<SaveScenario<SalesWindow>>(book, 
-                         "编辑框编码_销售", QList<std::pair<const char*, QString>>{
-                                               {"编辑框数量", QStringLiteral("1")}, {"编辑框金额", QStringLiteral("10")}});
+                     return std::make_unique<SaveScenario<SalesWindow>>(
+                         book, "编辑框编码_销售",
+                         QList<std::pair<const char*, QString>>{{"编辑框数量", QStringLiteral("1")},
+                                                                {"编辑框金额", QStringLiteral("10")}});
                    }});
   cases.push_back({QStringLiteral("export stock-in detail all to xlsx"), Kind::Export,
                    [](store::Connection& book) { return std::make_unique<ExportScenario>(book, true); }});
   cases.push_back({QStringLiteral("export stock-in detail all to csv"), Kind::Export,
                    [](store::Connection& book) { return std::make_unique<ExportScenario>(book, false); }});
-  cases.push_back({QStringLiteral("backup copy, large book"), Kind::Copy, [](store::Connection& book) { return MakeCopyScenario(book); }});
+  cases.push_back({QStringLiteral("backup copy, large book"), Kind::Copy,
+                   [](store::Connection& book) { return MakeCopyScenario(book); }});
   cases.push_back({QStringLiteral("backup window, copy and its check"), Kind::Copy,
                    [](store::Connection& book) { return MakeBackupWindowScenario(book); }});
   cases.push_back({QStringLiteral("server backup window, pg_dump and its check"), Kind::ServerCopy,
                    [](store::Connection& book) { return MakeServerBackupScenario(book); }});
-  cases.push_back({QStringLiteral("csv import, 10000 items"), Kind::Import, [](store::Connection& book) { return MakeImportScenario(book); }});
+  cases.push_back({QStringLiteral("csv import, 10000 items"), Kind::Import,
+                   [](store::Connection& book) { return MakeImportScenario(book); }});
   AddReportCases(cases);
   return cases;
 }

@@ -1,11 +1,12 @@
 #include "bench/ExportFloors.h"
 
+#include <xlsxwriter.h>
+
 #include <QFile>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
-#include <xlsxwriter.h>
 
 #include "bench/Harness.h"
 #include "ui/CellText.h"
@@ -114,25 +115,34 @@ double XlsxFloorMs(const ReadyCells& r, const QString& path) {
     }
     numbers.push_back(format);
   }
-  for (int c = 0; c < r.columns; ++c) worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), r.widths[size_t(c)], nullptr);
+  for (int c = 0; c < r.columns; ++c)
+    worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), r.widths[size_t(c)], nullptr);
   worksheet_freeze_panes(sheet, 3, 0);
   worksheet_set_row(sheet, 0, 22, nullptr);
   worksheet_write_string(sheet, 0, 0, r.head[0].c_str(), title);
   worksheet_write_string(sheet, 1, 0, r.head[1].c_str(), nullptr);
-  for (int c = 0; c < r.columns; ++c) worksheet_write_string(sheet, 2, lxw_col_t(c), r.head[size_t(c) + 2].c_str(), header);
+  for (int c = 0; c < r.columns; ++c)
+    worksheet_write_string(sheet, 2, lxw_col_t(c), r.head[size_t(c) + 2].c_str(), header);
   const size_t columns = size_t(r.columns);
   for (size_t i = 0; i < r.cells.size(); ++i) {
     const Cell& cell = r.cells[i];
     const auto row = lxw_row_t(i / columns + 3);
     const auto col = lxw_col_t(i % columns);
     switch (cell.kind) {
-      case Cell::Number: worksheet_write_number(sheet, row, col, cell.number, numbers[col]); break;
-      case Cell::Date: worksheet_write_datetime(sheet, row, col, const_cast<lxw_datetime*>(&cell.when), date); break;
+      case Cell::Number:
+        worksheet_write_number(sheet, row, col, cell.number, numbers[col]);
+        break;
+      case Cell::Date:
+        worksheet_write_datetime(sheet, row, col, const_cast<lxw_datetime*>(&cell.when), date);
+        break;
       case Cell::DateTime:
         worksheet_write_datetime(sheet, row, col, const_cast<lxw_datetime*>(&cell.when), dateTime);
         break;
-      case Cell::Text: worksheet_write_string(sheet, row, col, r.arena.data() + cell.text, nullptr); break;
-      case Cell::Blank: break;
+      case Cell::Text:
+        worksheet_write_string(sheet, row, col, r.arena.data() + cell.text, nullptr);
+        break;
+      case Cell::Blank:
+        break;
     }
   }
   workbook_close(book);
@@ -168,8 +178,12 @@ long StatusKb(const char* field) {
 }
 }  // namespace
 
-long CurrentRssKb() { return StatusKb("VmRSS:"); }
-long PeakSinceResetKb() { return StatusKb("VmHWM:"); }
+long CurrentRssKb() {
+  return StatusKb("VmRSS:");
+}
+long PeakSinceResetKb() {
+  return StatusKb("VmHWM:");
+}
 
 void ResetPeak() {
   // Writing 5 resets the peak resident size the kernel keeps for the process.

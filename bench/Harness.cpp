@@ -1,27 +1,30 @@
 #include "bench/Harness.h"
 
+#include <sqlite3.h>
+#include <sys/resource.h>
+
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <sqlite3.h>
-#include <sys/resource.h>
-
-#include <QFile>
 
 #include "store/book/Database.h"
-#include "store/engine/SqliteEngine.h"
 #include "store/book/UpgradeIndexes.h"
+#include "store/engine/SqliteEngine.h"
 
 namespace bench {
 
 Recorder::Recorder(store::Connection& book) : book_(book) {
-  book_.SetObserver(
-      [this](const QString& sql, const QVariantList& params) { statements_.push_back({sql, params}); });
+  book_.SetObserver([this](const QString& sql, const QVariantList& params) {
+    statements_.push_back({sql, params});
+  });
 }
 
-Recorder::~Recorder() { book_.SetObserver(nullptr); }
+Recorder::~Recorder() {
+  book_.SetObserver(nullptr);
+}
 
 double ReplayMs(const QString& bookPath, const std::vector<Statement>& statements) {
   sqlite3* db = nullptr;
@@ -45,7 +48,8 @@ double ReplayMs(const QString& bookPath, const std::vector<Statement>& statement
   for (size_t i = 0; i < statements.size() && failed.isEmpty(); ++i) {
     sqlite3_stmt*& statement = prepared[texts[i]];
     int rc = SQLITE_OK;
-    if (!statement) rc = sqlite3_prepare_v2(db, texts[i].constData(), int(texts[i].size()), &statement, nullptr);
+    if (!statement)
+      rc = sqlite3_prepare_v2(db, texts[i].constData(), int(texts[i].size()), &statement, nullptr);
     // Bound as the program's engine binds: an empty reversal number bound as
     // text instead of null would trip its unique index on every later row.
     for (int p = 0; rc == SQLITE_OK && p < statements[i].params.size(); ++p)
@@ -61,7 +65,8 @@ double ReplayMs(const QString& bookPath, const std::vector<Statement>& statement
       sqlite3_clear_bindings(statement);
     }
     // A statement the floor could not run is work it did not do.
-    if (rc != SQLITE_DONE) failed = QStringLiteral("%1: %2").arg(statements[i].sql, QString::fromUtf8(sqlite3_errmsg(db)));
+    if (rc != SQLITE_DONE)
+      failed = QStringLiteral("%1: %2").arg(statements[i].sql, QString::fromUtf8(sqlite3_errmsg(db)));
   }
   const double elapsed = NowMs() - start;
   for (sqlite3_stmt* statement : std::as_const(prepared)) sqlite3_finalize(statement);
@@ -109,7 +114,8 @@ qint64 UsedBytes(const QString& book) {
   const char* pragmas[] = {"pragma page_count", "pragma freelist_count", "pragma page_size"};
   for (int i = 0; i < 3; ++i) {
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, pragmas[i], -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+    if (sqlite3_prepare_v2(db, pragmas[i], -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
       values[i] = sqlite3_column_int64(statement, 0);
     sqlite3_finalize(statement);
   }

@@ -1,16 +1,17 @@
 #include "bench/ImportCase.h"
 
+#include <sqlite3.h>
+
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <sqlite3.h>
 
 #include "bench/Harness.h"
 #include "booking/Csv.h"
-#include "reference/ImportWindow.h"
 #include "booking/Session.h"
+#include "reference/ImportWindow.h"
 #include "store/book/Database.h"
 #include "store/book/Schema.h"
 
@@ -40,7 +41,8 @@ class ImportScenario : public Scenario {
     window_.reset();
     session_.Book().Close();
     const QString book = dir_.filePath(QStringLiteral("book-%1.mdb").arg(++serial_));
-    if (!store::CreateBook(book, {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")}).isEmpty() ||
+    if (!store::CreateBook(book, {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")})
+             .isEmpty() ||
         !session_.Book().Open(book).isEmpty() ||
         !session_.Book().Execute(QStringLiteral("insert into 物品类别(内容) values ('办公用品')")))
       qFatal("bench: no fresh book");
@@ -54,17 +56,19 @@ class ImportScenario : public Scenario {
   // The same rows through one prepared insert in one transaction.
   std::optional<double> FloorMs() override {
     const QString book = dir_.filePath(QStringLiteral("floor-%1.mdb").arg(serial_));
-    if (!store::CreateBook(book, {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")}).isEmpty())
+    if (!store::CreateBook(book, {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")})
+             .isEmpty())
       qFatal("bench: no floor book");
     const QList<QStringList> records = ItemRecords();
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(book).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(QFile::encodeName(book).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
+        SQLITE_OK)
       qFatal("bench: cannot open the floor book");
     const double start = NowMs();
     sqlite3_exec(db, "pragma journal_mode=wal; pragma synchronous=full; begin", nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "insert into 物品编码(编码,类别,名称,规格型号,计量单位) values (?,?,?,?,?)", -1, &insert,
-                       nullptr);
+    sqlite3_prepare_v2(db, "insert into 物品编码(编码,类别,名称,规格型号,计量单位) values (?,?,?,?,?)", -1,
+                       &insert, nullptr);
     for (qsizetype r = 1; r < records.size(); ++r) {
       for (int c = 0; c < 5; ++c) {
         const QByteArray text = records[r][c].toUtf8();
@@ -89,6 +93,8 @@ class ImportScenario : public Scenario {
 
 }  // namespace
 
-std::unique_ptr<Scenario> MakeImportScenario(store::Connection& book) { return std::make_unique<ImportScenario>(book); }
+std::unique_ptr<Scenario> MakeImportScenario(store::Connection& book) {
+  return std::make_unique<ImportScenario>(book);
+}
 
 }  // namespace bench

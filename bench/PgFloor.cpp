@@ -1,8 +1,9 @@
 #include "bench/PgFloor.h"
 
+#include <libpq-fe.h>
+
 #include <cstdio>
 #include <cstdlib>
-#include <libpq-fe.h>
 
 #include "store/engine/PgEngine.h"
 #include "store/engine/TextForms.h"
@@ -27,19 +28,20 @@ double ReplayPgMs(const QString& url, const std::vector<Statement>& statements) 
     int marks = 0;
     ready[i].sql = store::PgEngine::Numbered(statements[i].sql, &marks);
     for (const QVariant& value : statements[i].params)
-      ready[i].values.push_back(value.isNull()                               ? QByteArray()
-                                : value.typeId() == QMetaType::QDateTime ? store::DbDateTime(value.toDateTime()).toUtf8()
-                                                                         : value.toString().toUtf8());
+      ready[i].values.push_back(value.isNull() ? QByteArray()
+                                : value.typeId() == QMetaType::QDateTime
+                                    ? store::DbDateTime(value.toDateTime()).toUtf8()
+                                    : value.toString().toUtf8());
     for (size_t v = 0; v < ready[i].values.size(); ++v)
-      ready[i].pointers.push_back(statements[i].params[qsizetype(v)].isNull() ? nullptr
-                                                                             : ready[i].values[v].constData());
+      ready[i].pointers.push_back(
+          statements[i].params[qsizetype(v)].isNull() ? nullptr : ready[i].values[v].constData());
   }
   const double start = NowMs();
   size_t sink = 0;
   QByteArray failed;
   for (const Ready& r : ready) {
-    PGresult* result = PQexecParams(conn, r.sql.constData(), int(r.pointers.size()), nullptr, r.pointers.data(),
-                                    nullptr, nullptr, 0);
+    PGresult* result = PQexecParams(conn, r.sql.constData(), int(r.pointers.size()), nullptr,
+                                    r.pointers.data(), nullptr, nullptr, 0);
     const ExecStatusType status = PQresultStatus(result);
     // A statement the floor could not run is work it did not do.
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {

@@ -17,9 +17,9 @@
 #include "bench/PgFloor.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
-#include "store/transfer/BookConversion.h"
 #include "store/book/Database.h"
 #include "store/book/Paths.h"
+#include "store/transfer/BookConversion.h"
 #include "ui/Look.h"
 #include "ui/Message.h"
 #include "ui/Program.h"
@@ -27,14 +27,20 @@
 namespace {
 
 // The book's program directory: PATH is <dir>/data/wupinku.mdb.
-QString ProgramDirOf(const QString& book) { return QFileInfo(book).absoluteDir().absolutePath() + "/.."; }
+QString ProgramDirOf(const QString& book) {
+  return QFileInfo(book).absoluteDir().absolutePath() + "/..";
+}
 
 // A summary case is also replayed on a copy of the book without the
 // summary indexes, what they are measured against.
 // Tenths of a millisecond, hundredths below one.
-QString Ms(double ms) { return QString::number(ms, 'f', ms < 1 ? 2 : 1); }
+QString Ms(double ms) {
+  return QString::number(ms, 'f', ms < 1 ? 2 : 1);
+}
 
-bool IsSummary(const QString& name) { return name.contains(QStringLiteral(" summary ")); }
+bool IsSummary(const QString& name) {
+  return name.contains(QStringLiteral(" summary "));
+}
 
 int RunCase(const QString& name, const QString& book, int runs, const QString& plain) {
   std::vector<bench::Case> cases = bench::AllCases();
@@ -85,8 +91,11 @@ int RunCase(const QString& name, const QString& book, int runs, const QString& p
     peak = bench::PeakRssKb();  // before the floor's own memory counts
     growth = std::max(growth, scenario->GrowthKb());
     const std::optional<double> own = scenario->FloorMs();
-    floors.push_back(own ? *own : server ? bench::ReplayPgMs(path, statements) : bench::ReplayMs(path, statements));
-    if (!server && !plain.isEmpty() && IsSummary(name)) plainFloors.push_back(bench::ReplayMs(plain, statements));
+    floors.push_back(own      ? *own
+                     : server ? bench::ReplayPgMs(path, statements)
+                              : bench::ReplayMs(path, statements));
+    if (!server && !plain.isEmpty() && IsSummary(name))
+      plainFloors.push_back(bench::ReplayMs(plain, statements));
     // A floor that failed measured less than the case's work: no ratio at all.
     if (floors.back() < 0 || (!plainFloors.empty() && plainFloors.back() < 0)) return 1;
     spent += times.back() + floors.back();
@@ -161,15 +170,16 @@ int main(int argc, char* argv[]) {
     }
   }
 
-  std::printf("| case | median ms | floor ms | ratio | goal | peak MB | without indexes ms | × without |\n"
-              "|---|---:|---:|---:|---|---:|---:|---:|\n");
+  std::printf(
+      "| case | median ms | floor ms | ratio | goal | peak MB | without indexes ms | × without |\n"
+      "|---|---:|---:|---:|---|---:|---:|---:|\n");
   std::fflush(stdout);
   bool allMet = true;
   for (const bench::Case& c : bench::AllCases()) {
     if (parser.isSet("only") && !c.name.contains(parser.value("only"))) continue;
     // Exports and copies are the same work on either engine.
-    if (server && c.kind != bench::Kind::Listing && c.kind != bench::Kind::Save && c.kind != bench::Kind::ServerCopy &&
-        c.kind != bench::Kind::Report)
+    if (server && c.kind != bench::Kind::Listing && c.kind != bench::Kind::Save &&
+        c.kind != bench::Kind::ServerCopy && c.kind != bench::Kind::Report)
       continue;
     if (!server && c.kind == bench::Kind::ServerCopy) continue;
     QProcess child;
@@ -194,8 +204,9 @@ int main(int argc, char* argv[]) {
       const double growthMb = fields.size() > 4 ? fields[4].toDouble() / 1024 : -1;
       const bool met = ratio <= 1.5 && growthMb >= 0 && growthMb <= 50;
       allMet = allMet && met;
-      std::printf("| %s | %.1f | %.1f | %.2f | ≤1.5×, ≤+50 MB %s | %.0f (+%.0f) | — | — |\n", qPrintable(c.name), median,
-                  floor, ratio, met ? "met" : "MISSED", fields[2].toDouble() / 1024, growthMb);
+      std::printf("| %s | %.1f | %.1f | %.2f | ≤1.5×, ≤+50 MB %s | %.0f (+%.0f) | — | — |\n",
+                  qPrintable(c.name), median, floor, ratio, met ? "met" : "MISSED",
+                  fields[2].toDouble() / 1024, growthMb);
       std::fflush(stdout);
       continue;
     }
@@ -203,8 +214,8 @@ int main(int argc, char* argv[]) {
       // Against the bare inserts alone for information; the goal is the time.
       const bool met = median < 500;
       allMet = allMet && met;
-      std::printf("| %s | %.1f | %.1f | %.2f | <0.5 s %s | %.0f | — | — |\n", qPrintable(c.name), median, floor, ratio,
-                  met ? "met" : "MISSED", fields[2].toDouble() / 1024);
+      std::printf("| %s | %.1f | %.1f | %.2f | <0.5 s %s | %.0f | — | — |\n", qPrintable(c.name), median,
+                  floor, ratio, met ? "met" : "MISSED", fields[2].toDouble() / 1024);
       std::fflush(stdout);
       continue;
     }
@@ -223,8 +234,8 @@ int main(int argc, char* argv[]) {
     }
     allMet = allMet && met;
     std::printf("| %s | %s | %s | %.2f | %s %s | %.0f | %s |\n", qPrintable(c.name), qPrintable(Ms(median)),
-                qPrintable(Ms(floor)), ratio, qPrintable(goal), met ? "met" : "MISSED", fields[2].toDouble() / 1024,
-                qPrintable(versus));
+                qPrintable(Ms(floor)), ratio, qPrintable(goal), met ? "met" : "MISSED",
+                fields[2].toDouble() / 1024, qPrintable(versus));
     std::fflush(stdout);
   }
   if (!server && (!parser.isSet("only") || QStringLiteral("start-up").contains(parser.value("only")))) {
@@ -243,12 +254,14 @@ int main(int argc, char* argv[]) {
     std::printf("| start-up until the login window | %.1f | — | — | <500 ms %s | — | — | — |\n", median,
                 met ? "met" : "MISSED");
   }
-  if (!server && (!parser.isSet("only") || QStringLiteral("jet book conversion").contains(parser.value("only")))) {
+  if (!server &&
+      (!parser.isSet("only") || QStringLiteral("jet book conversion").contains(parser.value("only")))) {
     std::vector<double> times;
     for (int r = 0; r < runs; ++r) {
       QTemporaryDir scratch;
       const double start = bench::NowMs();
-      const store::Conversion done = store::ConvertJetFile(QStringLiteral(JET_BOOK), scratch.path() + "/book.mdb");
+      const store::Conversion done =
+          store::ConvertJetFile(QStringLiteral(JET_BOOK), scratch.path() + "/book.mdb");
       times.push_back(bench::NowMs() - start);
       if (!done.problem.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(done.problem));

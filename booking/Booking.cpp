@@ -2,14 +2,13 @@
 
 #include <cmath>
 
-#include "store/statements/ActivityLog.h"
 #include "store/book/Database.h"
 #include "store/engine/TextForms.h"
+#include "store/statements/ActivityLog.h"
 
 namespace booking {
 
 namespace {
-
 
 using Row = store::Transaction;
 
@@ -47,14 +46,16 @@ void Stamp(store::Entry* entry) {
   if (!entry->by.isEmpty() && !entry->at.isValid()) entry->at = QDateTime::currentDateTime();
 }
 
-bool Logged(store::Connection& db, const store::Entry& entry, const QString& action, const QString& table, qint64 number,
-            const QString& text) {
+bool Logged(store::Connection& db, const store::Entry& entry, const QString& action, const QString& table,
+            qint64 number, const QString& text) {
   if (entry.by.isEmpty()) return true;
   return store::AppendLog(db, {0, entry.at, entry.by, entry.window, action,
-                           QStringLiteral("%1 %2").arg(table).arg(number), text});
+                               QStringLiteral("%1 %2").arg(table).arg(number), text});
 }
 
-QString Figure(double value) { return store::RealText(value); }
+QString Figure(double value) {
+  return store::RealText(value);
+}
 
 using LogLine = std::function<bool()>;
 
@@ -66,10 +67,12 @@ Outcome Numbered(Outcome outcome, qint64 number) {
 // The stock test and the decrement are one statement; only when nothing
 // was lowered is the row read, to tell "no row, nothing to issue" (stored)
 // from a shortage.
-Outcome Outgoing(store::Connection& db, Row& row, const QString& code, qint64 quantity, const WhileOpen& whileOpen, const LogLine& log) {
+Outcome Outgoing(store::Connection& db, Row& row, const QString& code, qint64 quantity,
+                 const WhileOpen& whileOpen, const LogLine& log) {
   const QString bare = store::RemoveSpaces(code);
   bool lowered = false;
-  if (!store::LowerLedgerRowIfCovered(db, bare, quantity, &lowered)) return LedgerFailure(row, Failed(db, Result::LedgerFailed));
+  if (!store::LowerLedgerRowIfCovered(db, bare, quantity, &lowered))
+    return LedgerFailure(row, Failed(db, Result::LedgerFailed));
   if (!lowered) {
     std::optional<store::LedgerRow> ledger;
     if (!store::ReadLedgerRow(db, bare, &ledger)) return Refused(db, Result::StockShort, whileOpen);
@@ -98,8 +101,11 @@ bool RaiseStock(store::Connection& db, const QString& code, qint64 quantity, dou
   if (!store::ReadLedgerRow(db, bare, &ledger)) return false;
   // An overflow to infinity must not reach the book.
   bool finite = true;
-  if (!ledger) return store::AddLedgerRow(db, code, quantity, amount) && store::LedgerValuesFinite(db, bare, &finite) && finite;
-  return store::RaiseLedgerRow(db, bare, quantity, amount) && store::LedgerValuesFinite(db, bare, &finite) && finite;
+  if (!ledger)
+    return store::AddLedgerRow(db, code, quantity, amount) && store::LedgerValuesFinite(db, bare, &finite) &&
+           finite;
+  return store::RaiseLedgerRow(db, bare, quantity, amount) && store::LedgerValuesFinite(db, bare, &finite) &&
+         finite;
 }
 
 double UnitValue(const std::optional<store::LedgerRow>& row) {
@@ -134,9 +140,12 @@ Outcome Book(store::Connection& db, store::StockIn in, const WhileOpen& whileOpe
   if (!row.Begun()) return Failed(db, Result::Unavailable);
   qint64 number = 0;
   switch (StockInSteps(db, std::move(in), also, &number)) {
-    case Result::MovementRefused: return Refused(db, Result::MovementRefused, whileOpen);
-    case Result::Stored: return Numbered(Finish(row), number);
-    default: return LedgerFailure(row, Failed(db, Result::LedgerFailed));
+    case Result::MovementRefused:
+      return Refused(db, Result::MovementRefused, whileOpen);
+    case Result::Stored:
+      return Numbered(Finish(row), number);
+    default:
+      return LedgerFailure(row, Failed(db, Result::LedgerFailed));
   }
 }
 
@@ -151,13 +160,17 @@ Outcome Book(store::Connection& db, store::StockOut out, const WhileOpen& whileO
   out.unitValue = UnitValue(ledger);
   qint64 number = 0;
   if (!store::InsertStockOut(db, out, &number)) return Refused(db, Result::MovementRefused, whileOpen);
-  return Numbered(Outgoing(db, row, out.code, out.quantity, whileOpen, [&] {
-    return (!also || also(number)) && Logged(db, out.entry, QStringLiteral("出库"), QStringLiteral("出库记录"), number,
-                  QStringLiteral("%1 物品编码 %2 数量 %3 单位成本 %4 领用部门 %5 领用人员 %6")
-                      .arg(store::DbDateTime(out.date), out.code)
-                      .arg(out.quantity)
-                      .arg(Figure(out.unitValue), out.department, out.person));
-  }), number);
+  return Numbered(
+      Outgoing(db, row, out.code, out.quantity, whileOpen,
+               [&] {
+                 return (!also || also(number)) &&
+                        Logged(db, out.entry, QStringLiteral("出库"), QStringLiteral("出库记录"), number,
+                               QStringLiteral("%1 物品编码 %2 数量 %3 单位成本 %4 领用部门 %5 领用人员 %6")
+                                   .arg(store::DbDateTime(out.date), out.code)
+                                   .arg(out.quantity)
+                                   .arg(Figure(out.unitValue), out.department, out.person));
+               }),
+      number);
 }
 
 Outcome Book(store::Connection& db, store::Sale sale, const WhileOpen& whileOpen) {
@@ -172,13 +185,16 @@ Outcome Book(store::Connection& db, store::Sale sale, const WhileOpen& whileOpen
   sale.unitPrice = store::RoundTo(UnitValue(ledger), 2);
   qint64 number = 0;
   if (!store::InsertSale(db, sale, &number)) return Refused(db, Result::MovementRefused, whileOpen);
-  return Numbered(Outgoing(db, row, sale.code, sale.quantity, whileOpen, [&] {
-    return Logged(db, sale.entry, QStringLiteral("销售"), QStringLiteral("销售记录"), number,
-                  QStringLiteral("%1 物品编码 %2 数量 %3 物品价格 %4 销售金额 %5 销售部门 %6")
-                      .arg(store::DbDateTime(sale.date), sale.code)
-                      .arg(sale.quantity)
-                      .arg(Figure(sale.unitPrice), Figure(sale.amount), sale.department));
-  }), number);
+  return Numbered(Outgoing(db, row, sale.code, sale.quantity, whileOpen,
+                           [&] {
+                             return Logged(
+                                 db, sale.entry, QStringLiteral("销售"), QStringLiteral("销售记录"), number,
+                                 QStringLiteral("%1 物品编码 %2 数量 %3 物品价格 %4 销售金额 %5 销售部门 %6")
+                                     .arg(store::DbDateTime(sale.date), sale.code)
+                                     .arg(sale.quantity)
+                                     .arg(Figure(sale.unitPrice), Figure(sale.amount), sale.department));
+                           }),
+                  number);
 }
 
 }  // namespace booking

@@ -42,9 +42,11 @@ using AlsoInRow = std::function<bool(qint64 number)>;
 // A movement whose entry names a user gets the time of the save and an
 // entry in the 操作日志, both in the row's transaction. Inside a caller's
 // transaction the row joins it, and a failed row makes the whole fail.
-Outcome Book(store::Connection& db, store::StockIn in, const WhileOpen& whileOpen = {}, const AlsoInRow& also = {});
+Outcome Book(store::Connection& db, store::StockIn in, const WhileOpen& whileOpen = {},
+             const AlsoInRow& also = {});
 // The unit book value the goods leave at is read here, inside the transaction.
-Outcome Book(store::Connection& db, store::StockOut out, const WhileOpen& whileOpen = {}, const AlsoInRow& also = {});
+Outcome Book(store::Connection& db, store::StockOut out, const WhileOpen& whileOpen = {},
+             const AlsoInRow& also = {});
 // The sale's unit price is read here, inside its transaction.
 Outcome Book(store::Connection& db, store::Sale sale, const WhileOpen& whileOpen = {});
 

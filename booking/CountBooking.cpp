@@ -1,14 +1,13 @@
 #include "booking/CountBooking.h"
 
-#include "store/statements/ActivityLog.h"
 #include "store/book/Database.h"
-#include "store/statements/Stocktake.h"
 #include "store/engine/TextForms.h"
+#include "store/statements/ActivityLog.h"
+#include "store/statements/Stocktake.h"
 
 namespace booking {
 
 namespace {
-
 
 Outcome Failure(store::Connection& db, Result kind) {
   Outcome outcome{kind, db.LastFault(), db.LastError()};
@@ -16,16 +15,20 @@ Outcome Failure(store::Connection& db, Result kind) {
   return outcome;
 }
 
-QString CountRecord(qint64 count) { return QStringLiteral("盘点记录 %1").arg(count); }
+QString CountRecord(qint64 count) {
+  return QStringLiteral("盘点记录 %1").arg(count);
+}
 
-bool Log(store::Connection& db, const store::Entry& entry, const QString& action, qint64 count, const QString& text) {
+bool Log(store::Connection& db, const store::Entry& entry, const QString& action, qint64 count,
+         const QString& text) {
   if (entry.by.isEmpty()) return true;
   return store::AppendLog(db, {0, {}, entry.by, entry.window, action, CountRecord(count), text});
 }
 
 // The value a difference is booked at: the unit book value, or the last
 // purchase price when nothing is on hand to take it from.
-bool UnitValueOf(store::Connection& db, const QString& code, const std::optional<store::LedgerRow>& ledger, double* unit) {
+bool UnitValueOf(store::Connection& db, const QString& code, const std::optional<store::LedgerRow>& ledger,
+                 double* unit) {
   if (ledger && ledger->quantity > 0) {
     *unit = UnitValue(ledger);
     return true;
@@ -108,15 +111,29 @@ CountPosting PostCount(store::Connection& db, qint64 count, const store::Entry& 
         posting.stop = Failure(db, Result::Unavailable);
         return posting;
       }
-      outcome = Book(db, store::StockIn{.date = now, .supplier = kSurplus, .code = line.code,
-                                    .price = booked.unitValue, .quantity = difference, .receiver = entry.by,
+      outcome = Book(db,
+                     store::StockIn{.date = now,
+                                    .supplier = kSurplus,
+                                    .code = line.code,
+                                    .price = booked.unitValue,
+                                    .quantity = difference,
+                                    .receiver = entry.by,
                                     .entry = entry},
-                     {}, [&](qint64 number) { return store::WriteLinePosted(db, count, line.line, number, 0, kSurplus); });
+                     {}, [&](qint64 number) {
+                       return store::WriteLinePosted(db, count, line.line, number, 0, kSurplus);
+                     });
     } else {
       booked.unitValue = UnitValue(ledger);
-      outcome = Book(db, store::StockOut{.date = now, .code = line.code, .quantity = -difference,
-                                     .department = kShortage, .person = entry.by, .entry = entry},
-                     {}, [&](qint64 number) { return store::WriteLinePosted(db, count, line.line, 0, number, kShortage); });
+      outcome = Book(db,
+                     store::StockOut{.date = now,
+                                     .code = line.code,
+                                     .quantity = -difference,
+                                     .department = kShortage,
+                                     .person = entry.by,
+                                     .entry = entry},
+                     {}, [&](qint64 number) {
+                       return store::WriteLinePosted(db, count, line.line, 0, number, kShortage);
+                     });
     }
     if (outcome.result != Result::Stored) {
       posting.stoppedAt = line.code;

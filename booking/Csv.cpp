@@ -22,9 +22,12 @@ bool NeedsQuotes(const QString& field) {
 
 QString EncodingName(Encoding encoding) {
   switch (encoding) {
-    case Encoding::Utf8: return QStringLiteral("UTF-8");
-    case Encoding::Utf8Bom: return QStringLiteral("UTF-8（带BOM）");
-    case Encoding::Gbk: return QStringLiteral("GBK");
+    case Encoding::Utf8:
+      return QStringLiteral("UTF-8");
+    case Encoding::Utf8Bom:
+      return QStringLiteral("UTF-8（带BOM）");
+    case Encoding::Gbk:
+      return QStringLiteral("GBK");
   }
   return {};
 }

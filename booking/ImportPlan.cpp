@@ -19,28 +19,42 @@ struct Column {
 QList<Column> ColumnsOf(Kind kind) {
   switch (kind) {
     case Kind::Items:
-      return {{QStringLiteral("编码"), {QStringLiteral("物品编码"), QStringLiteral("编号"), QStringLiteral("代码")}, true},
+      return {{QStringLiteral("编码"),
+               {QStringLiteral("物品编码"), QStringLiteral("编号"), QStringLiteral("代码")},
+               true},
               {QStringLiteral("类别"), {QStringLiteral("物品类别"), QStringLiteral("分类")}, true},
               {QStringLiteral("名称"), {QStringLiteral("物品名称"), QStringLiteral("品名")}, true},
               {QStringLiteral("规格型号"), {QStringLiteral("规格"), QStringLiteral("型号")}, false},
               {QStringLiteral("计量单位"), {QStringLiteral("单位")}, false}};
     case Kind::Personnel:
-      return {{QStringLiteral("姓名"), {QStringLiteral("名字"), QStringLiteral("人员"), QStringLiteral("领用人员")}, true},
-              {QStringLiteral("所属单位"), {QStringLiteral("部门"), QStringLiteral("单位"), QStringLiteral("领用部门")}, false}};
+      return {{QStringLiteral("姓名"),
+               {QStringLiteral("名字"), QStringLiteral("人员"), QStringLiteral("领用人员")},
+               true},
+              {QStringLiteral("所属单位"),
+               {QStringLiteral("部门"), QStringLiteral("单位"), QStringLiteral("领用部门")},
+               false}};
     case Kind::Opening:
       return {{QStringLiteral("物品编码"), {QStringLiteral("编码"), QStringLiteral("编号")}, true},
               {QStringLiteral("数量"), {QStringLiteral("期初数量"), QStringLiteral("库存数量")}, true},
-              {QStringLiteral("单价"), {QStringLiteral("价格"), QStringLiteral("单位价值"), QStringLiteral("单位成本")}, false},
-              {QStringLiteral("金额"), {QStringLiteral("期初金额"), QStringLiteral("库存金额"), QStringLiteral("总额")}, false},
+              {QStringLiteral("单价"),
+               {QStringLiteral("价格"), QStringLiteral("单位价值"), QStringLiteral("单位成本")},
+               false},
+              {QStringLiteral("金额"),
+               {QStringLiteral("期初金额"), QStringLiteral("库存金额"), QStringLiteral("总额")},
+               false},
               {QStringLiteral("日期"), {QStringLiteral("期初日期"), QStringLiteral("入库日期")}, false}};
     default:
       return {{QStringLiteral("内容"), {QStringLiteral("名称"), KindName(kind)}, true}};
   }
 }
 
-QString Clean(const QString& text) { return text.trimmed(); }
+QString Clean(const QString& text) {
+  return text.trimmed();
+}
 
-bool FourDigitsLong(const QString& code) { return store::GbkBytes(code).size() == 4; }
+bool FourDigitsLong(const QString& code) {
+  return store::GbkBytes(code).size() == 4;
+}
 
 bool DigitsOnly(const QString& text) {
   for (const QChar c : text)
@@ -56,10 +70,14 @@ class Checker {
 
   QString Check(int number, QStringList* values) {
     switch (kind_) {
-      case Kind::Items: return Item(number, values);
-      case Kind::Personnel: return Person(number, values);
-      case Kind::Opening: return Opening(number, values);
-      default: return Entry(number, values);
+      case Kind::Items:
+        return Item(number, values);
+      case Kind::Personnel:
+        return Person(number, values);
+      case Kind::Opening:
+        return Opening(number, values);
+      default:
+        return Entry(number, values);
     }
   }
 
@@ -133,8 +151,10 @@ class Checker {
     if (!hasPrice && !hasAmount) return QStringLiteral("单价和金额都没有");
     if (price < 0 || amount < 0) return QStringLiteral("单价和金额不能是负数");
     // The amount is what the ledger keeps, so it wins when both are given.
-    if (hasAmount) price = amount / quantity;
-    else amount = quantity * price;
+    if (hasAmount)
+      price = amount / quantity;
+    else
+      amount = quantity * price;
     QDate date = options_.openingDate;
     if (!v->at(4).isEmpty()) {
       date = ReadDate(v->at(4));
@@ -166,13 +186,20 @@ const QList<Kind>& Kinds() {
 
 QString KindName(Kind kind) {
   switch (kind) {
-    case Kind::Items: return QStringLiteral("物品编码");
-    case Kind::Personnel: return QStringLiteral("常用人员");
-    case Kind::Suppliers: return QStringLiteral("供货单位");
-    case Kind::Categories: return QStringLiteral("物品类别");
-    case Kind::Departments: return QStringLiteral("所属单位");
-    case Kind::Units: return QStringLiteral("计量单位");
-    case Kind::Opening: return QStringLiteral("期初库存");
+    case Kind::Items:
+      return QStringLiteral("物品编码");
+    case Kind::Personnel:
+      return QStringLiteral("常用人员");
+    case Kind::Suppliers:
+      return QStringLiteral("供货单位");
+    case Kind::Categories:
+      return QStringLiteral("物品类别");
+    case Kind::Departments:
+      return QStringLiteral("所属单位");
+    case Kind::Units:
+      return QStringLiteral("计量单位");
+    case Kind::Opening:
+      return QStringLiteral("期初库存");
   }
   return {};
 }
@@ -191,7 +218,8 @@ Mapping MapHeader(Kind kind, const QStringList& header) {
     // The book's own name first, so a file holding both it and a synonym
     // uses the column that says exactly what it is.
     int at = cleaned.indexOf(column.name);
-    for (qsizetype s = 0; at < 0 && s < column.synonyms.size(); ++s) at = cleaned.indexOf(column.synonyms.at(s));
+    for (qsizetype s = 0; at < 0 && s < column.synonyms.size(); ++s)
+      at = cleaned.indexOf(column.synonyms.at(s));
     mapping.fileColumn << at;
     if (at < 0 && column.required) mapping.missing << column.name;
   }
@@ -221,7 +249,8 @@ Plan MakePlan(Kind kind, const csv::File& file, const store::ImportFacts& facts,
   }
   plan.mapping = MapHeader(kind, file.records.front());
   if (!plan.mapping.missing.isEmpty()) {
-    plan.problem = QStringLiteral("文件第一行中找不到这些列：%1").arg(plan.mapping.missing.join(QStringLiteral("、")));
+    plan.problem =
+        QStringLiteral("文件第一行中找不到这些列：%1").arg(plan.mapping.missing.join(QStringLiteral("、")));
     return plan;
   }
   Checker checker(kind, facts, options, &plan);
@@ -230,7 +259,8 @@ Plan MakePlan(Kind kind, const csv::File& file, const store::ImportFacts& facts,
     const QStringList& record = file.records.at(r);
     Line line;
     line.number = int(r + 1);
-    for (const int at : plan.mapping.fileColumn) line.values << (at >= 0 ? Clean(record.value(at)) : QString());
+    for (const int at : plan.mapping.fileColumn)
+      line.values << (at >= 0 ? Clean(record.value(at)) : QString());
     line.reason = checker.Check(line.number, &line.values);
     plan.lines.append(std::move(line));
   }
@@ -245,7 +275,8 @@ bool ReadNumber(const QString& text, double* value) {
 
 QDate ReadDate(const QString& text) {
   const QString day = text.section(u' ', 0, 0);
-  for (const QString& format : {QStringLiteral("yyyy-M-d"), QStringLiteral("yyyy/M/d"), QStringLiteral("yyyy.M.d")}) {
+  for (const QString& format :
+       {QStringLiteral("yyyy-M-d"), QStringLiteral("yyyy/M/d"), QStringLiteral("yyyy.M.d")}) {
     const QDate date = QDate::fromString(day, format);
     if (date.isValid()) return date;
   }

@@ -4,10 +4,10 @@
 #include <QSet>
 
 #include "booking/Booking.h"
-#include "store/statements/ActivityLog.h"
 #include "store/book/Database.h"
-#include "store/statements/Reference.h"
 #include "store/engine/TextForms.h"
+#include "store/statements/ActivityLog.h"
+#include "store/statements/Reference.h"
 
 namespace importing {
 
@@ -38,7 +38,8 @@ QList<MissingEntry> NeededEntries(const Plan& plan) {
   for (const Line& line : plan.lines) {
     if (!line.reason.isEmpty()) continue;
     if (plan.kind == Kind::Items) {
-      named << QStringLiteral("物品类别\n") + line.values.at(1) << QStringLiteral("计量单位\n") + line.values.at(4);
+      named << QStringLiteral("物品类别\n") + line.values.at(1)
+            << QStringLiteral("计量单位\n") + line.values.at(4);
     } else if (plan.kind == Kind::Personnel) {
       named << QStringLiteral("所属单位\n") + line.values.at(1);
     }
@@ -51,27 +52,33 @@ QList<MissingEntry> NeededEntries(const Plan& plan) {
 
 bool StoreLine(store::Connection& db, Kind kind, const QStringList& v, const QString& user) {
   switch (kind) {
-    case Kind::Items: return store::InsertItem(db, {v.at(0), v.at(1), v.at(2), v.at(3), v.at(4)});
-    case Kind::Personnel: return store::InsertPerson(db, {v.at(0), v.at(1)});
+    case Kind::Items:
+      return store::InsertItem(db, {v.at(0), v.at(1), v.at(2), v.at(3), v.at(4)});
+    case Kind::Personnel:
+      return store::InsertPerson(db, {v.at(0), v.at(1)});
     case Kind::Opening: {
       const qint64 quantity = v.at(1).toLongLong();
       // Price from the amount, unrounded, so the ledger gets the amount itself.
       const double price = store::NumberValue(v.at(3)) / double(quantity);
-      const store::StockIn in{.date = QDateTime(QDate::fromString(v.at(4), QStringLiteral("yyyy-MM-dd")), QTime(0, 0)),
-                              .supplier = QStringLiteral("期初"),
-                              .code = v.at(0),
-                              .price = price,
-                              .quantity = quantity,
-                              .receiver = {},
-                              .entry = {.by = user, .window = kWindow, .at = {}},
-                              .reversal = {}};
+      const store::StockIn in{
+          .date = QDateTime(QDate::fromString(v.at(4), QStringLiteral("yyyy-MM-dd")), QTime(0, 0)),
+          .supplier = QStringLiteral("期初"),
+          .code = v.at(0),
+          .price = price,
+          .quantity = quantity,
+          .receiver = {},
+          .entry = {.by = user, .window = kWindow, .at = {}},
+          .reversal = {}};
       return booking::Book(db, in).result == booking::Result::Stored;
     }
-    default: return store::InsertListEntry(db, KindName(kind), v.at(0));
+    default:
+      return store::InsertListEntry(db, KindName(kind), v.at(0));
   }
 }
 
-QString TableOf(Kind kind) { return kind == Kind::Opening ? QStringLiteral("入库记录") : KindName(kind); }
+QString TableOf(Kind kind) {
+  return kind == Kind::Opening ? QStringLiteral("入库记录") : KindName(kind);
+}
 
 QString Refusal(store::Connection& db, const QString& what) {
   return QStringLiteral("%1，没有导入任何数据。\n%2").arg(what, db.LastError());
@@ -85,7 +92,8 @@ QString CountsText(const QList<QPair<QString, int>>& added) {
   return parts.isEmpty() ? QStringLiteral("没有添加任何行") : parts.join(QStringLiteral("，"));
 }
 
-Stored Store(store::Connection& db, const Plan& plan, const QString& fileName, const QString& user, bool skipRefused) {
+Stored Store(store::Connection& db, const Plan& plan, const QString& fileName, const QString& user,
+             bool skipRefused) {
   Stored result;
   if (!plan.problem.isEmpty()) {
     result.problem = plan.problem;
@@ -128,7 +136,8 @@ Stored Store(store::Connection& db, const Plan& plan, const QString& fileName, c
     return result;
   }
   if (!transaction.Commit()) {
-    result.problem = QStringLiteral("账本没有接受这次导入，没有导入任何数据。\n%1").arg(transaction.CommitError());
+    result.problem =
+        QStringLiteral("账本没有接受这次导入，没有导入任何数据。\n%1").arg(transaction.CommitError());
     result.added.clear();
     result.skipped = 0;
     return result;
@@ -147,14 +156,18 @@ QString Export(store::Connection& db, Kind kind, const QString& path) {
       });
       break;
     case Kind::Personnel:
-      for (const store::Person& person : store::Personnel(db)) records.append({person.name, person.department});
+      for (const store::Person& person : store::Personnel(db))
+        records.append({person.name, person.department});
       break;
     case Kind::Opening: {
       QList<store::LedgerLine> lines;
       read = store::ReadLedgerLines(db, &lines);
       for (const store::LedgerLine& line : lines)
-        records.append({line.code, store::IntegerText(line.quantity),
-                        store::RealText(line.value / double(line.quantity)), store::RealText(line.value), {}});
+        records.append({line.code,
+                        store::IntegerText(line.quantity),
+                        store::RealText(line.value / double(line.quantity)),
+                        store::RealText(line.value),
+                        {}});
       break;
     }
     default: {

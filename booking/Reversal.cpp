@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "store/statements/ActivityLog.h"
 #include "store/book/Database.h"
 #include "store/engine/TextForms.h"
+#include "store/statements/ActivityLog.h"
 
 namespace booking {
 
@@ -12,7 +12,9 @@ namespace {
 
 using Row = store::Transaction;
 
-ReversalOutcome Refuse(Refusal refusal) { return {refusal, {}, 0, 0}; }
+ReversalOutcome Refuse(Refusal refusal) {
+  return {refusal, {}, 0, 0};
+}
 
 ReversalOutcome Failure(store::Connection& db, Row* row, Result kind) {
   Outcome outcome{kind, db.LastFault(), db.LastError()};
@@ -21,11 +23,13 @@ ReversalOutcome Failure(store::Connection& db, Row* row, Result kind) {
   return {Refusal::Failed, outcome, 0, 0};
 }
 
-QString Figure(double value) { return store::RealText(value); }
+QString Figure(double value) {
+  return store::RealText(value);
+}
 
 // The stored row of that number, checked for reversal inside the transaction.
-Refusal Load(store::Connection& db, store::Movement kind, qint64 number, const QString& reason, const Reverser& by,
-             std::optional<store::Booked>* row, bool* read) {
+Refusal Load(store::Connection& db, store::Movement kind, qint64 number, const QString& reason,
+             const Reverser& by, std::optional<store::Booked>* row, bool* read) {
   *read = store::ReadBooked(db, kind, number, row);
   if (!*read) return Refusal::Failed;
   if (!*row) return Refusal::Gone;
@@ -47,8 +51,9 @@ bool ClearLeftover(store::Connection& db, const QString& code, double* leftover)
 using Insert = std::function<bool(qint64* number)>;
 using Ledger = std::function<Refusal()>;
 
-ReversalOutcome Run(store::Connection& db, store::Movement kind, qint64 number, const QString& reason, const Reverser& by,
-                    const std::function<std::pair<Insert, Ledger>(const store::Booked&, store::Entry)>& plan) {
+ReversalOutcome Run(
+    store::Connection& db, store::Movement kind, qint64 number, const QString& reason, const Reverser& by,
+    const std::function<std::pair<Insert, Ledger>(const store::Booked&, store::Entry)>& plan) {
   Row row(db);
   if (!row.Begun()) return Failure(db, nullptr, Result::Unavailable);
   std::optional<store::Booked> booked;
@@ -80,7 +85,7 @@ ReversalOutcome Run(store::Connection& db, store::Movement kind, qint64 number, 
                      .arg(reason);
   if (done.leftover != 0) text += QStringLiteral("；数量为0，余下金额 %1 已清零").arg(Figure(done.leftover));
   if (!store::AppendLog(db, {0, entry.at, entry.by, entry.window, QStringLiteral("冲销"),
-                         QStringLiteral("%1 %2").arg(store::TableName(kind)).arg(done.number), text}))
+                             QStringLiteral("%1 %2").arg(store::TableName(kind)).arg(done.number), text}))
     return Failure(db, &row, Result::LedgerFailed);
   if (!row.Commit()) {
     Outcome outcome{Result::LedgerFailed, row.CommitFault(), row.CommitError()};
@@ -95,7 +100,9 @@ Refusal GiveBack(store::Connection& db, const QString& code, qint64 quantity, do
   return RaiseStock(db, code, quantity, unit) ? Refusal::None : Refusal::Failed;
 }
 
-QDateTime Today() { return QDateTime(QDate::currentDate(), QTime::currentTime().addMSecs(-QTime::currentTime().msec())); }
+QDateTime Today() {
+  return QDateTime(QDate::currentDate(), QTime::currentTime().addMSecs(-QTime::currentTime().msec()));
+}
 
 }  // namespace
 
@@ -108,15 +115,22 @@ Refusal CheckReversible(const store::Booked& row, const Reverser& by) {
 
 QString RefusalText(Refusal refusal) {
   switch (refusal) {
-    case Refusal::None: return {};
-    case Refusal::Gone: return QStringLiteral("这条记录已不在账中（账本在此期间已被修改），请重新查询后再操作。");
-    case Refusal::AlreadyReversed: return QStringLiteral("这条记录已经冲销过，不能再次冲销。");
-    case Refusal::IsReversal: return QStringLiteral("这条记录本身是冲销记录，不能冲销。");
-    case Refusal::NotYours: return QStringLiteral("一般操作员只能冲销自己录入的记录。");
-    case Refusal::NoReason: return QStringLiteral("请填写冲销原因。");
+    case Refusal::None:
+      return {};
+    case Refusal::Gone:
+      return QStringLiteral("这条记录已不在账中（账本在此期间已被修改），请重新查询后再操作。");
+    case Refusal::AlreadyReversed:
+      return QStringLiteral("这条记录已经冲销过，不能再次冲销。");
+    case Refusal::IsReversal:
+      return QStringLiteral("这条记录本身是冲销记录，不能冲销。");
+    case Refusal::NotYours:
+      return QStringLiteral("一般操作员只能冲销自己录入的记录。");
+    case Refusal::NoReason:
+      return QStringLiteral("请填写冲销原因。");
     case Refusal::WouldGoNegative:
       return QStringLiteral("这批物品已部分出库，冲销后库存数量或金额将小于零，不能冲销。请改为出库处理。");
-    case Refusal::Failed: break;
+    case Refusal::Failed:
+      break;
   }
   return QStringLiteral("冲销没有保存，账本拒绝了这次修改，请稍后再试。");
 }
@@ -128,47 +142,69 @@ double ReturnUnitValue(store::Connection& db, const store::Booked& row) {
   return UnitValue(ledger);
 }
 
-ReversalOutcome ReverseStockIn(store::Connection& db, qint64 number, const QString& reason, const Reverser& by) {
-  return Run(db, store::Movement::StockIn, number, reason, by, [&](const store::Booked& b, store::Entry entry) {
-    const Insert insert = [&db, b, entry, reason](qint64* given) {
-      return store::InsertStockIn(db, {.date = Today(), .supplier = b.partner, .code = b.code, .price = b.price,
-                                   .quantity = -b.quantity, .receiver = b.person, .entry = entry,
-                                   .reversal = {b.number, reason}},
-                                  given);
-    };
-    const Ledger ledger = [&db, b] {
-      const QString code = store::RemoveSpaces(b.code);
-      std::optional<store::LedgerRow> row;
-      if (!store::ReadLedgerRow(db, code, &row)) return Refusal::Failed;
-      const double amount = PurchaseAmount(b.quantity, b.price);
-      // Cents decide: a value a rounding below zero is none.
-      if (!row || row->quantity < b.quantity || store::RoundTo(row->value - amount, 2) < 0)
-        return Refusal::WouldGoNegative;
-      return store::RaiseLedgerRow(db, code, -b.quantity, -amount) ? Refusal::None : Refusal::Failed;
-    };
-    return std::make_pair(insert, ledger);
-  });
+ReversalOutcome ReverseStockIn(store::Connection& db, qint64 number, const QString& reason,
+                               const Reverser& by) {
+  return Run(
+      db, store::Movement::StockIn, number, reason, by, [&](const store::Booked& b, store::Entry entry) {
+        const Insert insert = [&db, b, entry, reason](qint64* given) {
+          return store::InsertStockIn(db,
+                                      {.date = Today(),
+                                       .supplier = b.partner,
+                                       .code = b.code,
+                                       .price = b.price,
+                                       .quantity = -b.quantity,
+                                       .receiver = b.person,
+                                       .entry = entry,
+                                       .reversal = {b.number, reason}},
+                                      given);
+        };
+        const Ledger ledger = [&db, b] {
+          const QString code = store::RemoveSpaces(b.code);
+          std::optional<store::LedgerRow> row;
+          if (!store::ReadLedgerRow(db, code, &row)) return Refusal::Failed;
+          const double amount = PurchaseAmount(b.quantity, b.price);
+          // Cents decide: a value a rounding below zero is none.
+          if (!row || row->quantity < b.quantity || store::RoundTo(row->value - amount, 2) < 0)
+            return Refusal::WouldGoNegative;
+          return store::RaiseLedgerRow(db, code, -b.quantity, -amount) ? Refusal::None : Refusal::Failed;
+        };
+        return std::make_pair(insert, ledger);
+      });
 }
 
-ReversalOutcome ReverseStockOut(store::Connection& db, qint64 number, const QString& reason, const Reverser& by) {
-  return Run(db, store::Movement::StockOut, number, reason, by, [&](const store::Booked& b, store::Entry entry) {
-    const double unit = ReturnUnitValue(db, b);
-    const Insert insert = [&db, b, entry, reason, unit](qint64* given) {
-      return store::InsertStockOut(db, {.date = Today(), .code = b.code, .quantity = -b.quantity,
-                                    .department = b.partner, .person = b.person, .unitValue = unit, .entry = entry,
-                                    .reversal = {b.number, reason}},
-                                   given);
-    };
-    const Ledger ledger = [&db, b, unit] { return GiveBack(db, b.code, b.quantity, unit); };
-    return std::make_pair(insert, ledger);
-  });
+ReversalOutcome ReverseStockOut(store::Connection& db, qint64 number, const QString& reason,
+                                const Reverser& by) {
+  return Run(db, store::Movement::StockOut, number, reason, by,
+             [&](const store::Booked& b, store::Entry entry) {
+               const double unit = ReturnUnitValue(db, b);
+               const Insert insert = [&db, b, entry, reason, unit](qint64* given) {
+                 return store::InsertStockOut(db,
+                                              {.date = Today(),
+                                               .code = b.code,
+                                               .quantity = -b.quantity,
+                                               .department = b.partner,
+                                               .person = b.person,
+                                               .unitValue = unit,
+                                               .entry = entry,
+                                               .reversal = {b.number, reason}},
+                                              given);
+               };
+               const Ledger ledger = [&db, b, unit] { return GiveBack(db, b.code, b.quantity, unit); };
+               return std::make_pair(insert, ledger);
+             });
 }
 
 ReversalOutcome ReverseSale(store::Connection& db, qint64 number, const QString& reason, const Reverser& by) {
   return Run(db, store::Movement::Sale, number, reason, by, [&](const store::Booked& b, store::Entry entry) {
     const Insert insert = [&db, b, entry, reason](qint64* given) {
-      return store::InsertSale(db, {.date = Today(), .code = b.code, .quantity = -b.quantity, .unitPrice = b.price,
-                                .amount = -b.amount, .department = b.partner, .entry = entry,
+      return store::InsertSale(db,
+                               {.date = Today(),
+                                .code = b.code,
+                                .quantity = -b.quantity,
+                                .unitPrice = b.price,
+                                .amount = -b.amount,
+                                .department = b.partner,
+                                .entry = entry,
                                 .reversal = {b.number, reason}},
                                given);
     };
@@ -177,11 +213,15 @@ ReversalOutcome ReverseSale(store::Connection& db, qint64 number, const QString&
   });
 }
 
-ReversalOutcome Reverse(store::Connection& db, store::Movement kind, qint64 number, const QString& reason, const Reverser& by) {
+ReversalOutcome Reverse(store::Connection& db, store::Movement kind, qint64 number, const QString& reason,
+                        const Reverser& by) {
   switch (kind) {
-    case store::Movement::StockIn: return ReverseStockIn(db, number, reason, by);
-    case store::Movement::StockOut: return ReverseStockOut(db, number, reason, by);
-    case store::Movement::Sale: break;
+    case store::Movement::StockIn:
+      return ReverseStockIn(db, number, reason, by);
+    case store::Movement::StockOut:
+      return ReverseStockOut(db, number, reason, by);
+    case store::Movement::Sale:
+      break;
   }
   return ReverseSale(db, number, reason, by);
 }

@@ -14,10 +14,10 @@ namespace booking {
 
 enum class Refusal {
   None,
-  Gone,             // the row is no longer in the book
+  Gone,  // the row is no longer in the book
   AlreadyReversed,
   IsReversal,
-  NotYours,         // an operator may reverse only what they entered
+  NotYours,  // an operator may reverse only what they entered
   NoReason,
   WouldGoNegative,  // a stock-in whose goods have partly left already
   Failed,           // the book refused; see outcome
@@ -25,9 +25,9 @@ enum class Refusal {
 
 struct ReversalOutcome {
   Refusal refusal = Refusal::None;
-  Outcome outcome;       // the engine's side when refusal is Failed
-  qint64 number = 0;     // the reversal row's number once stored
-  double leftover = 0;   // value set to 0 with the quantity at 0
+  Outcome outcome;      // the engine's side when refusal is Failed
+  qint64 number = 0;    // the reversal row's number once stored
+  double leftover = 0;  // value set to 0 with the quantity at 0
 };
 
 // Who reverses: the signed-in user, the window, and whether they may reverse
@@ -37,13 +37,16 @@ struct Reverser {
   bool administrator = false;
 };
 
-ReversalOutcome ReverseStockIn(store::Connection& db, qint64 number, const QString& reason, const Reverser& by);
+ReversalOutcome ReverseStockIn(store::Connection& db, qint64 number, const QString& reason,
+                               const Reverser& by);
 // At the 单位成本 the issue left at; an issue stored before the upgrade at
 // the current unit value.
-ReversalOutcome ReverseStockOut(store::Connection& db, qint64 number, const QString& reason, const Reverser& by);
+ReversalOutcome ReverseStockOut(store::Connection& db, qint64 number, const QString& reason,
+                                const Reverser& by);
 // −quantity and −amount at the sale's own 物品价格.
 ReversalOutcome ReverseSale(store::Connection& db, qint64 number, const QString& reason, const Reverser& by);
-ReversalOutcome Reverse(store::Connection& db, store::Movement kind, qint64 number, const QString& reason, const Reverser& by);
+ReversalOutcome Reverse(store::Connection& db, store::Movement kind, qint64 number, const QString& reason,
+                        const Reverser& by);
 
 // Whether the row may be reversed by them, without touching the book.
 Refusal CheckReversible(const store::Booked& row, const Reverser& by);

@@ -28,7 +28,8 @@ bool Paint(QPrinter& printer, const CountSheet& sheet) {
       const QRectF cell(x, y, area.width() * sheet.shares.value(c, 0.1), rowH);
       painter.drawRect(cell);
       const QRectF inner = cell.adjusted(4 * pt, 0, -4 * pt, 0);
-      const int align = (!bold && sheet.rightAligned.contains(c) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+      const int align =
+          (!bold && sheet.rightAligned.contains(c) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
       painter.drawText(inner, align,
                        painter.fontMetrics().elidedText(texts.value(c), Qt::ElideRight, int(inner.width())));
       x += cell.width();
@@ -44,17 +45,20 @@ bool Paint(QPrinter& printer, const CountSheet& sheet) {
     painter.setFont(Font(18, true));
     painter.drawText(QRectF(0, 0, area.width(), rowH * 2), Qt::AlignCenter, QStringLiteral("盘点表"));
     painter.setFont(Font(10));
-    painter.drawText(QRectF(0, rowH * 2, area.width(), rowH), Qt::AlignLeft | Qt::AlignVCenter, sheet.heading);
+    painter.drawText(QRectF(0, rowH * 2, area.width(), rowH), Qt::AlignLeft | Qt::AlignVCenter,
+                     sheet.heading);
     painter.drawText(QRectF(0, rowH * 2, area.width(), rowH), Qt::AlignRight | Qt::AlignVCenter,
                      QStringLiteral("第 %1 页 / 共 %2 页").arg(page).arg(pages));
     double y = rowH * 3.2;
     row(y, sheet.headers, true);
     y += rowH;
-    for (int n = 0; n < perPage && item < sheet.rows.size(); ++n, ++item, y += rowH) row(y, sheet.rows[item], false);
+    for (int n = 0; n < perPage && item < sheet.rows.size(); ++n, ++item, y += rowH)
+      row(y, sheet.rows[item], false);
     if (page < pages) continue;
     painter.setFont(Font(10));
     if (!sheet.closing.isEmpty()) {
-      painter.drawText(QRectF(0, y + rowH * 0.3, area.width(), rowH), Qt::AlignLeft | Qt::AlignVCenter, sheet.closing);
+      painter.drawText(QRectF(0, y + rowH * 0.3, area.width(), rowH), Qt::AlignLeft | Qt::AlignVCenter,
+                       sheet.closing);
       y += rowH;
     }
     y += rowH * 1.5;

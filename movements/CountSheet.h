@@ -8,8 +8,8 @@
 #include "ui/GridPrint.h"
 
 struct CountSheet {
-  QString heading;      // the count's number, start and category
-  QStringList headers;  // 序号 first
+  QString heading;       // the count's number, start and category
+  QStringList headers;   // 序号 first
   QList<double> shares;  // of the page width, one per header
   QList<int> rightAligned;
   QList<QStringList> rows;

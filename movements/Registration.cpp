@@ -1,10 +1,10 @@
 #include "movements/Registration.h"
 
+#include "booking/Session.h"
 #include "movements/StockLedger.h"
 #include "reference/ItemPickerWindow.h"
-#include "store/statements/Reference.h"
 #include "store/engine/TextForms.h"
-#include "booking/Session.h"
+#include "store/statements/Reference.h"
 #include "ui/DateBox.h"
 #include "ui/EditBox.h"
 #include "ui/Grid.h"
@@ -26,7 +26,9 @@ void SetupBatchGrid(ui::Grid* grid, const QStringList& headers, const QList<int>
 namespace {
 
 // The catalogue fields of the code; none when no item has it.
-std::optional<store::Item> ReadItem(store::Connection& db, const QString& code) { return store::FindItem(db, store::RemoveSpaces(code)); }
+std::optional<store::Item> ReadItem(store::Connection& db, const QString& code) {
+  return store::FindItem(db, store::RemoveSpaces(code));
+}
 
 // The catalogue fields of the code box's code; false when no item has it.
 bool LoadItem(store::Connection& db, const ItemBoxes& boxes) {
@@ -69,27 +71,39 @@ bool MayLeave(const ui::Grid* batch) {
   return batch->RowCount() <= 1 || ui::Ask(QStringLiteral("本次登记还有未保存的记录，确定要退出吗？"));
 }
 
-bool IsIntegerForm(const QString& text) { return text == store::IntegerText(store::IntegerValue(text)); }
+bool IsIntegerForm(const QString& text) {
+  return text == store::IntegerText(store::IntegerValue(text));
+}
 
-bool IsRealForm(const QString& text) { return text == store::RealText(store::NumberValue(text)); }
+bool IsRealForm(const QString& text) {
+  return text == store::RealText(store::NumberValue(text));
+}
 
 bool IsQuantityForm(const QString& text) {
   return !(store::NumberValue(text) < -0.0000001) && IsIntegerForm(text);
 }
 
-bool OutgoingEntryPasses(store::Connection& db, const QString& code, const QString& quantity, const std::optional<QString>& amount) {
+bool OutgoingEntryPasses(store::Connection& db, const QString& code, const QString& quantity,
+                         const std::optional<QString>& amount) {
   QString problem;
-  if (store::RemoveSpaces(code).isEmpty()) problem = kNoCode;
-  else if (store::RemoveSpaces(quantity).isEmpty()) problem = kNoQuantity;
-  else if (!IsQuantityForm(quantity)) problem = kBadQuantity;
-  else if (amount && !IsIntegerForm(*amount)) problem = QStringLiteral("对不起，金额格式存在错误，请检查后继续...");
-  else if (!StockCovers(db, code, quantity)) problem = kShortStock;
+  if (store::RemoveSpaces(code).isEmpty())
+    problem = kNoCode;
+  else if (store::RemoveSpaces(quantity).isEmpty())
+    problem = kNoQuantity;
+  else if (!IsQuantityForm(quantity))
+    problem = kBadQuantity;
+  else if (amount && !IsIntegerForm(*amount))
+    problem = QStringLiteral("对不起，金额格式存在错误，请检查后继续...");
+  else if (!StockCovers(db, code, quantity))
+    problem = kShortStock;
   if (problem.isEmpty()) return true;
   ui::ShowMessage(problem);
   return false;
 }
 
-bool IsDataRow(const ui::Grid* grid, int row) { return row >= 1 && row < grid->RowCount(); }
+bool IsDataRow(const ui::Grid* grid, int row) {
+  return row >= 1 && row < grid->RowCount();
+}
 
 namespace {
 
@@ -123,6 +137,5 @@ void DeleteRememberedRow(ui::Grid* batch, int& remembered, const QString& code,
   batch->RemoveRow(remembered);
   remembered = 0;
 }
-
 
 }  // namespace registration

@@ -8,8 +8,8 @@
 #include <QVariant>
 #include <optional>
 
-#include "store/statements/Movements.h"
 #include "booking/Session.h"
+#include "store/statements/Movements.h"
 
 class QObject;
 class QWidget;

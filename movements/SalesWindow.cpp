@@ -1,14 +1,14 @@
 #include "movements/SalesWindow.h"
 
+#include "movements/Registration.h"
 #include "movements/RegistrationKeys.h"
 #include "movements/RegistrationMenus.h"
-#include "movements/Registration.h"
 #include "movements/StockLedger.h"
 #include "store/book/Database.h"
-#include "ui/Combo.h"
 #include "store/book/Paths.h"
-#include "store/statements/Reference.h"
 #include "store/engine/TextForms.h"
+#include "store/statements/Reference.h"
+#include "ui/Combo.h"
 #include "ui/Look.h"
 #include "ui/Message.h"
 
@@ -49,12 +49,15 @@ SalesWindow::SalesWindow(Session& session, QWidget* parent) : QDialog(parent), s
   按钮添加 = Place<QPushButton>(分组框4, QStringLiteral("按钮添加"), 20, 10, 80, 32, QStringLiteral("新增"));
   按钮修改 = Place<QPushButton>(分组框4, QStringLiteral("按钮修改"), 148, 10, 80, 32, QStringLiteral("修改"));
   按钮删除 = Place<QPushButton>(分组框4, QStringLiteral("按钮删除"), 252, 10, 80, 32, QStringLiteral("删除"));
-  按钮保存 = Place<QPushButton>(分组框4, QStringLiteral("按钮保存"), 392, 10, 80, 32, QStringLiteral("批量保存"));
+  按钮保存 =
+      Place<QPushButton>(分组框4, QStringLiteral("按钮保存"), 392, 10, 80, 32, QStringLiteral("批量保存"));
   按钮退出 = Place<QPushButton>(分组框4, QStringLiteral("按钮退出"), 564, 10, 80, 32, QStringLiteral("退出"));
 
-  分组框2 = Place<QGroupBox>(this, QStringLiteral("分组框2"), 15, 243, 697, 221, QStringLiteral("本次登记流水"));
+  分组框2 =
+      Place<QGroupBox>(this, QStringLiteral("分组框2"), 15, 243, 697, 221, QStringLiteral("本次登记流水"));
   高级表格销售流水 = Place<ui::Grid>(分组框2, QStringLiteral("高级表格销售流水"), 9, 20, 680, 193);
-  分组框1 = Place<QGroupBox>(this, QStringLiteral("分组框1"), 15, 473, 697, 109, QStringLiteral("产品实时库存"));
+  分组框1 =
+      Place<QGroupBox>(this, QStringLiteral("分组框1"), 15, 473, 697, 109, QStringLiteral("产品实时库存"));
   高级表格库存 = Place<ui::Grid>(分组框1, QStringLiteral("高级表格库存"), 8, 20, 681, 81);
 
   ui::FrameTitles(this);
@@ -62,9 +65,9 @@ SalesWindow::SalesWindow(Session& session, QWidget* parent) : QDialog(parent), s
   SetupStockGrid(高级表格库存);
   registration::SetupBatchGrid(
       高级表格销售流水,
-      {QStringLiteral("销售日期"), QStringLiteral("物品编码"), QStringLiteral("物品类别"), QStringLiteral("物品名称"),
-       QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("销售数量"),
-       QStringLiteral("销售金额"), QStringLiteral("销售部门")},
+      {QStringLiteral("销售日期"), QStringLiteral("物品编码"), QStringLiteral("物品类别"),
+       QStringLiteral("物品名称"), QStringLiteral("规格型号"), QStringLiteral("计量单位"),
+       QStringLiteral("销售数量"), QStringLiteral("销售金额"), QStringLiteral("销售部门")},
       {80, 70, 70, 70, 70, 60, 60, 80, 80});
   ui::AppendItems(组合框领用部门, store::ListEntries(session_.Book(), QStringLiteral("所属单位")));
   ui::SelectFirstItem(组合框领用部门);
@@ -78,7 +81,8 @@ SalesWindow::SalesWindow(Session& session, QWidget* parent) : QDialog(parent), s
   // "退出" drops the batch without asking, as it always did.
   connect(按钮退出, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
   registration::AddGridMenus(this, 高级表格销售流水, 高级表格库存);
-  registration::FollowCode(session_.Book(), this, {编辑框编码_销售, 编辑框类别, 编辑框名称, 编辑框型号, 编辑框单位}, 高级表格库存);
+  registration::FollowCode(session_.Book(), this,
+                           {编辑框编码_销售, 编辑框类别, 编辑框名称, 编辑框型号, 编辑框单位}, 高级表格库存);
   registration::AddKeys(
       {this, 按钮查询, 按钮添加, 按钮保存, 高级表格销售流水, {编辑框编码_销售, 编辑框数量, 编辑框金额}});
 }
@@ -94,7 +98,8 @@ void SalesWindow::PickItem() {
 }
 
 bool SalesWindow::EntryPasses() {
-  return registration::OutgoingEntryPasses(session_.Book(), 编辑框编码_销售->text(), 编辑框数量->text(), 编辑框金额->text());
+  return registration::OutgoingEntryPasses(session_.Book(), 编辑框编码_销售->text(), 编辑框数量->text(),
+                                           编辑框金额->text());
 }
 
 void SalesWindow::AddRow() {
@@ -162,7 +167,9 @@ void SalesWindow::StoreBatch() {
   save.stock = 高级表格库存;
   save.rememberedRow = &selectedRow;
   save.question = QStringLiteral("即将添加销售记录，批量导入需要一些时间，请检查后确认保存后继续...？");
-  save.book = [this](int row, const booking::WhileOpen& whileOpen) { return booking::Book(session_.Book(), SaleOf(row), whileOpen); };
+  save.book = [this](int row, const booking::WhileOpen& whileOpen) {
+    return booking::Book(session_.Book(), SaleOf(row), whileOpen);
+  };
   save.afterCommit = [](int) { ui::ShowMessage(QStringLiteral("保存成功，库存数据已经更新")); };
   save.purgeAfter = true;
   SaveBatch(session_.Book(), save);

@@ -5,11 +5,11 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "booking/Session.h"
 #include "store/statements/Movements.h"
 #include "ui/DateBox.h"
 #include "ui/EditBox.h"
 #include "ui/Grid.h"
-#include "booking/Session.h"
 
 // Books goods sold, with the unit book value stored as each sale's cost.
 class SalesWindow : public QDialog {

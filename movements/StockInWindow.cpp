@@ -1,14 +1,14 @@
 #include "movements/StockInWindow.h"
 
+#include "movements/Registration.h"
 #include "movements/RegistrationKeys.h"
 #include "movements/RegistrationMenus.h"
-#include "movements/Registration.h"
 #include "movements/StockLedger.h"
 #include "store/book/Database.h"
-#include "ui/Combo.h"
 #include "store/book/Paths.h"
-#include "store/statements/Reference.h"
 #include "store/engine/TextForms.h"
+#include "store/statements/Reference.h"
+#include "ui/Combo.h"
 #include "ui/Look.h"
 #include "ui/Message.h"
 
@@ -55,10 +55,12 @@ StockInWindow::StockInWindow(Session& session, QWidget* parent) : QDialog(parent
   按钮添加 = Place<QPushButton>(分组框4, QStringLiteral("按钮添加"), 20, 16, 80, 32, QStringLiteral("新增"));
   按钮修改 = Place<QPushButton>(分组框4, QStringLiteral("按钮修改"), 148, 16, 80, 32, QStringLiteral("修改"));
   按钮删除 = Place<QPushButton>(分组框4, QStringLiteral("按钮删除"), 252, 16, 80, 32, QStringLiteral("删除"));
-  按钮保存 = Place<QPushButton>(分组框4, QStringLiteral("按钮保存"), 448, 16, 80, 32, QStringLiteral("批量保存"));
+  按钮保存 =
+      Place<QPushButton>(分组框4, QStringLiteral("按钮保存"), 448, 16, 80, 32, QStringLiteral("批量保存"));
   按钮退出 = Place<QPushButton>(分组框4, QStringLiteral("按钮退出"), 620, 16, 80, 32, QStringLiteral("退出"));
 
-  分组框2 = Place<QGroupBox>(this, QStringLiteral("分组框2"), 6, 242, 746, 240, QStringLiteral("本次登记流水"));
+  分组框2 =
+      Place<QGroupBox>(this, QStringLiteral("分组框2"), 6, 242, 746, 240, QStringLiteral("本次登记流水"));
   高级表格购进流水 = Place<ui::Grid>(分组框2, QStringLiteral("高级表格购进流水"), 9, 20, 729, 212);
   分组框1 = Place<QGroupBox>(this, QStringLiteral("分组框1"), 6, 488, 746, 109, QStringLiteral("产品库存"));
   高级表格库存 = Place<ui::Grid>(分组框1, QStringLiteral("高级表格库存"), 8, 20, 730, 81);
@@ -75,10 +77,10 @@ StockInWindow::StockInWindow(Session& session, QWidget* parent) : QDialog(parent
   SetupStockGrid(高级表格库存);
   registration::SetupBatchGrid(
       高级表格购进流水,
-      {QStringLiteral("日期"), QStringLiteral("物品编码"), QStringLiteral("物品类别"), QStringLiteral("物品名称"),
-       QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("购进价格"),
-       QStringLiteral("购进数量"), QStringLiteral("购进金额"), QStringLiteral("验收人员"),
-       QStringLiteral("进货单位")},
+      {QStringLiteral("日期"), QStringLiteral("物品编码"), QStringLiteral("物品类别"),
+       QStringLiteral("物品名称"), QStringLiteral("规格型号"), QStringLiteral("计量单位"),
+       QStringLiteral("购进价格"), QStringLiteral("购进数量"), QStringLiteral("购进金额"),
+       QStringLiteral("验收人员"), QStringLiteral("进货单位")},
       {60, 80, 60, 80, 60, 60, 60, 60, 60, 60, 60});
   ui::AppendItems(组合框供货单位, store::ListEntries(session_.Book(), QStringLiteral("供货单位")));
   ui::SelectFirstItem(组合框供货单位);
@@ -95,7 +97,8 @@ StockInWindow::StockInWindow(Session& session, QWidget* parent) : QDialog(parent
   connect(按钮退出, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
   registration::AddGridMenus(this, 高级表格购进流水, 高级表格库存);
   connect(编辑框扫码, &QLineEdit::returnPressed, this, &StockInWindow::TakeScannedCode);
-  registration::AddKeys({this, 按钮查询, 按钮添加, 按钮保存, 高级表格购进流水, {编辑框扫码, 编辑框价格, 编辑框数量}});
+  registration::AddKeys(
+      {this, 按钮查询, 按钮添加, 按钮保存, 高级表格购进流水, {编辑框扫码, 编辑框价格, 编辑框数量}});
 }
 
 void StockInWindow::reject() {
@@ -112,7 +115,9 @@ void StockInWindow::TakeScannedCode() {
   const QString code = 编辑框扫码->text();
   编辑框扫码->clear();
   if (store::RemoveSpaces(code).isEmpty()) return;
-  if (!registration::TakeCode(session_.Book(), {编辑框编码_入库, 编辑框类别, 编辑框名称, 编辑框型号, 编辑框单位}, 高级表格库存, code)) {
+  if (!registration::TakeCode(session_.Book(),
+                              {编辑框编码_入库, 编辑框类别, 编辑框名称, 编辑框型号, 编辑框单位}, 高级表格库存,
+                              code)) {
     ui::ShowMessage(registration::kUnknownCode);
     return;
   }
@@ -209,6 +214,8 @@ void StockInWindow::StoreBatch() {
   save.stock = 高级表格库存;
   save.rememberedRow = &selectedRow;
   save.question = registration::kSaveQuestion;
-  save.book = [this](int row, const booking::WhileOpen& whileOpen) { return booking::Book(session_.Book(), PurchaseOf(row), whileOpen); };
+  save.book = [this](int row, const booking::WhileOpen& whileOpen) {
+    return booking::Book(session_.Book(), PurchaseOf(row), whileOpen);
+  };
   SaveBatch(session_.Book(), save);
 }

@@ -5,11 +5,11 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "booking/Session.h"
 #include "store/statements/Movements.h"
 #include "ui/DateBox.h"
 #include "ui/EditBox.h"
 #include "ui/Grid.h"
-#include "booking/Session.h"
 
 // Books purchases into stock, a batch at a time.
 class StockInWindow : public QDialog {

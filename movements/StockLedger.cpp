@@ -42,7 +42,8 @@ void BeforeRollback(const booking::Outcome& outcome, const QString& code) {
   if (outcome.result == booking::Result::MovementRefused)
     ui::ShowMessage(kInsertFailed, QStringLiteral("温馨提示"));
   else if (outcome.result == booking::Result::StockShort)
-    ui::ShowMessage(QStringLiteral("编号为") + code + QStringLiteral("的物品，库存数量不足，将不再继续保存，"));
+    ui::ShowMessage(QStringLiteral("编号为") + code +
+                    QStringLiteral("的物品，库存数量不足，将不再继续保存，"));
 }
 
 }  // namespace

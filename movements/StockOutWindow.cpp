@@ -1,15 +1,15 @@
 #include "movements/StockOutWindow.h"
 
-#include "ui/IssueSlip.h"
+#include "movements/Registration.h"
 #include "movements/RegistrationKeys.h"
 #include "movements/RegistrationMenus.h"
-#include "movements/Registration.h"
 #include "movements/StockLedger.h"
 #include "store/book/Database.h"
-#include "ui/Combo.h"
 #include "store/book/Paths.h"
-#include "store/statements/Reference.h"
 #include "store/engine/TextForms.h"
+#include "store/statements/Reference.h"
+#include "ui/Combo.h"
+#include "ui/IssueSlip.h"
 #include "ui/Look.h"
 
 namespace {
@@ -48,29 +48,33 @@ StockOutWindow::StockOutWindow(Session& session, QWidget* parent) : QDialog(pare
   按钮添加 = Place<QPushButton>(分组框4, QStringLiteral("按钮添加"), 20, 16, 80, 32, QStringLiteral("新增"));
   按钮修改 = Place<QPushButton>(分组框4, QStringLiteral("按钮修改"), 148, 16, 80, 32, QStringLiteral("修改"));
   按钮删除 = Place<QPushButton>(分组框4, QStringLiteral("按钮删除"), 252, 16, 80, 32, QStringLiteral("删除"));
-  按钮保存 = Place<QPushButton>(分组框4, QStringLiteral("按钮保存"), 448, 16, 80, 32, QStringLiteral("批量保存"));
+  按钮保存 =
+      Place<QPushButton>(分组框4, QStringLiteral("按钮保存"), 448, 16, 80, 32, QStringLiteral("批量保存"));
   按钮退出 = Place<QPushButton>(分组框4, QStringLiteral("按钮退出"), 620, 16, 80, 32, QStringLiteral("退出"));
   // In the free space between 删除 and 批量保存; usable once a save stored rows.
-  按钮打印领用单 =
-      Place<QPushButton>(分组框4, QStringLiteral("按钮打印领用单"), 344, 16, 92, 32, QStringLiteral("打印领用单"));
+  按钮打印领用单 = Place<QPushButton>(分组框4, QStringLiteral("按钮打印领用单"), 344, 16, 92, 32,
+                                      QStringLiteral("打印领用单"));
   按钮打印领用单->setEnabled(false);
 
-  分组框2 = Place<QGroupBox>(this, QStringLiteral("分组框2"), 7, 259, 745, 240, QStringLiteral("本次登记流水"));
+  分组框2 =
+      Place<QGroupBox>(this, QStringLiteral("分组框2"), 7, 259, 745, 240, QStringLiteral("本次登记流水"));
   高级表格领用流水 = Place<ui::Grid>(分组框2, QStringLiteral("高级表格领用流水"), 9, 20, 728, 212);
-  分组框1 = Place<QGroupBox>(this, QStringLiteral("分组框1"), 7, 505, 745, 109, QStringLiteral("产品实时库存"));
+  分组框1 =
+      Place<QGroupBox>(this, QStringLiteral("分组框1"), 7, 505, 745, 109, QStringLiteral("产品实时库存"));
   高级表格库存 = Place<ui::Grid>(分组框1, QStringLiteral("高级表格库存"), 8, 20, 729, 81);
 
   // Every box takes typing; the catalogue fields are only shaded.
-  for (ui::EditBox* box : {编辑框类别, 编辑框名称, 编辑框型号, 编辑框单位}) box->SetBackground(ui::kLockedGrey);
+  for (ui::EditBox* box : {编辑框类别, 编辑框名称, 编辑框型号, 编辑框单位})
+    box->SetBackground(ui::kLockedGrey);
 
   ui::FrameTitles(this);
   ui::LoadBanner(this, store::BannerPath());
   SetupStockGrid(高级表格库存);
   registration::SetupBatchGrid(
       高级表格领用流水,
-      {QStringLiteral("日期"), QStringLiteral("物品编码"), QStringLiteral("物品类别"), QStringLiteral("物品名称"),
-       QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("领用数量"),
-       QStringLiteral("领用部门"), QStringLiteral("领用人员")},
+      {QStringLiteral("日期"), QStringLiteral("物品编码"), QStringLiteral("物品类别"),
+       QStringLiteral("物品名称"), QStringLiteral("规格型号"), QStringLiteral("计量单位"),
+       QStringLiteral("领用数量"), QStringLiteral("领用部门"), QStringLiteral("领用人员")},
       {60, 60, 60, 60, 60, 60, 60, 60, 60});
   ui::AppendItems(组合框领用部门, store::ListEntries(session_.Book(), QStringLiteral("所属单位")));
   ui::SelectFirstItem(组合框领用部门);
@@ -87,8 +91,10 @@ StockOutWindow::StockOutWindow(Session& session, QWidget* parent) : QDialog(pare
   connect(按钮退出, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
   registration::AddGridMenus(this, 高级表格领用流水, 高级表格库存);
   connect(按钮打印领用单, &QPushButton::clicked, this, [this] { PrintIssueSlip(this, lastStored_); });
-  registration::FollowCode(session_.Book(), this, {编辑框编码_出库, 编辑框类别, 编辑框名称, 编辑框型号, 编辑框单位}, 高级表格库存);
-  registration::AddKeys({this, 按钮查询, 按钮添加, 按钮保存, 高级表格领用流水, {编辑框编码_出库, 编辑框数量}});
+  registration::FollowCode(session_.Book(), this,
+                           {编辑框编码_出库, 编辑框类别, 编辑框名称, 编辑框型号, 编辑框单位}, 高级表格库存);
+  registration::AddKeys(
+      {this, 按钮查询, 按钮添加, 按钮保存, 高级表格领用流水, {编辑框编码_出库, 编辑框数量}});
 }
 
 void StockOutWindow::reject() {
@@ -108,7 +114,8 @@ void StockOutWindow::AddRow() {
   if (!EntryPasses()) return;
   高级表格领用流水->AppendRow({store::DateToText(日期框出库->dateTime()), 编辑框编码_出库->text(),
                                编辑框类别->text(), 编辑框名称->text(), 编辑框型号->text(), 编辑框单位->text(),
-                               编辑框数量->text(), 组合框领用部门->currentText(), 组合框领取人->currentText()});
+                               编辑框数量->text(), 组合框领用部门->currentText(),
+                               组合框领取人->currentText()});
   编辑框编码_出库->clear();
   编辑框数量->clear();
   编辑框数量->setFocus();
@@ -164,7 +171,9 @@ void StockOutWindow::StoreBatch() {
   save.stock = 高级表格库存;
   save.rememberedRow = &selectedRow;
   save.question = registration::kSaveQuestion;
-  save.book = [this](int row, const booking::WhileOpen& whileOpen) { return booking::Book(session_.Book(), IssueOf(row), whileOpen); };
+  save.book = [this](int row, const booking::WhileOpen& whileOpen) {
+    return booking::Book(session_.Book(), IssueOf(row), whileOpen);
+  };
   save.purgeAfter = true;
   QList<QStringList> stored;
   save.rowStored = [&stored](const QStringList& texts) { stored << texts; };

@@ -5,11 +5,11 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "booking/Session.h"
 #include "store/statements/Movements.h"
 #include "ui/DateBox.h"
 #include "ui/EditBox.h"
 #include "ui/Grid.h"
-#include "booking/Session.h"
 
 // Books goods handed out to a department and a person, a batch at a time.
 class StockOutWindow : public QDialog {

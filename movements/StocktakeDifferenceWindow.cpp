@@ -9,11 +9,14 @@
 
 namespace {
 
-QString Money(double value) { return store::RealText(store::RoundTo(value, 2)); }
+QString Money(double value) {
+  return store::RealText(store::RoundTo(value, 2));
+}
 
 }  // namespace
 
-StocktakeDifferenceWindow::StocktakeDifferenceWindow(const QString& heading, const QList<CountDifference>& differences,
+StocktakeDifferenceWindow::StocktakeDifferenceWindow(const QString& heading,
+                                                     const QList<CountDifference>& differences,
                                                      QWidget* parent)
     : QDialog(parent), heading_(heading), differences_(differences) {
   using ui::Place;
@@ -33,16 +36,19 @@ StocktakeDifferenceWindow::StocktakeDifferenceWindow(const QString& heading, con
                    QStringLiteral("差异金额")},
                   {76, 110, 80, 56, 66, 66, 44, 66, 70, 80});
   for (const CountDifference& d : differences) {
-    grid->AppendRow({d.line.code, d.line.name, d.line.model, d.line.unit, store::IntegerText(d.line.bookQuantity),
+    grid->AppendRow({d.line.code, d.line.name, d.line.model, d.line.unit,
+                     store::IntegerText(d.line.bookQuantity),
                      d.line.counted ? store::IntegerText(*d.line.counted) : QString(),
                      d.quantity > 0 ? booking::kSurplus : booking::kShortage, store::IntegerText(d.quantity),
                      Money(d.unitValue), Money(d.value)});
   }
   const CountTotals t = TotalsOf(differences);
   totals_ = QStringLiteral("盘盈：%1 项，数量 %2，金额 %3    盘亏：%4 项，数量 %5，金额 %6")
-                .arg(std::count_if(differences.begin(), differences.end(), [](const auto& d) { return d.quantity > 0; }))
+                .arg(std::count_if(differences.begin(), differences.end(),
+                                   [](const auto& d) { return d.quantity > 0; }))
                 .arg(store::IntegerText(t.surplusQuantity), Money(t.surplusValue))
-                .arg(std::count_if(differences.begin(), differences.end(), [](const auto& d) { return d.quantity < 0; }))
+                .arg(std::count_if(differences.begin(), differences.end(),
+                                   [](const auto& d) { return d.quantity < 0; }))
                 .arg(store::IntegerText(t.shortageQuantity), Money(t.shortageValue));
   标签合计->setText(totals_);
   ui::InstallGridMenu(grid, listings::Describe(windowTitle()));
@@ -58,10 +64,13 @@ StocktakeDifferenceWindow::StocktakeDifferenceWindow(const QString& heading, con
     sheet.rightAligned = {3, 4, 5, 6};
     int n = 0;
     for (const CountDifference& d : differences_)
-      sheet.rows << QStringList{QString::number(++n), d.line.code, d.line.name,
+      sheet.rows << QStringList{QString::number(++n),
+                                d.line.code,
+                                d.line.name,
                                 store::IntegerText(d.line.bookQuantity),
                                 d.line.counted ? store::IntegerText(*d.line.counted) : QString(),
-                                store::IntegerText(d.quantity), Money(d.value)};
+                                store::IntegerText(d.quantity),
+                                Money(d.value)};
     sheet.closing = totals_;
     ui::RunPrintJob(this, CountSheetJob(sheet), ui::PrintMode::Preview);
   });

@@ -4,17 +4,17 @@
 
 #include "booking/CountBooking.h"
 #include "booking/CountFigures.h"
+#include "booking/Session.h"
 #include "movements/CountSheet.h"
 #include "movements/Registration.h"
 #include "movements/StocktakeDifferenceWindow.h"
-#include "ui/Combo.h"
-#include "store/statements/Reference.h"
 #include "store/engine/TextForms.h"
+#include "store/statements/Reference.h"
+#include "ui/Combo.h"
 #include "ui/EditableColumn.h"
 #include "ui/Look.h"
 #include "ui/Message.h"
 #include "ui/Program.h"
-#include "booking/Session.h"
 
 namespace {
 
@@ -41,29 +41,38 @@ StocktakeWindow::StocktakeWindow(Session& session, QWidget* parent) : QDialog(pa
   setFixedSize(800, 600);
 
   分组框盘点 = Place<QGroupBox>(this, QStringLiteral("分组框盘点"), 8, 6, 784, 64, QStringLiteral("盘点单"));
-  标签盘点单 = Place<QLabel>(分组框盘点, QStringLiteral("标签盘点单"), 10, 26, 44, 24, QStringLiteral("盘点单"));
+  标签盘点单 =
+      Place<QLabel>(分组框盘点, QStringLiteral("标签盘点单"), 10, 26, 44, 24, QStringLiteral("盘点单"));
   组合框盘点单 = Place<QComboBox>(分组框盘点, QStringLiteral("组合框盘点单"), 56, 26, 300, 24);
-  标签类别 = Place<QLabel>(分组框盘点, QStringLiteral("标签类别"), 370, 26, 56, 24, QStringLiteral("物品类别"));
+  标签类别 =
+      Place<QLabel>(分组框盘点, QStringLiteral("标签类别"), 370, 26, 56, 24, QStringLiteral("物品类别"));
   组合框类别 = Place<QComboBox>(分组框盘点, QStringLiteral("组合框类别"), 428, 26, 120, 24);
-  按钮开始盘点 = Place<QPushButton>(分组框盘点, QStringLiteral("按钮开始盘点"), 560, 22, 88, 32, QStringLiteral("开始盘点"));
+  按钮开始盘点 = Place<QPushButton>(分组框盘点, QStringLiteral("按钮开始盘点"), 560, 22, 88, 32,
+                                    QStringLiteral("开始盘点"));
   标签状态 = Place<QLabel>(分组框盘点, QStringLiteral("标签状态"), 656, 26, 122, 24);
 
-  分组框明细 = Place<QGroupBox>(this, QStringLiteral("分组框明细"), 8, 76, 784, 440, QStringLiteral("盘点明细"));
+  分组框明细 =
+      Place<QGroupBox>(this, QStringLiteral("分组框明细"), 8, 76, 784, 440, QStringLiteral("盘点明细"));
   高级表格盘点 = Place<ui::Grid>(分组框明细, QStringLiteral("高级表格盘点"), 8, 20, 768, 412);
 
   分组框操作 = Place<QGroupBox>(this, QStringLiteral("分组框操作"), 8, 522, 784, 70);
-  按钮保存草稿 = Place<QPushButton>(分组框操作, QStringLiteral("按钮保存草稿"), 12, 22, 84, 32, QStringLiteral("保存草稿"));
-  按钮打印盘点表 =
-      Place<QPushButton>(分组框操作, QStringLiteral("按钮打印盘点表"), 106, 22, 96, 32, QStringLiteral("打印盘点表"));
-  复选框账面数量 =
-      Place<QCheckBox>(分组框操作, QStringLiteral("复选框账面数量"), 208, 28, 110, 20, QStringLiteral("打印账面数量"));
-  按钮盘点差异 = Place<QPushButton>(分组框操作, QStringLiteral("按钮盘点差异"), 330, 22, 84, 32, QStringLiteral("盘点差异"));
-  按钮确认过账 = Place<QPushButton>(分组框操作, QStringLiteral("按钮确认过账"), 424, 22, 84, 32, QStringLiteral("确认过账"));
-  按钮退出 = Place<QPushButton>(分组框操作, QStringLiteral("按钮退出"), 688, 22, 84, 32, QStringLiteral("退出"));
+  按钮保存草稿 = Place<QPushButton>(分组框操作, QStringLiteral("按钮保存草稿"), 12, 22, 84, 32,
+                                    QStringLiteral("保存草稿"));
+  按钮打印盘点表 = Place<QPushButton>(分组框操作, QStringLiteral("按钮打印盘点表"), 106, 22, 96, 32,
+                                      QStringLiteral("打印盘点表"));
+  复选框账面数量 = Place<QCheckBox>(分组框操作, QStringLiteral("复选框账面数量"), 208, 28, 110, 20,
+                                    QStringLiteral("打印账面数量"));
+  按钮盘点差异 = Place<QPushButton>(分组框操作, QStringLiteral("按钮盘点差异"), 330, 22, 84, 32,
+                                    QStringLiteral("盘点差异"));
+  按钮确认过账 = Place<QPushButton>(分组框操作, QStringLiteral("按钮确认过账"), 424, 22, 84, 32,
+                                    QStringLiteral("确认过账"));
+  按钮退出 =
+      Place<QPushButton>(分组框操作, QStringLiteral("按钮退出"), 688, 22, 84, 32, QStringLiteral("退出"));
 
   ui::FrameTitles(this);
   counted_ = new ui::EditableColumn(
-      高级表格盘点, kCounted, [](const QString& text) { return text.isEmpty() || registration::IsQuantityForm(text); },
+      高级表格盘点, kCounted,
+      [](const QString& text) { return text.isEmpty() || registration::IsQuantityForm(text); },
       [this](int) {
         if (!filling_) dirty_ = true;
       });
@@ -82,7 +91,8 @@ StocktakeWindow::StocktakeWindow(Session& session, QWidget* parent) : QDialog(pa
   connect(组合框盘点单, &QComboBox::activated, this, [this](int index) {
     const qint64 number = 组合框盘点单->itemData(index).toLongLong();
     if (count_ && number == count_->number) return;
-    if (dirty_ && IsDraft() && ui::Ask(QStringLiteral("实盘数量尚未保存，是否保存草稿？"), kTitle) && !KeepDraft()) {
+    if (dirty_ && IsDraft() && ui::Ask(QStringLiteral("实盘数量尚未保存，是否保存草稿？"), kTitle) &&
+        !KeepDraft()) {
       FillCounts(count_->number);
       return;
     }
@@ -109,11 +119,14 @@ void StocktakeWindow::reject() {
   QDialog::reject();
 }
 
-bool StocktakeWindow::IsDraft() const { return count_ && count_->state == store::kCountDraft; }
+bool StocktakeWindow::IsDraft() const {
+  return count_ && count_->state == store::kCountDraft;
+}
 
 void StocktakeWindow::FillCounts(qint64 select) {
   QList<store::Count> counts;
-  if (!store::ReadCounts(session_.Book(), &counts)) ui::ShowMessage(QStringLiteral("无法读取盘点记录。"), kTitle);
+  if (!store::ReadCounts(session_.Book(), &counts))
+    ui::ShowMessage(QStringLiteral("无法读取盘点记录。"), kTitle);
   组合框盘点单->clear();
   for (const store::Count& c : counts) 组合框盘点单->addItem(CountName(c), c.number);
   const int at = 组合框盘点单->findData(select);
@@ -124,7 +137,8 @@ void StocktakeWindow::FillCounts(qint64 select) {
 void StocktakeWindow::ShowCount(qint64 number) {
   count_.reset();
   lines_.clear();
-  if (number > 0 && (!store::ReadCount(session_.Book(), number, &count_) || !count_ || !store::ReadCountLines(session_.Book(), number, &lines_))) {
+  if (number > 0 && (!store::ReadCount(session_.Book(), number, &count_) || !count_ ||
+                     !store::ReadCountLines(session_.Book(), number, &lines_))) {
     count_.reset();
     ui::ShowMessage(QStringLiteral("无法读取第 %1 号盘点。").arg(number), kTitle);
   }
@@ -137,8 +151,9 @@ void StocktakeWindow::ShowCount(qint64 number) {
   {
     ui::Grid::Bulk bulk(grid);
     for (const store::CountLine& l : lines_) {
-      const QString note = IsDraft() ? (moved.contains(store::RemoveSpaces(l.code)) ? booking::kMovedNote : QString())
-                                     : l.note;
+      const QString note =
+          IsDraft() ? (moved.contains(store::RemoveSpaces(l.code)) ? booking::kMovedNote : QString())
+                    : l.note;
       grid->AppendRow({QString::number(l.line), l.code, l.category, l.name, l.model, l.unit,
                        store::IntegerText(l.bookQuantity), store::RealText(store::RoundTo(l.bookValue, 2)),
                        l.counted ? store::IntegerText(*l.counted) : QString(), note});
@@ -175,8 +190,9 @@ void StocktakeWindow::Start() {
     return;
   }
   if (open) {
-    ui::ShowMessage(QStringLiteral("第 %1 号盘点尚未过账，同一时间只能有一个盘点，请先完成它。").arg(open->number),
-                    kTitle);
+    ui::ShowMessage(
+        QStringLiteral("第 %1 号盘点尚未过账，同一时间只能有一个盘点，请先完成它。").arg(open->number),
+        kTitle);
     FillCounts(open->number);
     return;
   }
@@ -231,10 +247,10 @@ void StocktakeWindow::Print() {
   }
   if (!draft) {
     const CountTotals t = TotalsOf(Differences(lines_));
-    sheet.closing = QStringLiteral("盘盈数量 %1，金额 %2；盘亏数量 %3，金额 %4")
-                        .arg(store::IntegerText(t.surplusQuantity), store::RealText(store::RoundTo(t.surplusValue, 2)),
-                             store::IntegerText(t.shortageQuantity),
-                             store::RealText(store::RoundTo(t.shortageValue, 2)));
+    sheet.closing =
+        QStringLiteral("盘盈数量 %1，金额 %2；盘亏数量 %3，金额 %4")
+            .arg(store::IntegerText(t.surplusQuantity), store::RealText(store::RoundTo(t.surplusValue, 2)),
+                 store::IntegerText(t.shortageQuantity), store::RealText(store::RoundTo(t.shortageValue, 2)));
   }
   ui::RunPrintJob(this, CountSheetJob(sheet), ui::PrintMode::Preview);
 }
@@ -252,9 +268,11 @@ void StocktakeWindow::Post() {
     return;
   }
   const QList<store::CountLine> lines = LinesAsTyped();
-  const auto uncounted = std::count_if(lines.begin(), lines.end(), [](const store::CountLine& l) { return !l.counted; });
+  const auto uncounted =
+      std::count_if(lines.begin(), lines.end(), [](const store::CountLine& l) { return !l.counted; });
   if (uncounted > 0) {
-    ui::ShowMessage(QStringLiteral("还有 %1 种物品没有填写实盘数量，请填写后再过账。").arg(uncounted), kTitle);
+    ui::ShowMessage(QStringLiteral("还有 %1 种物品没有填写实盘数量，请填写后再过账。").arg(uncounted),
+                    kTitle);
     return;
   }
   if (!ui::Ask(QStringLiteral("确认按实盘数量过账吗？过账后这个盘点不能再修改。"), kTitle)) return;
@@ -269,8 +287,9 @@ void StocktakeWindow::Post() {
     if (moved.contains(store::RemoveSpaces(l.code))) movedItems << l.code + QLatin1Char(' ') + l.name;
   booking::MovedItems choice = booking::MovedItems::TakeCount;
   if (!movedItems.isEmpty() &&
-      !ui::Ask(QStringLiteral("以下物品在盘点开始后有出入库：\n%1\n\n选“是”：以实盘数量作为这些物品现在的数量过账；"
-                              "选“否”：这些物品不过账。")
+      !ui::Ask(QStringLiteral(
+                   "以下物品在盘点开始后有出入库：\n%1\n\n选“是”：以实盘数量作为这些物品现在的数量过账；"
+                   "选“否”：这些物品不过账。")
                    .arg(movedItems.join(QLatin1Char('\n'))),
                kTitle))
     choice = booking::MovedItems::Leave;
@@ -281,15 +300,17 @@ void StocktakeWindow::Post() {
   for (const booking::BookedLine& b : posting.booked) surplus += b.difference > 0;
   const int shortage = int(posting.booked.size()) - surplus;
   if (posting.posted) {
-    ui::ShowMessage(QStringLiteral("盘点已过账：盘盈 %1 项，盘亏 %2 项。").arg(surplus).arg(shortage), kTitle);
-  } else {
-    ui::ShowMessage(QStringLiteral("过账在物品 %1 处停止，数据库拒绝了它。\n本次已过账 %2 项（盘盈 %3 项，盘亏 %4 项），"
-                                   "这些保留不变；盘点仍未过账，可以再次确认过账，从停止处继续。")
-                        .arg(posting.stoppedAt.isEmpty() ? QStringLiteral("（结束）") : posting.stoppedAt)
-                        .arg(posting.booked.size())
-                        .arg(surplus)
-                        .arg(shortage),
+    ui::ShowMessage(QStringLiteral("盘点已过账：盘盈 %1 项，盘亏 %2 项。").arg(surplus).arg(shortage),
                     kTitle);
+  } else {
+    ui::ShowMessage(
+        QStringLiteral("过账在物品 %1 处停止，数据库拒绝了它。\n本次已过账 %2 项（盘盈 %3 项，盘亏 %4 项），"
+                       "这些保留不变；盘点仍未过账，可以再次确认过账，从停止处继续。")
+            .arg(posting.stoppedAt.isEmpty() ? QStringLiteral("（结束）") : posting.stoppedAt)
+            .arg(posting.booked.size())
+            .arg(surplus)
+            .arg(shortage),
+        kTitle);
   }
   FillCounts(number);
 }

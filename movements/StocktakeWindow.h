@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <optional>
 
+#include "booking/Session.h"
 #include "store/statements/Stocktake.h"
 #include "ui/Grid.h"
-#include "booking/Session.h"
 
 namespace ui {
 class EditableColumn;
@@ -42,7 +42,19 @@ class StocktakeWindow : public QDialog {
   QPushButton* 按钮确认过账;
   QPushButton* 按钮退出;
 
-  enum Column { kLine, kCode, kCategory, kName, kModel, kUnit, kBookQuantity, kBookValue, kCounted, kNote, kColumns };
+  enum Column {
+    kLine,
+    kCode,
+    kCategory,
+    kName,
+    kModel,
+    kUnit,
+    kBookQuantity,
+    kBookValue,
+    kCounted,
+    kNote,
+    kColumns
+  };
 
   // The count shown; empty when none.
   std::optional<store::Count> Shown() const { return count_; }

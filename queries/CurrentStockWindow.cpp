@@ -5,11 +5,11 @@
 #include "queries/QueryMenus.h"
 #include "queries/QueryParts.h"
 #include "reference/ItemList.h"
+#include "store/book/Paths.h"
+#include "store/engine/TextForms.h"
 #include "store/statements/LowStock.h"
 #include "store/statements/Queries.h"
 #include "ui/Combo.h"
-#include "store/book/Paths.h"
-#include "store/engine/TextForms.h"
 #include "ui/Look.h"
 #include "ui/Message.h"
 #include "ui/RowMark.h"
@@ -85,28 +85,35 @@ CurrentStockWindow::CurrentStockWindow(Session& session, QWidget* parent)
   queries::AddQueryKeys(this, 按钮3, 按钮2);
   queries::AddGridMenu(this);
   ReadMinimums();
-  ui::MarkRows(高级表格物品清单, [this](int row) { return RowIsLow(row); }, Qt::red);
+  ui::MarkRows(
+      高级表格物品清单, [this](int row) { return RowIsLow(row); }, Qt::red);
   connect(选择框低库存, &QCheckBox::toggled, this, [this](bool only) {
-    if (only) ListLowStock();
-    else if (last_) FillStockList(last_->first, last_->second);
-    else 高级表格物品清单->SetRowCount(1);
+    if (only)
+      ListLowStock();
+    else if (last_)
+      FillStockList(last_->first, last_->second);
+    else
+      高级表格物品清单->SetRowCount(1);
   });
 }
 
 void CurrentStockWindow::ReadMinimums() {
-  if (!store::ReadMinimumStocks(session_.Book(), &minimums_)) ui::ShowMessage(QStringLiteral("读取最低库存失败"), windowTitle());
+  if (!store::ReadMinimumStocks(session_.Book(), &minimums_))
+    ui::ShowMessage(QStringLiteral("读取最低库存失败"), windowTitle());
 }
 
 bool CurrentStockWindow::RowIsLow(int row) const {
   const auto found = minimums_.constFind(高级表格物品清单->Text(row, 1));
-  return found != minimums_.constEnd() && store::NumberValue(高级表格物品清单->Text(row, 7)) <= double(*found);
+  return found != minimums_.constEnd() &&
+         store::NumberValue(高级表格物品清单->Text(row, 7)) <= double(*found);
 }
 
 void CurrentStockWindow::ListLowStock() {
   ReadMinimums();
   高级表格物品清单->SetRowCount(1);
   queries::FillRows(
-      高级表格物品清单, [this](const store::RecordVisitor& visit) { return store::LowStock(session_.Book(), visit); },
+      高级表格物品清单,
+      [this](const store::RecordVisitor& visit) { return store::LowStock(session_.Book(), visit); },
       {QStringLiteral("编码"), QStringLiteral("类别"), QStringLiteral("名称"), QStringLiteral("规格型号"),
        QStringLiteral("计量单位"), QStringLiteral("数量"), QStringLiteral("金额")},
       StockRow);
@@ -114,7 +121,8 @@ void CurrentStockWindow::ListLowStock() {
 
 bool CurrentStockWindow::eventFilter(QObject* watched, QEvent* event) {
   // A press that changes the selection has listed already; its click is skipped.
-  if (watched == 树型框库存类别->viewport() && event->type() == QEvent::MouseButtonPress) listedOnPress_ = false;
+  if (watched == 树型框库存类别->viewport() && event->type() == QEvent::MouseButtonPress)
+    listedOnPress_ = false;
   return QDialog::eventFilter(watched, event);
 }
 
@@ -122,11 +130,15 @@ void CurrentStockWindow::CategorySelected(QTreeWidgetItem* item) {
   if (!item) return;
   const QString category = item->text(0);
   // Items in the order they were entered in the catalogue.
-  if (category == kAllCategories) FillStockList(store::StockWhere::All, {});
-  else FillStockList(store::StockWhere::Category, category);
+  if (category == kAllCategories)
+    FillStockList(store::StockWhere::All, {});
+  else
+    FillStockList(store::StockWhere::Category, category);
 }
 
-void CurrentStockWindow::FindCode() { FillStockList(store::StockWhere::Code, store::RemoveSpaces(编辑框1->text())); }
+void CurrentStockWindow::FindCode() {
+  FillStockList(store::StockWhere::Code, store::RemoveSpaces(编辑框1->text()));
+}
 
 void CurrentStockWindow::FillStockList(store::StockWhere where, const QString& value) {
   last_ = std::make_pair(where, value);
@@ -138,7 +150,9 @@ void CurrentStockWindow::FillStockList(store::StockWhere where, const QString& v
   高级表格物品清单->SetRowCount(1);
   queries::FillRows(
       高级表格物品清单,
-      [this, where, &value](const store::RecordVisitor& visit) { return store::CurrentStock(session_.Book(), where, value, visit); },
+      [this, where, &value](const store::RecordVisitor& visit) {
+        return store::CurrentStock(session_.Book(), where, value, visit);
+      },
       {QStringLiteral("编码"), QStringLiteral("类别"), QStringLiteral("名称"), QStringLiteral("规格型号"),
        QStringLiteral("计量单位"), QStringLiteral("数量"), QStringLiteral("金额")},
       StockRow);

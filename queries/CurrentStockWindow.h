@@ -1,17 +1,17 @@
 #pragma once
 #include <QCheckBox>
 #include <QDialog>
-#include <QHash>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVariantList>
 
+#include "booking/Session.h"
 #include "store/statements/Queries.h"
 #include "ui/EditBox.h"
 #include "ui/Grid.h"
-#include "booking/Session.h"
 
 // Shows the stock ledger with average unit prices, by category or by code.
 class CurrentStockWindow : public QDialog {

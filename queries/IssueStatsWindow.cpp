@@ -4,13 +4,14 @@
 #include <QVBoxLayout>
 
 #include "queries/ReportParts.h"
-#include "ui/Combo.h"
+#include "store/engine/TextForms.h"
 #include "store/statements/Reference.h"
 #include "store/statements/Reports.h"
-#include "store/engine/TextForms.h"
+#include "ui/Combo.h"
 #include "ui/Message.h"
 
-IssueStatsWindow::IssueStatsWindow(const Session& session, QWidget* parent) : QDialog(parent), session_(session) {
+IssueStatsWindow::IssueStatsWindow(const Session& session, QWidget* parent)
+    : QDialog(parent), session_(session) {
   setWindowTitle(QStringLiteral("领用统计"));
   resize(820, 540);
   auto* layout = new QVBoxLayout(this);
@@ -18,7 +19,8 @@ IssueStatsWindow::IssueStatsWindow(const Session& session, QWidget* parent) : QD
   reports::AddDateRange(this, dates, &日期框始, &日期框终);
   组合框分组 = new QComboBox(this);
   组合框分组->setObjectName(QStringLiteral("组合框分组"));
-  组合框分组->addItems({QStringLiteral("按领用部门"), QStringLiteral("按领用人员"), QStringLiteral("按部门和人员")});
+  组合框分组->addItems(
+      {QStringLiteral("按领用部门"), QStringLiteral("按领用人员"), QStringLiteral("按部门和人员")});
   dates->addWidget(组合框分组);
   dates->addStretch();
   layout->addLayout(dates);
@@ -36,7 +38,8 @@ IssueStatsWindow::IssueStatsWindow(const Session& session, QWidget* parent) : QD
   编辑框编码->setObjectName(QStringLiteral("编辑框编码"));
   按钮查询 = new QPushButton(QStringLiteral("查询"), this);
   按钮查询->setObjectName(QStringLiteral("按钮查询"));
-  for (QWidget* w : std::initializer_list<QWidget*>{选择框类别, 组合框类别, 选择框编码, 编辑框编码}) filters->addWidget(w);
+  for (QWidget* w : std::initializer_list<QWidget*>{选择框类别, 组合框类别, 选择框编码, 编辑框编码})
+    filters->addWidget(w);
   filters->addStretch();
   filters->addWidget(按钮查询);
   layout->addLayout(filters);
@@ -89,9 +92,11 @@ void IssueStatsWindow::Query() {
     ui::ShowMessage(QStringLiteral("读取出库记录失败"), windowTitle());
     return;
   }
-  QString total = QStringLiteral("合计：数量 %1，成本 %2").arg(reports::Quantity(quantity), reports::Money(cost));
+  QString total =
+      QStringLiteral("合计：数量 %1，成本 %2").arg(reports::Quantity(quantity), reports::Money(cost));
   // Issues stored before unit values were kept have none of their own.
   if (estimated != 0)
-    total += QStringLiteral("，其中 %1 是按今日单价估算的（该出库记录未存单位成本）").arg(reports::Money(estimated));
+    total += QStringLiteral("，其中 %1 是按今日单价估算的（该出库记录未存单位成本）")
+                 .arg(reports::Money(estimated));
   标签合计->setText(total);
 }

@@ -7,8 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "ui/Grid.h"
 #include "booking/Session.h"
+#include "ui/Grid.h"
 
 // 领用统计: issues over a date range by department, by person or both, with
 // quantity and cost. An issue stored without its unit value is costed at

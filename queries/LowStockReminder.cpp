@@ -3,8 +3,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "store/statements/LowStock.h"
 #include "store/book/Settings.h"
+#include "store/statements/LowStock.h"
 #include "ui/Program.h"
 
 LowStockReminder::LowStockReminder(QWidget* parent, int count) : QDialog(parent) {

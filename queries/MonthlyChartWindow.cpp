@@ -1,7 +1,6 @@
 #include "queries/MonthlyChartWindow.h"
 
 #include <QFileDialog>
-#include <algorithm>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPrintDialog>
@@ -12,6 +11,7 @@
 #include <QtCharts/QBarSet>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
+#include <algorithm>
 
 #include "queries/ReportParts.h"
 #include "store/statements/Reports.h"
@@ -22,7 +22,8 @@ QStringList MonthlyChartWindow::SeriesNames() {
   return {QStringLiteral("购进金额"), QStringLiteral("领用金额"), QStringLiteral("销售金额")};
 }
 
-MonthlyChartWindow::MonthlyChartWindow(const Session& session, QWidget* parent) : QDialog(parent), session_(session) {
+MonthlyChartWindow::MonthlyChartWindow(const Session& session, QWidget* parent)
+    : QDialog(parent), session_(session) {
   setWindowTitle(QStringLiteral("月度进出图表"));
   resize(900, 640);
   auto* layout = new QVBoxLayout(this);
@@ -63,7 +64,8 @@ MonthlyChartWindow::MonthlyChartWindow(const Session& session, QWidget* parent) 
   connect(按钮导出图片, &QPushButton::clicked, this, &MonthlyChartWindow::ExportPicture);
   connect(按钮打印, &QPushButton::clicked, this, &MonthlyChartWindow::PrintReport);
   connect(按钮退出, &QPushButton::clicked, this, &QDialog::close);
-  reports::AddReportMenu(高级表格月份, windowTitle(), [this] { return reports::RangeWords(日期框始, 日期框终); });
+  reports::AddReportMenu(高级表格月份, windowTitle(),
+                         [this] { return reports::RangeWords(日期框始, 日期框终); });
   BuildChart();
 }
 
@@ -72,11 +74,13 @@ void MonthlyChartWindow::Query() {
   months_.clear();
   values_ = QList<QList<double>>(SeriesNames().size(), QList<double>(months.size(), 0.0));
   for (const QDate& m : months) months_ << m.toString(QStringLiteral("yyyy-MM"));
-  const bool ok = store::MonthlyValues(session_.Book(), 日期框始->date(), 日期框终->date(), [this](const store::Record& r) {
-    const int month = int(r.Integer(0));
-    if (month < 0 || month >= months_.size()) return;
-    for (int s = 0; s < values_.size(); ++s) values_[s][month] = r.Real(1 + s);
-  });
+  const bool ok = store::MonthlyValues(session_.Book(), 日期框始->date(), 日期框终->date(),
+                                       [this](const store::Record& r) {
+                                         const int month = int(r.Integer(0));
+                                         if (month < 0 || month >= months_.size()) return;
+                                         for (int s = 0; s < values_.size(); ++s)
+                                           values_[s][month] = r.Real(1 + s);
+                                       });
   if (!ok) {
     months_.clear();
     values_.clear();
@@ -115,7 +119,8 @@ void MonthlyChartWindow::BuildChart() {
     for (int s = 0; s < values_.size(); ++s) {
       auto* line = new QLineSeries;
       line->setName(SeriesNames()[s]);
-      for (int m = 0; m < values_[s].size(); ++m) line->append(m, values_[s][m]), top = std::max(top, values_[s][m]);
+      for (int m = 0; m < values_[s].size(); ++m)
+        line->append(m, values_[s][m]), top = std::max(top, values_[s][m]);
       chart->addSeries(line);
       line->attachAxis(axisX);
       line->attachAxis(axisY);
@@ -131,7 +136,8 @@ QImage MonthlyChartWindow::Picture() {
   // The chart above its figures, as the window shows them.
   const QPixmap chart = 图表->grab();
   const QPixmap table = 高级表格月份->grab();
-  QImage image(std::max(chart.width(), table.width()), chart.height() + table.height(), QImage::Format_ARGB32);
+  QImage image(std::max(chart.width(), table.width()), chart.height() + table.height(),
+               QImage::Format_ARGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
   painter.drawPixmap(0, 0, chart);
@@ -139,7 +145,9 @@ QImage MonthlyChartWindow::Picture() {
   return image;
 }
 
-bool MonthlyChartWindow::SavePicture(const QString& path) { return Picture().save(path, "PNG"); }
+bool MonthlyChartWindow::SavePicture(const QString& path) {
+  return Picture().save(path, "PNG");
+}
 
 void MonthlyChartWindow::ExportPicture() {
   QFileDialog dialog(this, QStringLiteral("导出图片"));

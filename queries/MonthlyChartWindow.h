@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QtCharts/QChartView>
 
-#include "ui/Grid.h"
 #include "booking/Session.h"
+#include "ui/Grid.h"
 
 class QPainter;
 

@@ -1,6 +1,5 @@
 #include "queries/QueryMenus.h"
 
-#include "ui/IssueSlip.h"
 #include "queries/CurrentStockWindow.h"
 #include "queries/ReversalWindow.h"
 #include "queries/SalesQueryWindow.h"
@@ -8,6 +7,7 @@
 #include "queries/StockOutQueryWindow.h"
 #include "reference/Listings.h"
 #include "ui/GridMenu.h"
+#include "ui/IssueSlip.h"
 
 using listings::Condition;
 
@@ -45,26 +45,28 @@ void AddReversal(ui::GridMenu* menu, ui::Grid* grid, QDialog* window, QAbstractB
 void AddGridMenu(StockInQueryWindow* w, const Session& session) {
   listings::Remembered words;
   words.SetOn(w->按钮查询, [w] {
-    return listings::Words(CodeAndTime(w) + QList<Condition>{
-                                                {w->选择框单位, [w] { return w->组合框单位->currentText(); }},
-                                                {w->选择框人员, [w] { return w->组合框人员->currentText(); }},
-                                                {w->选择框不含盘点, {}}} +
+    return listings::Words(CodeAndTime(w) +
+                           QList<Condition>{{w->选择框单位, [w] { return w->组合框单位->currentText(); }},
+                                            {w->选择框人员, [w] { return w->组合框人员->currentText(); }},
+                                            {w->选择框不含盘点, {}}} +
                            Layout(w));
   });
-  ui::GridMenu* menu = ui::InstallGridMenu(w->高级表格入库, listings::Describe(w->windowTitle(), words.Reader()));
+  ui::GridMenu* menu =
+      ui::InstallGridMenu(w->高级表格入库, listings::Describe(w->windowTitle(), words.Reader()));
   AddReversal(menu, w->高级表格入库, w, w->按钮查询, session, store::Movement::StockIn);
 }
 
 void AddGridMenu(StockOutQueryWindow* w, const Session& session) {
   listings::Remembered words;
   words.SetOn(w->按钮查询, [w] {
-    return listings::Words(CodeAndTime(w) + QList<Condition>{
-                                                {w->选择框单位, [w] { return w->组合框单位->currentText(); }},
-                                                {w->选择框人员, [w] { return w->组合框人员->currentText(); }},
-                                                {w->选择框不含盘点, {}}} +
+    return listings::Words(CodeAndTime(w) +
+                           QList<Condition>{{w->选择框单位, [w] { return w->组合框单位->currentText(); }},
+                                            {w->选择框人员, [w] { return w->组合框人员->currentText(); }},
+                                            {w->选择框不含盘点, {}}} +
                            Layout(w));
   });
-  ui::GridMenu* menu = ui::InstallGridMenu(w->高级表格出库, listings::Describe(w->windowTitle(), words.Reader()));
+  ui::GridMenu* menu =
+      ui::InstallGridMenu(w->高级表格出库, listings::Describe(w->windowTitle(), words.Reader()));
   // The detail rows carry everything a slip needs, in the batch grid's order.
   auto detail = [w] { return w->高级表格出库->Text(0, 0) == QStringLiteral("日期"); };
   menu->AddEntry(
@@ -89,16 +91,17 @@ void AddGridMenu(SalesQueryWindow* w, const Session& session) {
                            QList<Condition>{{w->选择框单位, [w] { return w->组合框单位->currentText(); }}} +
                            Layout(w));
   });
-  ui::GridMenu* menu =
-      ui::InstallGridMenu(w->高级表格销售, listings::Describe(w->windowTitle(), words.Reader(), w->高级表格1));
+  ui::GridMenu* menu = ui::InstallGridMenu(
+      w->高级表格销售, listings::Describe(w->windowTitle(), words.Reader(), w->高级表格1));
   AddReversal(menu, w->高级表格销售, w, w->按钮查询, session, store::Movement::Sale);
 }
 
 void AddGridMenu(CurrentStockWindow* w) {
   listings::Remembered words;
-  QObject::connect(w->树型框库存类别, &QTreeWidget::currentItemChanged, w, [words](QTreeWidgetItem* item) mutable {
-    if (item) words.Set(QStringLiteral("物品类别 ") + item->text(0));
-  });
+  QObject::connect(w->树型框库存类别, &QTreeWidget::currentItemChanged, w,
+                   [words](QTreeWidgetItem* item) mutable {
+                     if (item) words.Set(QStringLiteral("物品类别 ") + item->text(0));
+                   });
   words.SetOn(w->按钮3, [w] { return QStringLiteral("物品编码 ") + w->编辑框1->text(); });
   ui::InstallGridMenu(w->高级表格物品清单, listings::Describe(w->windowTitle(), words.Reader()));
 }

@@ -16,7 +16,8 @@ void ApplyLayout(ui::Grid* grid, const GridLayout& layout) {
   grid->SetLayout(layout.headers, layout.widths);
 }
 
-void FillRows(ui::Grid* grid, const Listing& listing, const QStringList& fieldNames, const RowWriter& writeRow) {
+void FillRows(ui::Grid* grid, const Listing& listing, const QStringList& fieldNames,
+              const RowWriter& writeRow) {
   QList<int> field;
   ui::Grid::Bulk bulk(grid);
   int number = 0;
@@ -64,9 +65,10 @@ void WriteDateOnly(ui::Grid* grid, int row, int column, const store::Record& rec
 }
 
 const QStringList& TrailFields() {
-  static const QStringList names{QStringLiteral("行编号"),   QStringLiteral("录入人员"),   QStringLiteral("录入时间"),
-                                 QStringLiteral("冲销编号"), QStringLiteral("冲销原因"),   QStringLiteral("被冲销编号"),
-                                 QStringLiteral("冲销人员"), QStringLiteral("冲销时间"),   QStringLiteral("被冲销原因")};
+  static const QStringList names{
+      QStringLiteral("行编号"),   QStringLiteral("录入人员"), QStringLiteral("录入时间"),
+      QStringLiteral("冲销编号"), QStringLiteral("冲销原因"), QStringLiteral("被冲销编号"),
+      QStringLiteral("冲销人员"), QStringLiteral("冲销时间"), QStringLiteral("被冲销原因")};
   return names;
 }
 
@@ -74,8 +76,9 @@ void WriteTrail(ui::Grid* grid, int row, const store::Record& record, const QLis
   const auto at = [&](int i) { return field[first + i]; };
   grid->SetRowKey(row, record.Integer(at(0)));
   const auto who = [&](int by, int when) {
-    return QStringLiteral("%1 %2").arg(record.IsNull(at(by)) ? QStringLiteral("（未记录）") : record.Text(at(by)),
-                                       record.IsNull(at(when)) ? QString() : record.Text(at(when)));
+    return QStringLiteral("%1 %2").arg(
+        record.IsNull(at(by)) ? QStringLiteral("（未记录）") : record.Text(at(by)),
+        record.IsNull(at(when)) ? QString() : record.Text(at(when)));
   };
   if (!record.IsNull(at(3))) {
     grid->MarkRow(row, QStringLiteral("冲销记录，冲销第 %1 号记录\n%2\n原因：%3")

@@ -17,7 +17,7 @@ class Session;
 namespace store {
 class Record;
 using RecordVisitor = std::function<void(const Record&)>;
-}
+}  // namespace store
 namespace ui {
 class Grid;
 }
@@ -42,7 +42,8 @@ using Listing = std::function<bool(const store::RecordVisitor& visit)>;
 
 // Appends one grid row per record of the listing, in the order they come,
 // straight into the grid: the listing is held once, in the grid.
-void FillRows(ui::Grid* grid, const Listing& listing, const QStringList& fieldNames, const RowWriter& writeRow);
+void FillRows(ui::Grid* grid, const Listing& listing, const QStringList& fieldNames,
+              const RowWriter& writeRow);
 
 // A field's text copied into a cell as it stands.
 void CopyText(ui::Grid* grid, int row, int column, const store::Record& record, int field);
@@ -71,7 +72,6 @@ QString AverageText(double total, double quantity);
 
 // Sum of the number values of one column's cells over the data rows.
 double ColumnTotal(const ui::Grid* grid, int column);
-
 
 // Opens the item picker above parent and, once it closes, writes the
 // handed-over code into box. The filter's check box is left as it is.

@@ -15,9 +15,13 @@ QByteArray MoneyUtf8(double value) {
   return QByteArray::number(value, 'f', 2);
 }
 
-QString Money(double value) { return QString::fromLatin1(MoneyUtf8(value)); }
+QString Money(double value) {
+  return QString::fromLatin1(MoneyUtf8(value));
+}
 
-QString Quantity(qint64 value) { return QString::number(value); }
+QString Quantity(qint64 value) {
+  return QString::number(value);
+}
 
 void AddDateRange(QWidget* window, QHBoxLayout* row, QDateEdit** from, QDateEdit** to) {
   const QDate today = QDate::currentDate();
@@ -36,8 +40,9 @@ void AddDateRange(QWidget* window, QHBoxLayout* row, QDateEdit** from, QDateEdit
 }
 
 QString RangeWords(const QDateEdit* from, const QDateEdit* to) {
-  return QStringLiteral("%1 至 %2").arg(from->date().toString(QStringLiteral("yyyy-MM-dd")),
-                                       to->date().toString(QStringLiteral("yyyy-MM-dd")));
+  return QStringLiteral("%1 至 %2")
+      .arg(from->date().toString(QStringLiteral("yyyy-MM-dd")),
+           to->date().toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 void AddReportMenu(ui::Grid* grid, const QString& caption, std::function<QString()> filters,
@@ -45,7 +50,8 @@ void AddReportMenu(ui::Grid* grid, const QString& caption, std::function<QString
   ui::Listing listing = listings::Describe(caption, std::move(filters), totals);
   for (const char* name : {"数量", "期初数量", "入库数量", "出库数量", "期末数量"})
     listing.types.insert(QString::fromUtf8(name), ui::IntegerColumn());
-  for (const char* name : {"金额", "成本", "其中估算", "期初金额", "入库金额", "出库金额", "期末金额", "领用金额"})
+  for (const char* name :
+       {"金额", "成本", "其中估算", "期初金额", "入库金额", "出库金额", "期末金额", "领用金额"})
     listing.types.insert(QString::fromUtf8(name), ui::RealColumn(2));
   ui::InstallGridMenu(grid, listing);
 }

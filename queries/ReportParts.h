@@ -1,8 +1,8 @@
 #pragma once
 // What the statistics report windows share: money and quantity texts, the
 // date range boxes, and the grid menu with the report's filters in words.
-#include <QDate>
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 #include <functional>
 

@@ -1,11 +1,11 @@
 #include "queries/ReversalWindow.h"
 
 #include "booking/Reversal.h"
+#include "booking/Session.h"
 #include "store/engine/TextForms.h"
 #include "ui/Look.h"
 #include "ui/Message.h"
 #include "ui/Program.h"
-#include "booking/Session.h"
 
 namespace {
 
@@ -31,8 +31,8 @@ QString Describe(const store::Booked& row) {
     case store::Movement::StockOut:
       figures = QStringLiteral("数量：%1    单位成本：%2\n领用部门：%3    领用人员：%4")
                     .arg(row.quantity)
-                    .arg(row.unitValue ? store::RealText(*row.unitValue) : QStringLiteral("（未记录）"), row.partner,
-                         row.person);
+                    .arg(row.unitValue ? store::RealText(*row.unitValue) : QStringLiteral("（未记录）"),
+                         row.partner, row.person);
       break;
     case store::Movement::Sale:
       figures = QStringLiteral("数量：%1    物品价格：%2    销售金额：%3\n销售部门：%4")
@@ -57,7 +57,8 @@ QString Consequence(store::Connection& db, const store::Booked& row) {
       return QStringLiteral("确定后将按单位成本 %1 退回 %2 件到库存。")
           .arg(store::RealText(*row.unitValue))
           .arg(row.quantity);
-    case store::Movement::Sale: break;
+    case store::Movement::Sale:
+      break;
   }
   return QStringLiteral("确定后将记入一笔数量 %1、金额 %2 的销售，物品按价格 %3 退回库存。")
       .arg(-row.quantity)
@@ -73,7 +74,8 @@ ReversalWindow::ReversalWindow(const store::Booked& row, const Session& session,
   setFixedSize(440, 262);
   标签记录 = Place<QLabel>(this, QStringLiteral("标签记录"), 16, 10, 408, 104, Describe(row));
   标签记录->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  标签说明 = Place<QLabel>(this, QStringLiteral("标签说明"), 16, 118, 408, 44, Consequence(session_.Book(), row));
+  标签说明 =
+      Place<QLabel>(this, QStringLiteral("标签说明"), 16, 118, 408, 44, Consequence(session_.Book(), row));
   标签说明->setWordWrap(true);
   标签说明->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   标签原因 = Place<QLabel>(this, QStringLiteral("标签原因"), 16, 172, 64, 24, QStringLiteral("冲销原因"));
@@ -86,7 +88,8 @@ ReversalWindow::ReversalWindow(const store::Booked& row, const Session& session,
 
 void ReversalWindow::Confirm() {
   const QString reason = 编辑框冲销原因->text().trimmed();
-  const booking::ReversalOutcome done = booking::Reverse(session_.Book(), row_.kind, row_.number, reason, Me(session_));
+  const booking::ReversalOutcome done =
+      booking::Reverse(session_.Book(), row_.kind, row_.number, reason, Me(session_));
   if (done.refusal == booking::Refusal::NoReason) {
     ui::ShowMessage(booking::RefusalText(done.refusal), kTitle);
     编辑框冲销原因->setFocus();
@@ -99,7 +102,8 @@ void ReversalWindow::Confirm() {
   }
   QString text = QStringLiteral("冲销成功，冲销记录为第 %1 号。").arg(done.number);
   if (done.leftover != 0)
-    text += QStringLiteral("库存数量已为 0，余下的金额 %1 已清零并记入操作日志。").arg(store::RealText(done.leftover));
+    text += QStringLiteral("库存数量已为 0，余下的金额 %1 已清零并记入操作日志。")
+                .arg(store::RealText(done.leftover));
   ui::ShowMessage(text, kTitle);
   accept();
 }

@@ -3,9 +3,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "booking/Session.h"
 #include "store/statements/Reversals.h"
 #include "ui/EditBox.h"
-#include "booking/Session.h"
 
 // Shows one posted booking and, once a reason is given, books its exact
 // opposite.

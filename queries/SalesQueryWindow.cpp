@@ -6,11 +6,11 @@
 
 #include "queries/QueryMenus.h"
 #include "queries/QueryParts.h"
-#include "store/statements/Queries.h"
-#include "ui/Combo.h"
 #include "store/book/Paths.h"
-#include "store/statements/Reference.h"
 #include "store/engine/TextForms.h"
+#include "store/statements/Queries.h"
+#include "store/statements/Reference.h"
+#include "ui/Combo.h"
 #include "ui/Look.h"
 
 using queries::GridLayout;
@@ -153,10 +153,12 @@ void SalesQueryWindow::RunQuery() {
 void SalesQueryWindow::RunDetail(const store::MovementFilter& filter) {
   queries::FillRows(
       高级表格销售,
-      [this, &filter](const store::RecordVisitor& visit) { return store::MovementDetail(session_.Book(), store::Movement::Sale, filter, visit); },
-      QStringList{QStringLiteral("销售日期"), QStringLiteral("编码"), QStringLiteral("类别"), QStringLiteral("名称"),
-       QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("数量"),
-       QStringLiteral("销售金额"), QStringLiteral("销售部门")} +
+      [this, &filter](const store::RecordVisitor& visit) {
+        return store::MovementDetail(session_.Book(), store::Movement::Sale, filter, visit);
+      },
+      QStringList{QStringLiteral("销售日期"), QStringLiteral("编码"), QStringLiteral("类别"),
+                  QStringLiteral("名称"), QStringLiteral("规格型号"), QStringLiteral("计量单位"),
+                  QStringLiteral("数量"), QStringLiteral("销售金额"), QStringLiteral("销售部门")} +
           queries::TrailFields(),
       DetailRow);
 
@@ -172,7 +174,9 @@ void SalesQueryWindow::RunDetail(const store::MovementFilter& filter) {
 void SalesQueryWindow::RunSummary(const store::MovementFilter& filter) {
   queries::FillRows(
       高级表格销售,
-      [this, &filter](const store::RecordVisitor& visit) { return store::MovementSummary(session_.Book(), store::Movement::Sale, filter, visit); },
+      [this, &filter](const store::RecordVisitor& visit) {
+        return store::MovementSummary(session_.Book(), store::Movement::Sale, filter, visit);
+      },
       {}, SummaryRow);
 
   // The totals add up the figures as shown, rounding included.

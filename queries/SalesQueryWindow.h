@@ -9,11 +9,11 @@
 #include <QRadioButton>
 #include <QVariantList>
 
+#include "booking/Session.h"
 #include "store/statements/Queries.h"
 #include "ui/DateBox.h"
 #include "ui/EditBox.h"
 #include "ui/Grid.h"
-#include "booking/Session.h"
 
 namespace queries {
 struct GridLayout;

@@ -15,7 +15,8 @@ constexpr int kFirstFigure = 5;
 constexpr int kFigures = 10;
 }  // namespace
 
-StockFlowWindow::StockFlowWindow(const Session& session, QWidget* parent) : QDialog(parent), session_(session) {
+StockFlowWindow::StockFlowWindow(const Session& session, QWidget* parent)
+    : QDialog(parent), session_(session) {
   setWindowTitle(QStringLiteral("进出存汇总"));
   resize(1000, 560);
   auto* layout = new QVBoxLayout(this);
@@ -29,9 +30,10 @@ StockFlowWindow::StockFlowWindow(const Session& session, QWidget* parent) : QDia
   高级表格进出存 = new ui::Grid(this);
   高级表格进出存->setObjectName(QStringLiteral("高级表格进出存"));
   高级表格进出存->SetLayout(
-      {QStringLiteral("物品编码"), QStringLiteral("物品名称"), QStringLiteral("规格型号"), QStringLiteral("计量单位"),
-       QStringLiteral("期初数量"), QStringLiteral("期初金额"), QStringLiteral("入库数量"), QStringLiteral("入库金额"),
-       QStringLiteral("出库数量"), QStringLiteral("出库金额"), QStringLiteral("销售数量"), QStringLiteral("销售成本"),
+      {QStringLiteral("物品编码"), QStringLiteral("物品名称"), QStringLiteral("规格型号"),
+       QStringLiteral("计量单位"), QStringLiteral("期初数量"), QStringLiteral("期初金额"),
+       QStringLiteral("入库数量"), QStringLiteral("入库金额"), QStringLiteral("出库数量"),
+       QStringLiteral("出库金额"), QStringLiteral("销售数量"), QStringLiteral("销售成本"),
        QStringLiteral("期末数量"), QStringLiteral("期末金额")},
       {70, 90, 80, 60, 60, 70, 60, 70, 60, 70, 60, 70, 60, 70});
   layout->addWidget(高级表格进出存, 1);
@@ -51,7 +53,8 @@ StockFlowWindow::StockFlowWindow(const Session& session, QWidget* parent) : QDia
 
   connect(按钮查询, &QPushButton::clicked, this, &StockFlowWindow::Query);
   connect(按钮退出, &QPushButton::clicked, this, &QDialog::close);
-  reports::AddReportMenu(高级表格进出存, windowTitle(), [this] { return reports::RangeWords(日期框始, 日期框终); });
+  reports::AddReportMenu(高级表格进出存, windowTitle(),
+                         [this] { return reports::RangeWords(日期框始, 日期框终); });
 }
 
 void StockFlowWindow::Query() {
@@ -60,23 +63,24 @@ void StockFlowWindow::Query() {
   double estimated = 0, quantityOff = 0, valueOff = 0;
   int itemsOff = 0;
   ui::Grid::Bulk bulk(高级表格进出存);
-  const bool ok = store::StockFlow(session_.Book(), 日期框始->date(), 日期框终->date(), [&](const store::Record& r) {
-    QStringList texts{r.Text(0), r.Text(2), r.Text(3), r.Text(4)};
-    for (int i = 0; i < kFigures; ++i) {
-      const int field = kFirstFigure + i;
-      // Quantities and values alternate.
-      texts << (i % 2 == 0 ? reports::Quantity(r.Integer(field)) : reports::Money(r.Real(field)));
-      totals[i] += r.Real(field);
-    }
-    高级表格进出存->AppendRow(texts);
-    estimated += r.Real(15);
-    const double dq = r.Real(16) - r.Real(18), dv = r.Real(17) - r.Real(19);
-    if (dq != 0 || std::fabs(dv) >= 0.005) {
-      ++itemsOff;
-      quantityOff += dq;
-      valueOff += dv;
-    }
-  });
+  const bool ok =
+      store::StockFlow(session_.Book(), 日期框始->date(), 日期框终->date(), [&](const store::Record& r) {
+        QStringList texts{r.Text(0), r.Text(2), r.Text(3), r.Text(4)};
+        for (int i = 0; i < kFigures; ++i) {
+          const int field = kFirstFigure + i;
+          // Quantities and values alternate.
+          texts << (i % 2 == 0 ? reports::Quantity(r.Integer(field)) : reports::Money(r.Real(field)));
+          totals[i] += r.Real(field);
+        }
+        高级表格进出存->AppendRow(texts);
+        estimated += r.Real(15);
+        const double dq = r.Real(16) - r.Real(18), dv = r.Real(17) - r.Real(19);
+        if (dq != 0 || std::fabs(dv) >= 0.005) {
+          ++itemsOff;
+          quantityOff += dq;
+          valueOff += dv;
+        }
+      });
   if (!ok) {
     标签核对->clear();
     标签估算->clear();
@@ -93,7 +97,8 @@ void StockFlowWindow::Query() {
                                         .arg(itemsOff)
                                         .arg(reports::Quantity(qint64(std::llround(quantityOff))),
                                              reports::Money(valueOff)));
-  标签估算->setText(estimated != 0 ? QStringLiteral("出库金额中 %1 是按今日单价估算的（该出库记录未存单位成本）")
-                                         .arg(reports::Money(estimated))
-                                   : QString());
+  标签估算->setText(estimated != 0
+                        ? QStringLiteral("出库金额中 %1 是按今日单价估算的（该出库记录未存单位成本）")
+                              .arg(reports::Money(estimated))
+                        : QString());
 }

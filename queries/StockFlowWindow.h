@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "ui/Grid.h"
 #include "booking/Session.h"
+#include "ui/Grid.h"
 
 // 进出存汇总: per item over a date range, the opening figures, stock-ins,
 // issues and sales, and the closing figures; under the grid, whether every

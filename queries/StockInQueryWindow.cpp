@@ -2,11 +2,11 @@
 
 #include "queries/QueryMenus.h"
 #include "queries/QueryParts.h"
-#include "store/statements/Queries.h"
-#include "ui/Combo.h"
 #include "store/book/Paths.h"
-#include "store/statements/Reference.h"
 #include "store/engine/TextForms.h"
+#include "store/statements/Queries.h"
+#include "store/statements/Reference.h"
+#include "ui/Combo.h"
 #include "ui/Look.h"
 
 using queries::GridLayout;
@@ -129,14 +129,16 @@ void StockInQueryWindow::RunQuery() {
   filter.withoutCounts = 选择框不含盘点->isChecked();
   高级表格入库->SetRowCount(1);
   const auto listing = [&filter, this](const store::RecordVisitor& visit) {
-    return 单选框明细->isChecked() ? store::MovementDetail(session_.Book(), store::Movement::StockIn, filter, visit)
-                                   : store::MovementSummary(session_.Book(), store::Movement::StockIn, filter, visit);
+    return 单选框明细->isChecked()
+               ? store::MovementDetail(session_.Book(), store::Movement::StockIn, filter, visit)
+               : store::MovementSummary(session_.Book(), store::Movement::StockIn, filter, visit);
   };
   if (单选框明细->isChecked()) {
     queries::FillRows(高级表格入库, listing,
-                      QStringList{QStringLiteral("入库日期"), QStringLiteral("编码"), QStringLiteral("类别"), QStringLiteral("名称"),
-                       QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("价格"),
-                       QStringLiteral("数量"), QStringLiteral("购进单位"), QStringLiteral("验收人员")} +
+                      QStringList{QStringLiteral("入库日期"), QStringLiteral("编码"), QStringLiteral("类别"),
+                                  QStringLiteral("名称"), QStringLiteral("规格型号"),
+                                  QStringLiteral("计量单位"), QStringLiteral("价格"), QStringLiteral("数量"),
+                                  QStringLiteral("购进单位"), QStringLiteral("验收人员")} +
                           queries::TrailFields(),
                       DetailRow);
   } else {

@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "booking/Session.h"
 #include "ui/DateBox.h"
 #include "ui/EditBox.h"
 #include "ui/Grid.h"
-#include "booking/Session.h"
 
 // Lists the purchases booked into stock, one row each or summed per item.
 class StockInQueryWindow : public QDialog {

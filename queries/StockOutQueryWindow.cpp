@@ -2,11 +2,11 @@
 
 #include "queries/QueryMenus.h"
 #include "queries/QueryParts.h"
-#include "store/statements/Queries.h"
-#include "ui/Combo.h"
 #include "store/book/Paths.h"
-#include "store/statements/Reference.h"
 #include "store/engine/TextForms.h"
+#include "store/statements/Queries.h"
+#include "store/statements/Reference.h"
+#include "ui/Combo.h"
 #include "ui/Look.h"
 
 using queries::GridLayout;
@@ -117,16 +117,18 @@ void StockOutQueryWindow::RunQuery() {
   if (选择框时间->isChecked()) filter.days = std::make_pair(日期框始->date(), 日期框终->date());
   filter.withoutCounts = 选择框不含盘点->isChecked();
   const auto listing = [&filter, this](const store::RecordVisitor& visit) {
-    return 单选框明细->isChecked() ? store::MovementDetail(session_.Book(), store::Movement::StockOut, filter, visit)
-                                   : store::MovementSummary(session_.Book(), store::Movement::StockOut, filter, visit);
+    return 单选框明细->isChecked()
+               ? store::MovementDetail(session_.Book(), store::Movement::StockOut, filter, visit)
+               : store::MovementSummary(session_.Book(), store::Movement::StockOut, filter, visit);
   };
   if (单选框明细->isChecked()) {
-    queries::FillRows(高级表格出库, listing,
-                      QStringList{QStringLiteral("出库日期"), QStringLiteral("编码"), QStringLiteral("类别"), QStringLiteral("名称"),
-                       QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("数量"),
-                       QStringLiteral("领用部门"), QStringLiteral("领用人员")} +
-                          queries::TrailFields(),
-                      DetailRow);
+    queries::FillRows(
+        高级表格出库, listing,
+        QStringList{QStringLiteral("出库日期"), QStringLiteral("编码"), QStringLiteral("类别"),
+                    QStringLiteral("名称"), QStringLiteral("规格型号"), QStringLiteral("计量单位"),
+                    QStringLiteral("数量"), QStringLiteral("领用部门"), QStringLiteral("领用人员")} +
+            queries::TrailFields(),
+        DetailRow);
   } else {
     queries::FillRows(高级表格出库, listing, {}, SummaryRow);
   }

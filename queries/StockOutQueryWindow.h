@@ -7,10 +7,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "booking/Session.h"
 #include "ui/DateBox.h"
 #include "ui/EditBox.h"
 #include "ui/Grid.h"
-#include "booking/Session.h"
 
 // Lists the goods issued to departments, one row each or summed per item.
 class StockOutQueryWindow : public QDialog {

@@ -5,8 +5,8 @@
 #include <initializer_list>
 
 #include "queries/ReportParts.h"
-#include "store/statements/Reports.h"
 #include "store/engine/TextForms.h"
+#include "store/statements/Reports.h"
 #include "ui/Message.h"
 
 namespace {
@@ -25,7 +25,8 @@ void WriteRow(ui::Grid* grid, std::initializer_list<QByteArrayView> texts, qint6
 
 }  // namespace
 
-StockValueWindow::StockValueWindow(const Session& session, QWidget* parent) : QDialog(parent), session_(session) {
+StockValueWindow::StockValueWindow(const Session& session, QWidget* parent)
+    : QDialog(parent), session_(session) {
   setWindowTitle(QStringLiteral("库存金额汇总"));
   resize(820, 540);
   auto* layout = new QVBoxLayout(this);
@@ -58,9 +59,8 @@ StockValueWindow::StockValueWindow(const Session& session, QWidget* parent) : QD
   connect(选择框明细, &QCheckBox::toggled, this, &StockValueWindow::Fill);
   connect(按钮刷新, &QPushButton::clicked, this, &StockValueWindow::Fill);
   connect(按钮退出, &QPushButton::clicked, this, &QDialog::close);
-  reports::AddReportMenu(高级表格汇总, windowTitle(), [this] {
-    return 选择框明细->isChecked() ? 选择框明细->text() : QString();
-  });
+  reports::AddReportMenu(高级表格汇总, windowTitle(),
+                         [this] { return 选择框明细->isChecked() ? 选择框明细->text() : QString(); });
   Fill();
 }
 
@@ -108,6 +108,6 @@ void StockValueWindow::Fill() {
     ui::ShowMessage(QStringLiteral("读取库存记录失败"), windowTitle());
     return;
   }
-  标签合计->setText(QStringLiteral("库存数量合计 %1，库存金额合计 %2").arg(reports::Quantity(allQuantity),
-                                                                          reports::Money(allAmount)));
+  标签合计->setText(QStringLiteral("库存数量合计 %1，库存金额合计 %2")
+                        .arg(reports::Quantity(allQuantity), reports::Money(allAmount)));
 }

@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "ui/Grid.h"
 #include "booking/Session.h"
+#include "ui/Grid.h"
 
 // 库存金额汇总: quantity and book value on hand by category, with the item
 // rows under each category, a subtotal per category and a grand total.

@@ -3,10 +3,10 @@
 #include <QTabBar>
 
 #include "reference/ChangeLog.h"
-#include "store/statements/Reference.h"
-#include "ui/Combo.h"
 #include "store/book/Paths.h"
 #include "store/engine/TextForms.h"
+#include "store/statements/Reference.h"
+#include "ui/Combo.h"
 #include "ui/Look.h"
 #include "ui/Message.h"
 
@@ -53,10 +53,14 @@ BasicInfoWindow::BasicInfoWindow(Session& session, QWidget* parent) : QDialog(pa
   编辑框姓名 = Place<ui::EditBox>(分组框1, QStringLiteral("编辑框姓名"), 293, 42, 122, 24);
   标签1 = Place<QLabel>(分组框1, QStringLiteral("标签1"), 279, 70, 50, 18, QStringLiteral("所属部门"));
   组合框部门 = Place<QComboBox>(分组框1, QStringLiteral("组合框部门"), 296, 97, 120, 20);
-  按钮人增 = Place<QPushButton>(分组框1, QStringLiteral("按钮人增"), 318, 149, 80, 32, QStringLiteral("增加"));
-  按钮人改 = Place<QPushButton>(分组框1, QStringLiteral("按钮人改"), 318, 185, 80, 32, QStringLiteral("修改"));
-  按钮人删 = Place<QPushButton>(分组框1, QStringLiteral("按钮人删"), 318, 221, 80, 32, QStringLiteral("删除"));
-  按钮人返 = Place<QPushButton>(分组框1, QStringLiteral("按钮人返"), 318, 257, 80, 32, QStringLiteral("返回"));
+  按钮人增 =
+      Place<QPushButton>(分组框1, QStringLiteral("按钮人增"), 318, 149, 80, 32, QStringLiteral("增加"));
+  按钮人改 =
+      Place<QPushButton>(分组框1, QStringLiteral("按钮人改"), 318, 185, 80, 32, QStringLiteral("修改"));
+  按钮人删 =
+      Place<QPushButton>(分组框1, QStringLiteral("按钮人删"), 318, 221, 80, 32, QStringLiteral("删除"));
+  按钮人返 =
+      Place<QPushButton>(分组框1, QStringLiteral("按钮人返"), 318, 257, 80, 32, QStringLiteral("返回"));
 
   分组框6 = Place<QGroupBox>(page1, QStringLiteral("分组框6"), 8, 31 - top, 440, 309);
   分组框7 = Place<QGroupBox>(分组框6, QStringLiteral("分组框7"), 16, 18, 240, 283);
@@ -67,10 +71,14 @@ BasicInfoWindow::BasicInfoWindow(Session& session, QWidget* parent) : QDialog(pa
   超级列表框其他 = Place<ui::ReportList>(分组框7, QStringLiteral("超级列表框其他"), 8, 40, 224, 235);
   标签7 = Place<QLabel>(分组框6, QStringLiteral("标签7"), 263, 36, 80, 24, QStringLiteral("项目内容"));
   编辑框项目 = Place<ui::EditBox>(分组框6, QStringLiteral("编辑框项目"), 287, 69, 122, 24);
-  按钮他增 = Place<QPushButton>(分组框6, QStringLiteral("按钮他增"), 305, 118, 80, 32, QStringLiteral("增加"));
-  按钮他改 = Place<QPushButton>(分组框6, QStringLiteral("按钮他改"), 305, 154, 80, 32, QStringLiteral("修改"));
-  按钮他删 = Place<QPushButton>(分组框6, QStringLiteral("按钮他删"), 305, 190, 80, 32, QStringLiteral("删除"));
-  按钮他返 = Place<QPushButton>(分组框6, QStringLiteral("按钮他返"), 305, 261, 80, 32, QStringLiteral("返回"));
+  按钮他增 =
+      Place<QPushButton>(分组框6, QStringLiteral("按钮他增"), 305, 118, 80, 32, QStringLiteral("增加"));
+  按钮他改 =
+      Place<QPushButton>(分组框6, QStringLiteral("按钮他改"), 305, 154, 80, 32, QStringLiteral("修改"));
+  按钮他删 =
+      Place<QPushButton>(分组框6, QStringLiteral("按钮他删"), 305, 190, 80, 32, QStringLiteral("删除"));
+  按钮他返 =
+      Place<QPushButton>(分组框6, QStringLiteral("按钮他返"), 305, 261, 80, 32, QStringLiteral("返回"));
 
   超级列表框人员->SetLayout({QStringLiteral("序号"), QStringLiteral("姓名"), QStringLiteral("所属部门")},
                             {50, 75, 90});
@@ -116,7 +124,8 @@ void BasicInfoWindow::RefreshLookupList() {
   const QString table = LookupTable();
   if (table.isEmpty()) return;
   int n = 0;
-  for (const QString& entry : store::ListEntries(session_.Book(), table)) 超级列表框其他->AppendRow({QString::number(++n), entry});
+  for (const QString& entry : store::ListEntries(session_.Book(), table))
+    超级列表框其他->AppendRow({QString::number(++n), entry});
 }
 
 void BasicInfoWindow::RefillDepartments() {
@@ -143,7 +152,8 @@ void BasicInfoWindow::AddPerson() {
     return;
   }
   const store::Person person{编辑框姓名->text(), 组合框部门->currentText()};
-  if (store::WithLog(session_.Book(), reference::ChangeEntry(session_, kWindow, QStringLiteral("增加人员"),
+  if (store::WithLog(session_.Book(),
+                     reference::ChangeEntry(session_, kWindow, QStringLiteral("增加人员"),
                                             QStringLiteral("人员 %1").arg(name),
                                             PersonText(person.name, person.department)),
                      [this, &person] { return store::InsertPerson(session_.Book(), person); })) {
@@ -170,7 +180,8 @@ void BasicInfoWindow::ChangePerson() {
   const QString text =
       reference::BeforeAfter(PersonText(session_.remembered.personName, session_.remembered.personDept),
                              PersonText(person.name, person.department));
-  if (store::WithLog(session_.Book(), 
+  if (store::WithLog(
+          session_.Book(),
           reference::ChangeEntry(session_, kWindow, QStringLiteral("修改人员"),
                                  QStringLiteral("人员 %1").arg(session_.remembered.personName), text),
           [&] { return store::UpdatePerson(session_.Book(), session_.remembered.personName, person); })) {
@@ -187,7 +198,8 @@ void BasicInfoWindow::DeletePerson() {
     return;
   }
   if (!ui::Ask(QStringLiteral("你真的要删除吗，请确认！"), kTip)) return;
-  if (store::WithLog(session_.Book(), 
+  if (store::WithLog(
+          session_.Book(),
           reference::ChangeEntry(session_, kWindow, QStringLiteral("删除人员"),
                                  QStringLiteral("人员 %1").arg(session_.remembered.personName),
                                  PersonText(session_.remembered.personName, session_.remembered.personDept)),
@@ -217,7 +229,8 @@ void BasicInfoWindow::AddEntry() {
     return;
   }
   const QString typed = 编辑框项目->text();
-  if (store::WithLog(session_.Book(), reference::ChangeEntry(session_, kWindow, QStringLiteral("增加项目"), table, typed),
+  if (store::WithLog(session_.Book(),
+                     reference::ChangeEntry(session_, kWindow, QStringLiteral("增加项目"), table, typed),
                      [&] { return store::InsertListEntry(session_.Book(), table, typed); })) {
     ui::ShowMessage(QStringLiteral("成功增加！"), kTip);
     RefreshLookupList();
@@ -239,9 +252,13 @@ void BasicInfoWindow::ChangeEntry() {
   const QString table = LookupTable();
   if (table.isEmpty()) return;
   const QString typed = 编辑框项目->text();
-  if (store::WithLog(session_.Book(), reference::ChangeEntry(session_, kWindow, QStringLiteral("修改项目"), table,
+  if (store::WithLog(session_.Book(),
+                     reference::ChangeEntry(session_, kWindow, QStringLiteral("修改项目"), table,
                                             reference::BeforeAfter(session_.remembered.listEntry, typed)),
-                     [&] { return store::UpdateListEntry(session_.Book(), table, session_.remembered.listEntry, typed); })) {
+                     [&] {
+                       return store::UpdateListEntry(session_.Book(), table, session_.remembered.listEntry,
+                                                     typed);
+                     })) {
     ui::ShowMessage(QStringLiteral("成功更新！"), kTip);
     RefreshLookupList();
   } else {
@@ -257,9 +274,11 @@ void BasicInfoWindow::DeleteEntry() {
   if (!ui::Ask(QStringLiteral("你真的要删除吗，请确认！"), kTip)) return;
   const QString table = LookupTable();
   if (table.isEmpty()) return;
-  if (store::WithLog(session_.Book(), reference::ChangeEntry(session_, kWindow, QStringLiteral("删除项目"), table,
-                                            session_.remembered.listEntry),
-                     [&] { return store::DeleteListEntry(session_.Book(), table, session_.remembered.listEntry); })) {
+  if (store::WithLog(
+          session_.Book(),
+          reference::ChangeEntry(session_, kWindow, QStringLiteral("删除项目"), table,
+                                 session_.remembered.listEntry),
+          [&] { return store::DeleteListEntry(session_.Book(), table, session_.remembered.listEntry); })) {
     ui::ShowMessage(QStringLiteral("成功删除！"), kTip);
     RefreshLookupList();
   } else {

@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "booking/Session.h"
 #include "ui/EditBox.h"
 #include "ui/ReportList.h"
-#include "booking/Session.h"
 
 // The personnel list and the four lookup lists (suppliers, categories,
 // departments, units), each with add, change and delete.

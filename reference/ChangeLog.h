@@ -2,8 +2,8 @@
 // The 操作日志 entry of a reference change, by the signed-in user.
 #include <QString>
 
-#include "store/statements/LoggedChange.h"
 #include "booking/Session.h"
+#include "store/statements/LoggedChange.h"
 
 namespace reference {
 

@@ -4,11 +4,11 @@
 #include <QFileInfo>
 
 #include "booking/Importer.h"
+#include "booking/Session.h"
 #include "store/statements/Import.h"
 #include "ui/Look.h"
 #include "ui/Message.h"
 #include "ui/Program.h"
-#include "booking/Session.h"
 
 namespace {
 
@@ -22,9 +22,12 @@ QString MappingText(const importing::Plan& plan, const QStringList& header) {
   QStringList parts;
   for (qsizetype i = 0; i < columns.size(); ++i) {
     const int at = plan.mapping.fileColumn.value(i, -1);
-    if (at < 0) parts << QStringLiteral("%1（无）").arg(columns.at(i));
-    else if (header.value(at).trimmed() == columns.at(i)) parts << columns.at(i);
-    else parts << QStringLiteral("%1←%2").arg(columns.at(i), header.value(at).trimmed());
+    if (at < 0)
+      parts << QStringLiteral("%1（无）").arg(columns.at(i));
+    else if (header.value(at).trimmed() == columns.at(i))
+      parts << columns.at(i);
+    else
+      parts << QStringLiteral("%1←%2").arg(columns.at(i), header.value(at).trimmed());
   }
   return parts.join(QStringLiteral("，"));
 }
@@ -67,10 +70,11 @@ ImportWindow::ImportWindow(const Session& session, QWidget* parent) : QDialog(pa
   分组框预览 = Place<QGroupBox>(this, QStringLiteral("分组框预览"), 12, 118, 736, 230,
                                 QStringLiteral("预览（将要保存的内容）"));
   表格预览 = Place<ui::Grid>(分组框预览, QStringLiteral("表格预览"), 8, 20, 720, 202);
-  分组框问题 = Place<QGroupBox>(this, QStringLiteral("分组框问题"), 12, 352, 736, 154,
-                                QStringLiteral("不能导入的行"));
+  分组框问题 =
+      Place<QGroupBox>(this, QStringLiteral("分组框问题"), 12, 352, 736, 154, QStringLiteral("不能导入的行"));
   表格问题 = Place<ui::Grid>(分组框问题, QStringLiteral("表格问题"), 8, 20, 720, 126);
-  表格问题->SetLayout({QStringLiteral("行号"), QStringLiteral("原因"), QStringLiteral("内容")}, {56, 220, 420});
+  表格问题->SetLayout({QStringLiteral("行号"), QStringLiteral("原因"), QStringLiteral("内容")},
+                      {56, 220, 420});
 
   按钮导出 = Place<QPushButton>(this, QStringLiteral("按钮导出"), 12, 516, 90, 32, QStringLiteral("导出…"));
   按钮导入 = Place<QPushButton>(this, QStringLiteral("按钮导入"), 560, 516, 90, 32, QStringLiteral("导入"));
@@ -147,7 +151,8 @@ void ImportWindow::ShowPlan() {
                                 .arg(plan_.lines.size() - refused)
                                 .arg(refused);
   if (!plan_.missing.isEmpty() && !plan_.addMissing)
-    info += QStringLiteral("账本中缺少 %1 个类别、单位或部门，可以勾选“同时添加”。").arg(plan_.missing.size());
+    info +=
+        QStringLiteral("账本中缺少 %1 个类别、单位或部门，可以勾选“同时添加”。").arg(plan_.missing.size());
   标签信息->setText(info);
   {
     ui::Grid::Bulk bulk(表格预览);
@@ -162,7 +167,8 @@ void ImportWindow::ShowPlan() {
     ui::Grid::Bulk bulk(表格问题);
     for (const importing::Line& line : plan_.lines)
       if (!line.reason.isEmpty())
-        表格问题->AppendRow({QString::number(line.number), line.reason, line.values.join(QStringLiteral("，"))});
+        表格问题->AppendRow(
+            {QString::number(line.number), line.reason, line.values.join(QStringLiteral("，"))});
   }
   按钮导入->setEnabled(!plan_.lines.isEmpty());
 }
@@ -171,12 +177,13 @@ void ImportWindow::Import() {
   if (!loaded_ || !plan_.problem.isEmpty()) return;
   const int refused = plan_.Refused();
   if (refused > 0 && !复选框跳过->isChecked()) {
-    ui::ShowMessage(QStringLiteral("有 %1 行不能导入，请修改文件后重新读取，或勾选“跳过不能导入的行”。").arg(refused),
-                    kTitle);
+    ui::ShowMessage(
+        QStringLiteral("有 %1 行不能导入，请修改文件后重新读取，或勾选“跳过不能导入的行”。").arg(refused),
+        kTitle);
     return;
   }
-  const importing::Stored stored =
-      importing::Store(session_.Book(), plan_, QFileInfo(path_).fileName(), session_.User().name, 复选框跳过->isChecked());
+  const importing::Stored stored = importing::Store(session_.Book(), plan_, QFileInfo(path_).fileName(),
+                                                    session_.User().name, 复选框跳过->isChecked());
   if (!stored.stored) {
     ui::ShowMessage(stored.problem, kTitle);
     return;

@@ -10,8 +10,8 @@
 
 #include "booking/Csv.h"
 #include "booking/ImportPlan.h"
-#include "ui/Grid.h"
 #include "booking/Session.h"
+#include "ui/Grid.h"
 
 // "导入数据": a CSV file checked line by line and shown before anything is
 // stored, then stored as one; and each kind written back out as CSV.

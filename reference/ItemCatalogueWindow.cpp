@@ -3,14 +3,14 @@
 #include <QEvent>
 
 #include "reference/ChangeLog.h"
-#include "reference/ReferenceMenus.h"
 #include "reference/ItemList.h"
+#include "reference/ReferenceMenus.h"
 #include "store/book/Database.h"
+#include "store/book/Paths.h"
+#include "store/engine/TextForms.h"
 #include "store/statements/LowStock.h"
 #include "store/statements/Reference.h"
 #include "ui/Combo.h"
-#include "store/book/Paths.h"
-#include "store/engine/TextForms.h"
 #include "ui/Look.h"
 #include "ui/Message.h"
 
@@ -63,9 +63,11 @@ ItemCatalogueWindow::ItemCatalogueWindow(Session& session, QWidget* parent)
                              QStringLiteral("物品编码信息明清单"));
   高级表格编码清单 = Place<ui::Grid>(分组框1, QStringLiteral("高级表格编码清单"), 8, 20, 448, 275);
 
-  分组框3 = Place<QGroupBox>(this, QStringLiteral("分组框3"), 152, 464, 464, 36, QStringLiteral("附：编码规则"));
-  标签5 = Place<QLabel>(分组框3, QStringLiteral("标签5"), 11, 15, 445, 14,
-                        QStringLiteral("编码手工设定，为数字形式，共4位，2+2规则，即主类2位，细类2位。如：0102。"));
+  分组框3 =
+      Place<QGroupBox>(this, QStringLiteral("分组框3"), 152, 464, 464, 36, QStringLiteral("附：编码规则"));
+  标签5 = Place<QLabel>(
+      分组框3, QStringLiteral("标签5"), 11, 15, 445, 14,
+      QStringLiteral("编码手工设定，为数字形式，共4位，2+2规则，即主类2位，细类2位。如：0102。"));
 
   分组框5 = Place<QGroupBox>(this, QStringLiteral("分组框5"), 624, 73, 136, 391);
   按钮添加 = Place<QPushButton>(分组框5, QStringLiteral("按钮添加"), 28, 24, 80, 32, kAdd);
@@ -78,7 +80,8 @@ ItemCatalogueWindow::ItemCatalogueWindow(Session& session, QWidget* parent)
   标签8 = Place<QLabel>(分组框5, QStringLiteral("标签8"), 8, 280, 120, 31, kDoubleClickFirst);
   标签8->setWordWrap(true);
   按钮退出 = Place<QPushButton>(分组框5, QStringLiteral("按钮退出"), 28, 340, 80, 32, QStringLiteral("退出"));
-  标签最低库存 = Place<QLabel>(this, QStringLiteral("标签最低库存"), 160, 508, 56, 24, QStringLiteral("最低库存"));
+  标签最低库存 =
+      Place<QLabel>(this, QStringLiteral("标签最低库存"), 160, 508, 56, 24, QStringLiteral("最低库存"));
   编辑框最低库存 = Place<ui::EditBox>(this, QStringLiteral("编辑框最低库存"), 220, 508, 116, 24);
 
   ui::FrameTitles(this);
@@ -187,8 +190,10 @@ int ItemCatalogueWindow::RowOfSelectedItem() const {
 
 void ItemCatalogueWindow::ListCategory(QTreeWidgetItem* item) {
   const QString text = item->text(0);
-  if (text == kAllCategories) ListAll();
-  else FillItemListGrid(session_.Book(), 高级表格编码清单, store::ItemsWhere::Category, text);
+  if (text == kAllCategories)
+    ListAll();
+  else
+    FillItemListGrid(session_.Book(), 高级表格编码清单, store::ItemsWhere::Category, text);
 }
 
 void ItemCatalogueWindow::ListAll() {
@@ -244,10 +249,12 @@ void ItemCatalogueWindow::AddPressed() {
   const QString model = 编辑框型号->text();
   const QString unit = 组合框单位->currentText();
   const store::Item item{code, category, name, model, unit};
-  if (!store::WithLog(session_.Book(), reference::ChangeEntry(session_, windowTitle(), QStringLiteral("增加物品"),
+  if (!store::WithLog(session_.Book(),
+                      reference::ChangeEntry(session_, windowTitle(), QStringLiteral("增加物品"),
                                              QStringLiteral("物品编码 %1").arg(code), ItemText(item)),
                       [&] {
-                        return store::InsertItem(session_.Book(), item) && store::WriteMinimumStock(session_.Book(), RemoveSpaces(code), Minimum());
+                        return store::InsertItem(session_.Book(), item) &&
+                               store::WriteMinimumStock(session_.Book(), RemoveSpaces(code), Minimum());
                       })) {
     ui::ShowMessage(QStringLiteral("保存失败！"));
     return;
@@ -285,12 +292,14 @@ void ItemCatalogueWindow::ChangePressed() {
   const QString text =
       reference::BeforeAfter(before ? ItemText(*before) : session_.remembered.itemCode, ItemText(item));
   // The minimum follows the item to its new code.
-  if (!store::WithLog(session_.Book(), 
+  if (!store::WithLog(
+          session_.Book(),
           reference::ChangeEntry(session_, windowTitle(), QStringLiteral("修改物品"),
                                  QStringLiteral("物品编码 %1").arg(session_.remembered.itemCode), text),
           [&] {
             return store::UpdateItem(session_.Book(), session_.remembered.itemCode, item) &&
-                   store::WriteMinimumStock(session_.Book(), RemoveSpaces(session_.remembered.itemCode), std::nullopt) &&
+                   store::WriteMinimumStock(session_.Book(), RemoveSpaces(session_.remembered.itemCode),
+                                            std::nullopt) &&
                    store::WriteMinimumStock(session_.Book(), code, Minimum());
           })) {
     ui::ShowMessage(QStringLiteral("修改保存失败！"));
@@ -316,13 +325,14 @@ void ItemCatalogueWindow::DeletePressed() {
   }
   if (!ui::Ask(QStringLiteral("确认要删除这一条数据么？"))) return;
   const std::optional<store::Item> before = store::FindItem(session_.Book(), session_.remembered.itemCode);
-  if (store::WithLog(session_.Book(), reference::ChangeEntry(session_, windowTitle(), QStringLiteral("删除物品"),
+  if (store::WithLog(session_.Book(),
+                     reference::ChangeEntry(session_, windowTitle(), QStringLiteral("删除物品"),
                                             QStringLiteral("物品编码 %1").arg(session_.remembered.itemCode),
                                             before ? ItemText(*before) : session_.remembered.itemCode),
                      [this] {
                        return store::DeleteItem(session_.Book(), session_.remembered.itemCode) &&
-                              store::WriteMinimumStock(session_.Book(), RemoveSpaces(session_.remembered.itemCode),
-                                                       std::nullopt);
+                              store::WriteMinimumStock(
+                                  session_.Book(), RemoveSpaces(session_.remembered.itemCode), std::nullopt);
                      })) {
     高级表格编码清单->RemoveRow(row);
     ui::ShowMessage(QStringLiteral("指定记录成功删除"));

@@ -8,9 +8,9 @@
 #include <functional>
 #include <optional>
 
+#include "booking/Session.h"
 #include "ui/EditBox.h"
 #include "ui/Grid.h"
-#include "booking/Session.h"
 
 // The item catalogue: lists, adds, changes and deletes items.
 class ItemCatalogueWindow : public QDialog {

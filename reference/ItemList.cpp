@@ -7,7 +7,6 @@
 #include "ui/Grid.h"
 #include "ui/Message.h"
 
-
 void SetupItemListGrid(QWidget*, ui::Grid* grid) {
   grid->SetFixedRows(1);
   grid->SetLayout({QStringLiteral("序号"), QStringLiteral("物品编码"), QStringLiteral("物品名称"),
@@ -21,8 +20,12 @@ void FillItemListGrid(store::Connection& db, ui::Grid* grid, store::ItemsWhere w
   char number[32];
   int row = grid->RowCount();
   const bool read = store::ListItems(db, where, value, [grid, &number, &row](const store::Record& item) {
-    const QByteArrayView texts[] = {store::IntegerChars(row++, number), item.Utf8(0), item.Utf8(1),
-                                    item.Utf8(2), item.Utf8(3), item.Utf8(4)};
+    const QByteArrayView texts[] = {store::IntegerChars(row++, number),
+                                    item.Utf8(0),
+                                    item.Utf8(1),
+                                    item.Utf8(2),
+                                    item.Utf8(3),
+                                    item.Utf8(4)};
     grid->AppendRowUtf8(texts);
   });
   if (!read) grid->SetRowCount(1);  // a read that failed half-way shows nothing
@@ -34,7 +37,8 @@ void FillCategoryTree(store::Connection& db, QWidget*, QTreeWidget* tree) {
   tree->setRootIsDecorated(false);
   auto* all = new QTreeWidgetItem(tree, {kAllCategories});
   QStringList categories;
-  if (!store::ReadListEntries(db, QStringLiteral("物品类别"), &categories)) ui::ShowMessage(QStringLiteral("数据库打开失败"));
+  if (!store::ReadListEntries(db, QStringLiteral("物品类别"), &categories))
+    ui::ShowMessage(QStringLiteral("数据库打开失败"));
   for (const QString& category : categories) new QTreeWidgetItem(tree, {category});
   QFont bold = all->font(0);
   bold.setBold(true);

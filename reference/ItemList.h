@@ -19,6 +19,7 @@ inline const QString kAllCategories = QStringLiteral("全部分类");
 void SetupItemListGrid(QWidget* window, ui::Grid* grid);
 // Header row only, then one row per catalogue item chosen, numbered from 1.
 // A failed read leaves the header row only, without a message.
-void FillItemListGrid(store::Connection& db, ui::Grid* grid, store::ItemsWhere where, const QString& value = {});
+void FillItemListGrid(store::Connection& db, ui::Grid* grid, store::ItemsWhere where,
+                      const QString& value = {});
 // "全部分类" (bold) followed by every category, as a flat list. Does not clear first.
 void FillCategoryTree(store::Connection& db, QWidget* window, QTreeWidget* tree);

@@ -4,9 +4,9 @@
 #include <QKeyEvent>
 #include <QTimer>
 
-#include "reference/ReferenceMenus.h"
 #include "reference/ItemCatalogueWindow.h"
 #include "reference/ItemList.h"
+#include "reference/ReferenceMenus.h"
 #include "store/engine/TextForms.h"
 #include "ui/Look.h"
 #include "ui/Program.h"
@@ -24,8 +24,10 @@ ItemPickerWindow::ItemPickerWindow(Session& session, QWidget* parent) : QDialog(
   标签2 = Place<QLabel>(this, QStringLiteral("标签2"), 24, 296, 80, 24, QStringLiteral("选中物品编码"));
   编辑框选定编码 = Place<ui::EditBox>(this, QStringLiteral("编辑框选定编码"), 112, 292, 152, 28);
   编辑框选定编码->SetMode(ui::EditBox::Mode::ReadOnly);
-  按钮确定 = Place<QPushButton>(this, QStringLiteral("按钮确定"), 272, 288, 80, 32, QStringLiteral("确定并返回"));
-  按钮退出 = Place<QPushButton>(this, QStringLiteral("按钮退出"), 384, 288, 80, 32, QStringLiteral("退出窗口"));
+  按钮确定 =
+      Place<QPushButton>(this, QStringLiteral("按钮确定"), 272, 288, 80, 32, QStringLiteral("确定并返回"));
+  按钮退出 =
+      Place<QPushButton>(this, QStringLiteral("按钮退出"), 384, 288, 80, 32, QStringLiteral("退出窗口"));
 
   SetupItemListGrid(this, 高级表格查询编码列表);
 

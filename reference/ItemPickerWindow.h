@@ -4,9 +4,9 @@
 #include <QPushButton>
 #include <optional>
 
+#include "booking/Session.h"
 #include "ui/EditBox.h"
 #include "ui/Grid.h"
-#include "booking/Session.h"
 
 class QGroupBox;
 class QTimer;

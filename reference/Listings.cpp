@@ -14,7 +14,8 @@ const QHash<QString, ui::ColumnType>& ColumnTypes() {
     for (const char* name : {"序号", "购进数量", "领用数量", "销售数量", "结余数量"})
       t.insert(QString::fromUtf8(name), ui::IntegerColumn());
     for (const char* name : {"购进价格"}) t.insert(QString::fromUtf8(name), ui::RealColumn(-1));
-    for (const char* name : {"平均价格", "平均单价", "购进金额", "销售金额", "销售成本", "销售毛利", "结余金额"})
+    for (const char* name :
+         {"平均价格", "平均单价", "购进金额", "销售金额", "销售成本", "销售毛利", "结余金额"})
       t.insert(QString::fromUtf8(name), ui::RealColumn(2));
     return t;
   }();

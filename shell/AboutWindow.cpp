@@ -1,8 +1,8 @@
 #include "shell/AboutWindow.h"
 
 #include "shell/ShellControls.h"
-#include "ui/Combo.h"
 #include "store/book/Paths.h"
+#include "ui/Combo.h"
 #include "ui/Look.h"
 
 AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
@@ -29,7 +29,8 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
   外形框2->setFrameShape(QFrame::HLine);
   外形框2->setFrameShadow(QFrame::Plain);
   外形框2->setStyleSheet(QStringLiteral("color: #a0a0a0;"));
-  按钮欢迎 = Place<QPushButton>(this, QStringLiteral("按钮欢迎"), 88, 261, 80, 32, QStringLiteral("谢谢使用"));
+  按钮欢迎 =
+      Place<QPushButton>(this, QStringLiteral("按钮欢迎"), 88, 261, 80, 32, QStringLiteral("谢谢使用"));
   按钮1 = Place<QPushButton>(this, QStringLiteral("按钮1"), 320, 261, 80, 32, QStringLiteral("确定"));
 
   ui::LoadBanner(this, store::BannerPath());

@@ -1,7 +1,7 @@
 #include "shell/ActionLog.h"
 
-#include "store/statements/ActivityLog.h"
 #include "booking/Session.h"
+#include "store/statements/ActivityLog.h"
 
 namespace shell {
 
@@ -16,6 +16,8 @@ QString RowsText(const QList<store::TableRows>& rows) {
   return QStringLiteral("行数：") + parts.join(QStringLiteral("，"));
 }
 
-QString UnloggedNote() { return QStringLiteral("（操作日志没有记下这一次）"); }
+QString UnloggedNote() {
+  return QStringLiteral("（操作日志没有记下这一次）");
+}
 
 }  // namespace shell

@@ -4,8 +4,8 @@
 #include <QList>
 #include <QString>
 
-#include "store/transfer/Backup.h"
 #include "booking/Session.h"
+#include "store/transfer/Backup.h"
 
 namespace shell {
 

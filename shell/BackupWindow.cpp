@@ -5,11 +5,11 @@
 #include <QFileDialog>
 
 #include "shell/ActionLog.h"
-#include "store/transfer/Backup.h"
 #include "store/book/Database.h"
-#include "store/transfer/ServerDump.h"
 #include "store/book/Settings.h"
 #include "store/engine/TextForms.h"
+#include "store/transfer/Backup.h"
+#include "store/transfer/ServerDump.h"
 #include "ui/Look.h"
 #include "ui/Message.h"
 #include "ui/Program.h"
@@ -29,18 +29,21 @@ BackupWindow::BackupWindow(const Session& session, QWidget* parent) : QDialog(pa
   标签文件夹 = Place<QLabel>(this, QStringLiteral("标签文件夹"), 12, 58, 60, 24, QStringLiteral("备份到："));
   编辑框文件夹 = Place<QLineEdit>(this, QStringLiteral("编辑框文件夹"), 72, 58, 324, 24);
   编辑框文件夹->setReadOnly(true);
-  按钮选择 = Place<QPushButton>(this, QStringLiteral("按钮选择"), 404, 56, 104, 28, QStringLiteral("选择文件夹…"));
+  按钮选择 =
+      Place<QPushButton>(this, QStringLiteral("按钮选择"), 404, 56, 104, 28, QStringLiteral("选择文件夹…"));
   标签结果 = Place<QLabel>(this, QStringLiteral("标签结果"), 12, 92, 496, 44);
   标签结果->setWordWrap(true);
   表格行数 = Place<ui::Grid>(this, QStringLiteral("表格行数"), 12, 140, 496, 278);
   表格行数->SetLayout({QStringLiteral("数据表"), QStringLiteral("行数")}, {240, 230});
-  按钮备份 = Place<QPushButton>(this, QStringLiteral("按钮备份"), 332, 428, 84, 32, QStringLiteral("开始备份"));
+  按钮备份 =
+      Place<QPushButton>(this, QStringLiteral("按钮备份"), 332, 428, 84, 32, QStringLiteral("开始备份"));
   按钮退出 = Place<QPushButton>(this, QStringLiteral("按钮退出"), 424, 428, 84, 32, QStringLiteral("退出"));
 
   // A server book is dumped by the server's own tool.
   if (store::IsServerLocation(session_.Book().Path())) {
-    标签说明->setText(QStringLiteral("用 pg_dump 把服务器上的账本备份到下面的文件夹（.dump 文件）。\n"
-                                     "备份文件会先检查，检查无误才算完成。"));
+    标签说明->setText(
+        QStringLiteral("用 pg_dump 把服务器上的账本备份到下面的文件夹（.dump 文件）。\n"
+                       "备份文件会先检查，检查无误才算完成。"));
     if (!store::FindDumpTools().Found()) {
       标签结果->setText(store::NoDumpToolText());
       按钮备份->setEnabled(false);
@@ -90,5 +93,6 @@ void BackupWindow::MakeCopy() {
                         QDir::toNativeSeparators(done.path), shell::RowsText(done.rows)))
     标签结果->setText(标签结果->text() + shell::UnloggedNote());
   ui::Grid::Bulk bulk(表格行数);
-  for (const store::TableRows& rows : done.rows) 表格行数->AppendRow({rows.table, store::IntegerText(rows.rows)});
+  for (const store::TableRows& rows : done.rows)
+    表格行数->AppendRow({rows.table, store::IntegerText(rows.rows)});
 }

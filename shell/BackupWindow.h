@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "ui/Grid.h"
 #include "booking/Session.h"
+#include "ui/Grid.h"
 
 // "备份数据": a checked copy of the open book into a folder the user picks.
 class BackupWindow : public QDialog {

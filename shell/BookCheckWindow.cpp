@@ -16,9 +16,10 @@ BookCheckWindow::BookCheckWindow(const Session& session, QWidget* parent)
   using ui::Place;
   setWindowTitle(QStringLiteral("数据检查"));
   setFixedSize(860, 500);
-  标签说明 = Place<QLabel>(this, QStringLiteral("标签说明"), 12, 8, 836, 40,
-                           QStringLiteral("检查账本文件是否完好，并逐个物品核对库存：库存数量应等于入库数量减出库数量"
-                                          "减销售数量。\n检查只列出问题，不修改任何数据。"));
+  标签说明 = Place<QLabel>(
+      this, QStringLiteral("标签说明"), 12, 8, 836, 40,
+      QStringLiteral("检查账本文件是否完好，并逐个物品核对库存：库存数量应等于入库数量减出库数量"
+                     "减销售数量。\n检查只列出问题，不修改任何数据。"));
   标签完整性 = Place<QLabel>(this, QStringLiteral("标签完整性"), 12, 52, 836, 40);
   标签完整性->setWordWrap(true);
   标签结果 = Place<QLabel>(this, QStringLiteral("标签结果"), 12, 94, 836, 24);
@@ -27,7 +28,8 @@ BookCheckWindow::BookCheckWindow(const Session& session, QWidget* parent)
                        QStringLiteral("出库数量"), QStringLiteral("销售数量"), QStringLiteral("应有数量"),
                        QStringLiteral("库存数量"), QStringLiteral("库存金额"), QStringLiteral("问题")},
                       {70, 80, 64, 64, 64, 64, 64, 80, 268});
-  按钮检查 = Place<QPushButton>(this, QStringLiteral("按钮检查"), 672, 458, 84, 32, QStringLiteral("开始检查"));
+  按钮检查 =
+      Place<QPushButton>(this, QStringLiteral("按钮检查"), 672, 458, 84, 32, QStringLiteral("开始检查"));
   按钮退出 = Place<QPushButton>(this, QStringLiteral("按钮退出"), 764, 458, 84, 32, QStringLiteral("退出"));
 
   ui::Listing listing;
@@ -64,19 +66,18 @@ void BookCheckWindow::RunCheck() {
                         : QStringLiteral("共核对 %1 种物品，%2 种物品有问题，列在下面（右键可导出）。")
                               .arg(check.items)
                               .arg(check.drifts.size()));
-  if (!shell::LogAction(
-          session_, windowTitle(), QStringLiteral("数据检查"), session_.Book().Path(),
-          (!check.FileChecked() ? QStringLiteral("服务器账本；")
-           : whole              ? QStringLiteral("文件完整；")
-                                : QStringLiteral("文件有问题；")) +
-              标签结果->text()))
+  if (!shell::LogAction(session_, windowTitle(), QStringLiteral("数据检查"), session_.Book().Path(),
+                        (!check.FileChecked() ? QStringLiteral("服务器账本；")
+                         : whole              ? QStringLiteral("文件完整；")
+                                              : QStringLiteral("文件有问题；")) +
+                            标签结果->text()))
     标签结果->setText(标签结果->text() + shell::UnloggedNote());
   ui::Grid::Bulk bulk(表格差异);
   for (const store::LedgerDrift& d : check.drifts) {
     const QString value = std::isfinite(d.value) ? store::RealText(d.value) : d.valueText;
     表格差异->AppendRow({d.code, d.name, store::IntegerText(d.in), store::IntegerText(d.out),
-                        store::IntegerText(d.sold), store::IntegerText(d.expected),
-                        d.hasLedger ? store::IntegerText(d.quantity) : QStringLiteral("无记录"),
-                        d.hasLedger ? value : QString(), d.problems.join(QStringLiteral("；"))});
+                         store::IntegerText(d.sold), store::IntegerText(d.expected),
+                         d.hasLedger ? store::IntegerText(d.quantity) : QStringLiteral("无记录"),
+                         d.hasLedger ? value : QString(), d.problems.join(QStringLiteral("；"))});
   }
 }

@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "ui/Grid.h"
 #include "booking/Session.h"
+#include "ui/Grid.h"
 
 // "数据检查": the integrity of the book file and every item's stock ledger
 // against its movements, listed as a table of differences. Repairs nothing.

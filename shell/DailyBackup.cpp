@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "shell/ActionLog.h"
-#include "store/transfer/Backup.h"
 #include "store/book/Paths.h"
 #include "store/book/Settings.h"
+#include "store/transfer/Backup.h"
 #include "ui/Message.h"
 
 namespace shell {
@@ -31,15 +31,18 @@ void StartDailyBackup(QObject* context, const Session& session) {
   const QString book = store::BookLocation();
   const int keep = store::BackupKeep();
   worker.thread = std::thread([book, keep, context, &session, &worker] {
-    const store::DailyResult done = store::DailyBackup(book, QDateTime::currentDateTime(), keep, &worker.stop);
+    const store::DailyResult done =
+        store::DailyBackup(book, QDateTime::currentDateTime(), keep, &worker.stop);
     if (worker.stop) return;
     // The entry goes through the program's connection, on its own thread.
     if (done.made || !done.problem.isEmpty())
       QMetaObject::invokeMethod(
           context,
           [done, book, &session] {
-            const QString removed = done.removed.isEmpty() ? QString()
-                                    : QStringLiteral("；删除了较旧的备份 %1").arg(done.removed.join(QStringLiteral("、")));
+            const QString removed =
+                done.removed.isEmpty()
+                    ? QString()
+                    : QStringLiteral("；删除了较旧的备份 %1").arg(done.removed.join(QStringLiteral("、")));
             LogAction(session, QStringLiteral("自动备份"),
                       done.made ? QStringLiteral("自动备份") : QStringLiteral("备份失败"),
                       done.made ? done.path : book,
@@ -47,11 +50,12 @@ void StartDailyBackup(QObject* context, const Session& session) {
           },
           Qt::QueuedConnection);
     if (done.problem.isEmpty()) return;
-    const QString text = QStringLiteral("今天的自动备份没有成功，可以照常使用本程序，"
-                                        "也可以从“基础信息”菜单的“备份数据”手动备份。\n%1")
+    const QString text = QStringLiteral(
+                             "今天的自动备份没有成功，可以照常使用本程序，"
+                             "也可以从“基础信息”菜单的“备份数据”手动备份。\n%1")
                              .arg(done.problem);
-    QMetaObject::invokeMethod(context, [text] { ui::ShowMessage(text, QStringLiteral("温馨提示")); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        context, [text] { ui::ShowMessage(text, QStringLiteral("温馨提示")); }, Qt::QueuedConnection);
   });
 }
 

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QVBoxLayout>
 
-
 GuideWindow::GuideWindow(QWidget* parent, const QString& path) : QDialog(parent) {
   setWindowTitle(QStringLiteral("使用说明"));
   resize(640, 520);

@@ -6,11 +6,11 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include "booking/Session.h"
 #include "shell/Navigation.h"
 #include "shell/ShellControls.h"
 #include "ui/Look.h"
 #include "ui/Message.h"
-#include "booking/Session.h"
 #include "ui/Program.h"
 
 namespace {
@@ -58,51 +58,73 @@ void MainWindow::BuildMenus() {
   };
 
   菜单基础信息 = menu(QStringLiteral("基础信息"), u'B');
-  菜单项用户信息设置 = entry(菜单基础信息, QStringLiteral("用户信息设置"), u'U', [this] { nav::OpenUserAdmin(this, session_); });
-  菜单项修改密码 = entry(菜单基础信息, QStringLiteral("修改密码"), u'P', [this] { nav::OpenPasswordChange(this, session_); });
-  菜单项操作日志 = entry(菜单基础信息, QStringLiteral("操作日志"), u'L', [this] { nav::OpenActivityLog(this, session_); });
-  菜单项基础信息设置 = entry(菜单基础信息, QStringLiteral("基础信息设置"), u'B', [this] { nav::OpenBasicInfo(this, session_); });
+  菜单项用户信息设置 = entry(菜单基础信息, QStringLiteral("用户信息设置"), u'U',
+                             [this] { nav::OpenUserAdmin(this, session_); });
+  菜单项修改密码 = entry(菜单基础信息, QStringLiteral("修改密码"), u'P',
+                         [this] { nav::OpenPasswordChange(this, session_); });
+  菜单项操作日志 =
+      entry(菜单基础信息, QStringLiteral("操作日志"), u'L', [this] { nav::OpenActivityLog(this, session_); });
+  菜单项基础信息设置 = entry(菜单基础信息, QStringLiteral("基础信息设置"), u'B',
+                             [this] { nav::OpenBasicInfo(this, session_); });
   菜单基础信息->addSeparator();
-  菜单项物品信息设置 =
-      entry(菜单基础信息, QStringLiteral("物品信息设置"), u'I', [this] { nav::OpenItemCatalogue(this, session_); });
-  菜单项导入数据 = entry(菜单基础信息, QStringLiteral("导入数据…"), u'M', [this] { nav::OpenImport(this, session_); });
+  菜单项物品信息设置 = entry(菜单基础信息, QStringLiteral("物品信息设置"), u'I',
+                             [this] { nav::OpenItemCatalogue(this, session_); });
+  菜单项导入数据 =
+      entry(菜单基础信息, QStringLiteral("导入数据…"), u'M', [this] { nav::OpenImport(this, session_); });
   菜单基础信息->addSeparator();
-  菜单项备份数据 = entry(菜单基础信息, QStringLiteral("备份数据"), u'K', [this] { nav::OpenBackup(this, session_); });
+  菜单项备份数据 =
+      entry(菜单基础信息, QStringLiteral("备份数据"), u'K', [this] { nav::OpenBackup(this, session_); });
   菜单项恢复数据 = entry(菜单基础信息, QStringLiteral("恢复数据"), u'R', [this] {
     nav::OpenRestore(this, session_);
     ShowSignedIn();  // a restored book asked for a new sign-in
   });
-  菜单项数据检查 = entry(菜单基础信息, QStringLiteral("数据检查"), u'C', [this] { nav::OpenBookCheck(this, session_); });
+  菜单项数据检查 =
+      entry(菜单基础信息, QStringLiteral("数据检查"), u'C', [this] { nav::OpenBookCheck(this, session_); });
   菜单基础信息->addSeparator();
-  菜单项退出 = entry(菜单基础信息, QStringLiteral("退出"), u'X', [] { nav::Quit(); }, QKeySequence(Qt::CTRL | Qt::Key_Q));
+  菜单项退出 = entry(
+      菜单基础信息, QStringLiteral("退出"), u'X', [] { nav::Quit(); }, QKeySequence(Qt::CTRL | Qt::Key_Q));
 
   菜单物品登记 = menu(QStringLiteral("物品登记"), u'R');
-  菜单项物品入库 = entry(菜单物品登记, QStringLiteral("物品入库"), u'I', [this] { nav::OpenStockIn(this, session_); }, Qt::Key_F2);
-  菜单项物品出库 = entry(菜单物品登记, QStringLiteral("物品出库"), u'O', [this] { nav::OpenStockOut(this, session_); }, Qt::Key_F3);
+  菜单项物品入库 = entry(
+      菜单物品登记, QStringLiteral("物品入库"), u'I', [this] { nav::OpenStockIn(this, session_); },
+      Qt::Key_F2);
+  菜单项物品出库 = entry(
+      菜单物品登记, QStringLiteral("物品出库"), u'O', [this] { nav::OpenStockOut(this, session_); },
+      Qt::Key_F3);
   菜单物品登记->addSeparator();
-  菜单项物品销售 = entry(菜单物品登记, QStringLiteral("物品销售"), u'S', [this] { nav::OpenSales(this, session_); }, Qt::Key_F4);
+  菜单项物品销售 = entry(
+      菜单物品登记, QStringLiteral("物品销售"), u'S', [this] { nav::OpenSales(this, session_); }, Qt::Key_F4);
   菜单物品登记->addSeparator();
-  菜单项库存盘点 = entry(菜单物品登记, QStringLiteral("库存盘点"), u'T', [this] { nav::OpenStocktake(this, session_); });
+  菜单项库存盘点 =
+      entry(菜单物品登记, QStringLiteral("库存盘点"), u'T', [this] { nav::OpenStocktake(this, session_); });
 
   菜单物品查询 = menu(QStringLiteral("物品查询"), u'Q');
-  菜单项入库查询 =
-      entry(菜单物品查询, QStringLiteral("入库查询"), u'I', [this] { nav::OpenStockInQuery(this, session_); }, Qt::Key_F5);
-  菜单项出库查询 =
-      entry(菜单物品查询, QStringLiteral("出库查询"), u'O', [this] { nav::OpenStockOutQuery(this, session_); }, Qt::Key_F6);
-  菜单项当前库存 =
-      entry(菜单物品查询, QStringLiteral("当前库存"), u'C', [this] { nav::OpenCurrentStock(this, session_); }, Qt::Key_F8);
-  菜单项销售查询 =
-      entry(菜单物品查询, QStringLiteral("销售查询"), u'S', [this] { nav::OpenSalesQuery(this, session_); }, Qt::Key_F7);
+  菜单项入库查询 = entry(
+      菜单物品查询, QStringLiteral("入库查询"), u'I', [this] { nav::OpenStockInQuery(this, session_); },
+      Qt::Key_F5);
+  菜单项出库查询 = entry(
+      菜单物品查询, QStringLiteral("出库查询"), u'O', [this] { nav::OpenStockOutQuery(this, session_); },
+      Qt::Key_F6);
+  菜单项当前库存 = entry(
+      菜单物品查询, QStringLiteral("当前库存"), u'C', [this] { nav::OpenCurrentStock(this, session_); },
+      Qt::Key_F8);
+  菜单项销售查询 = entry(
+      菜单物品查询, QStringLiteral("销售查询"), u'S', [this] { nav::OpenSalesQuery(this, session_); },
+      Qt::Key_F7);
   菜单物品查询->addSeparator();
-  菜单项综合查询 = entry(菜单物品查询, QStringLiteral("综合查询"), QChar(), [this] { nav::OpenCombinedView(this); });
+  菜单项综合查询 =
+      entry(菜单物品查询, QStringLiteral("综合查询"), QChar(), [this] { nav::OpenCombinedView(this); });
   菜单项综合查询->setVisible(false);
 
   菜单统计报表 = menu(QStringLiteral("统计报表"), u'T');
-  菜单项库存金额汇总 =
-      entry(菜单统计报表, QStringLiteral("库存金额汇总"), u'V', [this] { nav::OpenStockValue(this, session_); });
-  菜单项领用统计 = entry(菜单统计报表, QStringLiteral("领用统计"), u'I', [this] { nav::OpenIssueStats(this, session_); });
-  菜单项进出存汇总 = entry(菜单统计报表, QStringLiteral("进出存汇总"), u'F', [this] { nav::OpenStockFlow(this, session_); });
-  菜单项月度图表 = entry(菜单统计报表, QStringLiteral("月度图表"), u'M', [this] { nav::OpenMonthlyChart(this, session_); });
+  菜单项库存金额汇总 = entry(菜单统计报表, QStringLiteral("库存金额汇总"), u'V',
+                             [this] { nav::OpenStockValue(this, session_); });
+  菜单项领用统计 =
+      entry(菜单统计报表, QStringLiteral("领用统计"), u'I', [this] { nav::OpenIssueStats(this, session_); });
+  菜单项进出存汇总 =
+      entry(菜单统计报表, QStringLiteral("进出存汇总"), u'F', [this] { nav::OpenStockFlow(this, session_); });
+  菜单项月度图表 = entry(菜单统计报表, QStringLiteral("月度图表"), u'M',
+                         [this] { nav::OpenMonthlyChart(this, session_); });
 
   菜单帮助 = menu(QStringLiteral("帮助"), u'H');
   菜单项使用说明 = entry(菜单帮助, QStringLiteral("使用说明"), u'G', [] { nav::OpenHelp(); });
@@ -111,8 +133,10 @@ void MainWindow::BuildMenus() {
 
   // Never on the menu bar: it is only the pop-up of toolbar button 5.
   菜单查询 = new QMenu(QStringLiteral("查询"), this);
-  菜单项入库 = entry(菜单查询, QStringLiteral("入库"), u'I', [this] { nav::OpenStockInQuery(this, session_); });
-  菜单项出库 = entry(菜单查询, QStringLiteral("出库"), u'O', [this] { nav::OpenStockOutQuery(this, session_); });
+  菜单项入库 =
+      entry(菜单查询, QStringLiteral("入库"), u'I', [this] { nav::OpenStockInQuery(this, session_); });
+  菜单项出库 =
+      entry(菜单查询, QStringLiteral("出库"), u'O', [this] { nav::OpenStockOutQuery(this, session_); });
   菜单项销售 = entry(菜单查询, QStringLiteral("销售"), u'S', [this] { nav::OpenSalesQuery(this, session_); });
   菜单项综合 = entry(菜单查询, QStringLiteral("综合"), QChar(), [this] { nav::OpenCombinedView(this); });
   菜单项综合->setVisible(false);
@@ -132,8 +156,10 @@ void MainWindow::BuildToolbar() {
     connect(item, &QAction::triggered, this, action);
     return item;
   };
-  工具按钮基础信息设置 = button(QStringLiteral("基础信息设置"), 4, [this] { nav::OpenBasicInfo(this, session_); });
-  工具按钮物品编码信息 = button(QStringLiteral("物品编码信息"), 6, [this] { nav::OpenItemCatalogue(this, session_); });
+  工具按钮基础信息设置 =
+      button(QStringLiteral("基础信息设置"), 4, [this] { nav::OpenBasicInfo(this, session_); });
+  工具按钮物品编码信息 =
+      button(QStringLiteral("物品编码信息"), 6, [this] { nav::OpenItemCatalogue(this, session_); });
   工具条1->addSeparator();
   工具按钮入库登记 = button(QStringLiteral("入库登记"), 3, [this] { nav::OpenStockIn(this, session_); });
   工具按钮出库登记 = button(QStringLiteral("出库登记"), 9, [this] { nav::OpenStockOut(this, session_); });
@@ -148,7 +174,8 @@ void MainWindow::BuildToolbar() {
   工具按钮查询->setMenu(菜单查询);
   工具条1->addWidget(工具按钮查询);
   // The body of the button does nothing; only its arrow offers the queries.
-  connect(工具按钮查询, &DropDownButton::ArrowPressed, 菜单查询, [this](const QPoint& at) { 菜单查询->popup(at); });
+  connect(工具按钮查询, &DropDownButton::ArrowPressed, 菜单查询,
+          [this](const QPoint& at) { 菜单查询->popup(at); });
 
   工具按钮退出 = button(QStringLiteral("退出"), 21, [] { nav::Quit(); });
 
@@ -165,7 +192,8 @@ void MainWindow::BuildStatusBar() {
   状态条1->setObjectName(QStringLiteral("状态条1"));
   状态条1->setSizeGripEnabled(false);
   setStatusBar(状态条1);
-  const QStringList captions = {QStringLiteral("所属部门："), QString(), QStringLiteral("操作员："), QString()};
+  const QStringList captions = {QStringLiteral("所属部门："), QString(), QStringLiteral("操作员："),
+                                QString()};
   const QList<int> widths = {80, 200, 70, 0};
   for (int i = 0; i < captions.size(); ++i) {
     auto* panel = new QLabel(captions[i], 状态条1);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include "booking/Session.h"
 #include "movements/SalesWindow.h"
 #include "movements/StockInWindow.h"
 #include "movements/StockOutWindow.h"
@@ -30,7 +31,6 @@
 #include "ui/Program.h"
 #include "users/ActivityLogWindow.h"
 #include "users/PasswordWindow.h"
-#include "booking/Session.h"
 #include "users/UserAdminWindow.h"
 
 namespace nav {
@@ -59,8 +59,12 @@ void OpenItemCatalogue(QWidget* parent, Session& session) {
 void OpenImport(QWidget* parent, Session& session) {
   Open<ImportWindow>(parent, session);
 }
-void OpenCombinedView(QWidget* parent) { Open<CombinedViewWindow>(parent); }
-void OpenAbout(QWidget* parent) { Open<AboutWindow>(parent); }
+void OpenCombinedView(QWidget* parent) {
+  Open<CombinedViewWindow>(parent);
+}
+void OpenAbout(QWidget* parent) {
+  Open<AboutWindow>(parent);
+}
 void OpenBackup(QWidget* parent, Session& session) {
   Open<BackupWindow>(parent, session);
 }
@@ -106,10 +110,18 @@ void OpenCurrentStock(QWidget* parent, Session& session) {
 void OpenSalesQuery(QWidget* parent, Session& session) {
   Open<SalesQueryWindow>(parent, session);
 }
-void OpenStockValue(QWidget* parent, Session& session) { Open<StockValueWindow>(parent, session); }
-void OpenIssueStats(QWidget* parent, Session& session) { Open<IssueStatsWindow>(parent, session); }
-void OpenStockFlow(QWidget* parent, Session& session) { Open<StockFlowWindow>(parent, session); }
-void OpenMonthlyChart(QWidget* parent, Session& session) { Open<MonthlyChartWindow>(parent, session); }
+void OpenStockValue(QWidget* parent, Session& session) {
+  Open<StockValueWindow>(parent, session);
+}
+void OpenIssueStats(QWidget* parent, Session& session) {
+  Open<IssueStatsWindow>(parent, session);
+}
+void OpenStockFlow(QWidget* parent, Session& session) {
+  Open<StockFlowWindow>(parent, session);
+}
+void OpenMonthlyChart(QWidget* parent, Session& session) {
+  Open<MonthlyChartWindow>(parent, session);
+}
 
 void OpenLowStock(QWidget* parent, Session& session) {
   CurrentStockWindow window(session, parent);
@@ -152,8 +164,12 @@ QString ShortcutList() {
       "  Ctrl+Enter 查询；F9 查询物品编码");
 }
 
-void ShowShortcuts() { ui::ShowMessage(ShortcutList(), QStringLiteral("快捷键")); }
+void ShowShortcuts() {
+  ui::ShowMessage(ShortcutList(), QStringLiteral("快捷键"));
+}
 
-void Quit() { ui::EndProgram(); }
+void Quit() {
+  ui::EndProgram();
+}
 
 }  // namespace nav

@@ -5,17 +5,17 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-#include "shell/DailyBackup.h"
+#include "booking/Session.h"
 #include "shell/ActionLog.h"
+#include "shell/DailyBackup.h"
 #include "store/book/Database.h"
-#include "store/transfer/ServerDump.h"
 #include "store/book/Settings.h"
 #include "store/engine/TextForms.h"
+#include "store/transfer/ServerDump.h"
 #include "ui/Look.h"
 #include "ui/Message.h"
 #include "ui/Program.h"
 #include "users/LoginWindow.h"
-#include "booking/Session.h"
 
 namespace {
 const QString kTitle = QStringLiteral("温馨提示");
@@ -29,14 +29,16 @@ RestoreWindow::RestoreWindow(const Session& session, QWidget* parent) : QDialog(
   标签说明 = Place<QLabel>(this, QStringLiteral("标签说明"), 12, 8, 536, 40,
                            QStringLiteral("选择一个备份文件。程序先检查它，再列出它和当前账本的行数；\n"
                                           "恢复前，当前账本会先备份到 data/backup 文件夹。"));
-  按钮选择 = Place<QPushButton>(this, QStringLiteral("按钮选择"), 12, 56, 130, 28, QStringLiteral("选择备份文件…"));
+  按钮选择 =
+      Place<QPushButton>(this, QStringLiteral("按钮选择"), 12, 56, 130, 28, QStringLiteral("选择备份文件…"));
   标签文件 = Place<QLabel>(this, QStringLiteral("标签文件"), 150, 58, 398, 24);
   标签日期 = Place<QLabel>(this, QStringLiteral("标签日期"), 12, 90, 536, 24);
   标签结果 = Place<QLabel>(this, QStringLiteral("标签结果"), 12, 116, 536, 44);
   标签结果->setWordWrap(true);
   表格对照 = Place<ui::Grid>(this, QStringLiteral("表格对照"), 12, 164, 536, 248);
-  表格对照->SetLayout({QStringLiteral("数据表"), QStringLiteral("备份中的行数"), QStringLiteral("当前账本的行数")},
-                      {150, 170, 170});
+  表格对照->SetLayout(
+      {QStringLiteral("数据表"), QStringLiteral("备份中的行数"), QStringLiteral("当前账本的行数")},
+      {150, 170, 170});
   按钮恢复 = Place<QPushButton>(this, QStringLiteral("按钮恢复"), 372, 424, 84, 32, QStringLiteral("恢复"));
   按钮退出 = Place<QPushButton>(this, QStringLiteral("按钮退出"), 464, 424, 84, 32, QStringLiteral("退出"));
   按钮恢复->setEnabled(false);
@@ -64,12 +66,16 @@ void RestoreWindow::OpenFor(QWidget* parent, Session& session) {
 // server restores a dump into a new database, which the desks then open.
 void RestoreWindow::ExplainServerRestore() {
   const store::ServerAddress at = store::ParseServerAddress(session_.Book().Path());
-  const QString host = store::HostOrDefault(at), port = store::PortOrDefault(at), user = store::UserOrDefault(at);
-  const QString fresh = (at.database.isEmpty() ? QStringLiteral("wupinku") : at.database) + QStringLiteral("_restored");
+  const QString host = store::HostOrDefault(at), port = store::PortOrDefault(at),
+                user = store::UserOrDefault(at);
+  const QString fresh =
+      (at.database.isEmpty() ? QStringLiteral("wupinku") : at.database) + QStringLiteral("_restored");
   const QString connect = QStringLiteral("-h %1 -p %2 -U %3").arg(host, port, user);
-  标签说明->setText(QStringLiteral("账本在服务器上，其他电脑可能正在使用它，本程序不会替换它。\n"
-                                   "服务器上的账本由服务器自己恢复（由服务器的管理员操作）："));
-  for (QWidget* unused : std::initializer_list<QWidget*>{按钮选择, 标签文件, 标签日期, 标签结果, 表格对照, 按钮恢复})
+  标签说明->setText(
+      QStringLiteral("账本在服务器上，其他电脑可能正在使用它，本程序不会替换它。\n"
+                     "服务器上的账本由服务器自己恢复（由服务器的管理员操作）："));
+  for (QWidget* unused :
+       std::initializer_list<QWidget*>{按钮选择, 标签文件, 标签日期, 标签结果, 表格对照, 按钮恢复})
     unused->hide();
   标签步骤 = ui::Place<QLabel>(this, QStringLiteral("标签步骤"), 12, 56, 536, 356);
   标签步骤->setWordWrap(true);
@@ -107,12 +113,14 @@ void RestoreWindow::Show(const QString& picked) {
   const store::CopyCheck& check = staged_->Check();
   标签文件->setText(QDir::toNativeSeparators(picked));
   标签文件->setToolTip(标签文件->text());
-  标签日期->setText(QStringLiteral("备份时间：") + check.taken.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+  标签日期->setText(QStringLiteral("备份时间：") +
+                    check.taken.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
   表格对照->SetRowCount(1);
   按钮恢复->setEnabled(staged_->Sound());
   if (!staged_->Sound()) {
     标签结果->setText(QStringLiteral("这个备份文件不能用来恢复。"));
-    ui::ShowMessage(QStringLiteral("这个备份文件不能用来恢复，账本没有改动。\n%1").arg(check.problem), kTitle);
+    ui::ShowMessage(QStringLiteral("这个备份文件不能用来恢复，账本没有改动。\n%1").arg(check.problem),
+                    kTitle);
     staged_.reset();
     return;
   }
@@ -124,7 +132,7 @@ void RestoreWindow::Show(const QString& picked) {
   ui::Grid::Bulk bulk(表格对照);
   for (qsizetype i = 0; i < check.rows.size(); ++i)
     表格对照->AppendRow({check.rows[i].table, store::IntegerText(check.rows[i].rows),
-                        i < current.size() ? store::IntegerText(current[i].rows) : QString()});
+                         i < current.size() ? store::IntegerText(current[i].rows) : QString()});
 }
 
 void RestoreWindow::Restore() {

@@ -4,9 +4,9 @@
 #include <QPushButton>
 #include <memory>
 
+#include "booking/Session.h"
 #include "store/transfer/Backup.h"
 #include "ui/Grid.h"
-#include "booking/Session.h"
 
 // "恢复数据": a checked copy replaces the book, after the book itself has
 // been backed up. Closes accepted once the book was replaced. A server book

@@ -6,9 +6,13 @@
 
 #include "ui/Program.h"
 
-QString MakerAddress() { return QStringLiteral(TESSARYN_MAKER_URL); }
+QString MakerAddress() {
+  return QStringLiteral(TESSARYN_MAKER_URL);
+}
 
-QString CreditText() { return QStringLiteral("技术支持：Tessaryn 开发组  ") + MakerAddress(); }
+QString CreditText() {
+  return QStringLiteral("技术支持：Tessaryn 开发组  ") + MakerAddress();
+}
 
 CreditLabel::CreditLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
   setCursor(Qt::PointingHandCursor);

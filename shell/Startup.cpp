@@ -9,10 +9,10 @@
 #include "shell/Navigation.h"
 #include "store/book/Database.h"
 #include "store/book/Paths.h"
-#include "ui/Message.h"
-#include "ui/ProgressWindow.h"
-#include "ui/Program.h"
 #include "store/book/Settings.h"
+#include "ui/Message.h"
+#include "ui/Program.h"
+#include "ui/ProgressWindow.h"
 #include "users/LoginWindow.h"
 #include "users/PasswordWindow.h"
 #include "users/ServerPasswordWindow.h"
@@ -80,7 +80,8 @@ Startup::~Startup() {
 bool Startup::Run() {
   const QString book = store::BookLocation();
   const bool server = store::IsServerLocation(book);
-  if (const JetStartup jet = server ? JetStartup::GoOn : OfferJetConversion(nullptr, book); jet != JetStartup::GoOn) {
+  if (const JetStartup jet = server ? JetStartup::GoOn : OfferJetConversion(nullptr, book);
+      jet != JetStartup::GoOn) {
     // Declining is the user's choice; a failed conversion is a failure to start.
     ui::EndProgram(jet == JetStartup::Declined ? 0 : 1);
     return false;

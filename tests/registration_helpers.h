@@ -27,11 +27,13 @@ inline void FillBook(testing_support::Book& book) {
     book.Exec(QStringLiteral("insert into 供货单位(内容) values (?)"), {QString::fromUtf8(supplier)});
   book.Exec(QStringLiteral("insert into 所属单位(内容) values ('后勤''保障部')"));
   for (const char* person : {"张三", "李四"})
-    book.Exec(QStringLiteral("insert into 常用人员(姓名,所属单位) values (?,'办公室')"), {QString::fromUtf8(person)});
+    book.Exec(QStringLiteral("insert into 常用人员(姓名,所属单位) values (?,'办公室')"),
+              {QString::fromUtf8(person)});
 }
 
 inline void Stock(testing_support::Book& book, const QString& code, int quantity, double value) {
-  book.Exec(QStringLiteral("insert into 库存记录(物品编码,数量,金额) values (?,?,?)"), {code, quantity, value});
+  book.Exec(QStringLiteral("insert into 库存记录(物品编码,数量,金额) values (?,?,?)"),
+            {code, quantity, value});
 }
 
 // The ledger row of a code as "quantity/value" texts, "" when there is none.
@@ -42,7 +44,9 @@ inline QString Ledger(testing_support::Book& book, const QString& code) {
          book.Value(QStringLiteral("select 金额 from 库存记录 where 物品编码=?"), {code});
 }
 
-inline bool InTransaction() { return Db().InTransaction(); }
+inline bool InTransaction() {
+  return Db().InTransaction();
+}
 
 // Records every message of a save with whether a row's transaction was open
 // when it showed, which tells the message's place against the roll-back.

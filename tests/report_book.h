@@ -82,9 +82,13 @@ inline double TodayUnit(const QString& code) {
   const Ledger l = Ledgers().value(code);
   return l.quantity == 0 ? 0 : l.amount / double(l.quantity);
 }
-inline double IssueCost(const Out& out) { return out.quantity * out.unitCost.value_or(TodayUnit(out.code)); }
+inline double IssueCost(const Out& out) {
+  return out.quantity * out.unitCost.value_or(TodayUnit(out.code));
+}
 
-inline QString Stamp(const QDate& day) { return day.toString("yyyy-MM-dd") + " 09:00:00"; }
+inline QString Stamp(const QDate& day) {
+  return day.toString("yyyy-MM-dd") + " 09:00:00";
+}
 
 inline void Fill(testing_support::Book& book) {
   book.Exec("insert into 物品类别(内容) values ('办公'),('清洁')");
@@ -92,24 +96,28 @@ inline void Fill(testing_support::Book& book) {
     book.Exec("insert into 物品编码(编码,类别,名称,规格型号,计量单位) values (?,?,?,'','个')",
               {i.code, i.category, i.name});
   for (const In& in : Ins())
-    book.Exec("insert into 入库记录(入库日期,购进单位,物品编码,价格,数量,验收人员) values (?,'供方',?,?,?,'甲')",
-              {Stamp(in.day), in.code, in.price, in.quantity});
+    book.Exec(
+        "insert into 入库记录(入库日期,购进单位,物品编码,价格,数量,验收人员) values (?,'供方',?,?,?,'甲')",
+        {Stamp(in.day), in.code, in.price, in.quantity});
   QList<qint64> numbers;
   for (const Out& out : Outs()) {
     const QVariant cost = out.unitCost ? QVariant(*out.unitCost) : QVariant();
     const QVariant undone = out.reverses ? QVariant(numbers[out.reverses - 1]) : QVariant();
-    book.Exec("insert into 出库记录(出库日期,物品编码,数量,领用部门,领用人员,单位成本,冲销编号,冲销原因) "
-              "values (?,?,?,?,?,?,?,?)",
-              {Stamp(out.day), out.code, out.quantity, out.department, out.person, cost, undone,
-               out.reverses ? QVariant(QStringLiteral("数量错")) : QVariant()});
+    book.Exec(
+        "insert into 出库记录(出库日期,物品编码,数量,领用部门,领用人员,单位成本,冲销编号,冲销原因) "
+        "values (?,?,?,?,?,?,?,?)",
+        {Stamp(out.day), out.code, out.quantity, out.department, out.person, cost, undone,
+         out.reverses ? QVariant(QStringLiteral("数量错")) : QVariant()});
     numbers << book.Value("select max(编号) from 出库记录").toLongLong();
   }
   for (const Sale& s : Sales())
-    book.Exec("insert into 销售记录(销售日期,物品编码,数量,物品价格,销售金额,销售部门) values (?,?,?,?,?,'门市')",
-              {Stamp(s.day), s.code, s.quantity, s.unitCost, s.amount});
+    book.Exec(
+        "insert into 销售记录(销售日期,物品编码,数量,物品价格,销售金额,销售部门) values (?,?,?,?,?,'门市')",
+        {Stamp(s.day), s.code, s.quantity, s.unitCost, s.amount});
   const QMap<QString, Ledger> ledgers = Ledgers();
   for (auto it = ledgers.begin(); it != ledgers.end(); ++it)
-    book.Exec("insert into 库存记录(物品编码,数量,金额) values (?,?,?)", {it.key(), it->quantity, it->amount});
+    book.Exec("insert into 库存记录(物品编码,数量,金额) values (?,?,?)",
+              {it.key(), it->quantity, it->amount});
 }
 
 }  // namespace report_book

@@ -5,18 +5,18 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include "booking/Session.h"
 #include "reference/BasicInfoWindow.h"
 #include "reference/ItemCatalogueWindow.h"
-#include "store/statements/ActivityLog.h"
 #include "store/book/Database.h"
 #include "store/engine/TextForms.h"
+#include "store/statements/ActivityLog.h"
 #include "tests/support/Fixture.h"
 #include "ui/Look.h"
 #include "ui/Program.h"
 #include "users/ActivityLogWindow.h"
 #include "users/LoginWindow.h"
 #include "users/PasswordWindow.h"
-#include "booking/Session.h"
 #include "users/UserAdminWindow.h"
 
 using namespace testing_support;
@@ -71,7 +71,8 @@ class ActivityLogTest : public QObject {
     Click(&login, QStringLiteral("超级按钮登录"));
     Type(&login, QStringLiteral("编辑框密码"), QStringLiteral("admin"));
     Click(&login, QStringLiteral("超级按钮登录"));
-    QCOMPARE(Entries(), QStringList({"admin|登录失败|用户 admin|密码不正确", "admin|登录|用户 admin|登录成功"}));
+    QCOMPARE(Entries(),
+             QStringList({"admin|登录失败|用户 admin|密码不正确", "admin|登录|用户 admin|登录成功"}));
   }
 
   void usersAddedAndDeleted() {
@@ -145,7 +146,8 @@ class ActivityLogTest : public QObject {
     Type(&window, QStringLiteral("编辑框名称"), QStringLiteral("铅笔"));
     Click(&window, QStringLiteral("按钮添加"));
     QCOMPARE(messages.LastText(), QStringLiteral("保存成功！"));
-    QCOMPARE(Entries(), QStringList({"admin|增加物品|物品编码 0101|0101 文具 铅笔  " + window.组合框单位->currentText()}));
+    QCOMPARE(Entries(), QStringList({"admin|增加物品|物品编码 0101|0101 文具 铅笔  " +
+                                     window.组合框单位->currentText()}));
   }
 
   void passwordChange_data() {
@@ -154,12 +156,30 @@ class ActivityLogTest : public QObject {
     QTest::addColumn<QString>("again");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("works");  // the password that signs in afterwards
-    QTest::newRow("changed, spaces removed") << "admin" << " n e w" << "new" << "密码修改成功！" << "new";
-    QTest::newRow("wrong old") << "nope" << "new" << "new" << "原密码不正确，请重新输入！" << "admin";
-    QTest::newRow("empty") << "admin" << "  " << "  " << "对不起，新密码不能为空" << "admin";
-    QTest::newRow("outside GBK") << "admin" << "pw😀" << "pw😀"
-                                 << "对不起，密码中有无法使用的字符（如表情符号），请重新输入" << "admin";
-    QTest::newRow("not the same twice") << "admin" << "new" << "neu" << "两次输入的新密码不一致，请重新输入！"
+    QTest::newRow("changed, spaces removed") << "admin"
+                                             << " n e w"
+                                             << "new"
+                                             << "密码修改成功！"
+                                             << "new";
+    QTest::newRow("wrong old") << "nope"
+                               << "new"
+                               << "new"
+                               << "原密码不正确，请重新输入！"
+                               << "admin";
+    QTest::newRow("empty") << "admin"
+                           << "  "
+                           << "  "
+                           << "对不起，新密码不能为空"
+                           << "admin";
+    QTest::newRow("outside GBK") << "admin"
+                                 << "pw😀"
+                                 << "pw😀"
+                                 << "对不起，密码中有无法使用的字符（如表情符号），请重新输入"
+                                 << "admin";
+    QTest::newRow("not the same twice") << "admin"
+                                        << "new"
+                                        << "neu"
+                                        << "两次输入的新密码不一致，请重新输入！"
                                         << "admin";
   }
   void passwordChange() {
@@ -174,9 +194,11 @@ class ActivityLogTest : public QObject {
     PasswordWindow window(TestSession());
     ChangePassword(window, old, fresh, again);
     QCOMPARE(messages.LastText(), message);
-    QCOMPARE(book.Value(QStringLiteral("select 密码 from 用户表 where 姓名='admin'")), store::PasswordDigest(works));
+    QCOMPARE(book.Value(QStringLiteral("select 密码 from 用户表 where 姓名='admin'")),
+             store::PasswordDigest(works));
     QCOMPARE(Entries().size(), works == QStringLiteral("admin") ? 0 : 1);
-    if (works != QStringLiteral("admin")) QVERIFY(Entries()[0].startsWith(QStringLiteral("admin|修改密码|用户 admin|")));
+    if (works != QStringLiteral("admin"))
+      QVERIFY(Entries()[0].startsWith(QStringLiteral("admin|修改密码|用户 admin|")));
   }
 
   void firstPasswordMustBeChanged() {
@@ -193,8 +215,8 @@ class ActivityLogTest : public QObject {
     });
     QVERIFY(!PasswordWindow::EnsureChosen(nullptr, TestSession()));
     ui::SetModalHook([](QDialog& dialog) {
-      ChangePassword(*qobject_cast<PasswordWindow*>(&dialog), QStringLiteral("admin"), QStringLiteral("s3cret"),
-                     QStringLiteral("s3cret"));
+      ChangePassword(*qobject_cast<PasswordWindow*>(&dialog), QStringLiteral("admin"),
+                     QStringLiteral("s3cret"), QStringLiteral("s3cret"));
     });
     QVERIFY(PasswordWindow::EnsureChosen(nullptr, TestSession()));
     QVERIFY(!PasswordWindow::HasFirstPassword(Db(), QStringLiteral("admin")));
@@ -215,9 +237,10 @@ class ActivityLogTest : public QObject {
       QVERIFY(fill.Begun());
       const QDateTime start(QDate(2020, 1, 1), QTime(8, 0));
       for (int i = 0; i < 100000; ++i)
-        QVERIFY(store::AppendLog(Db(), {0, start.addSecs(i * 60), i % 2 ? QStringLiteral("张三") : QStringLiteral("admin"),
-                                  QStringLiteral("物品入库登记"), i % 3 ? QStringLiteral("入库") : QStringLiteral("出库"),
-                                  QStringLiteral("入库记录 %1").arg(i), QStringLiteral("第 %1 条").arg(i)}));
+        QVERIFY(store::AppendLog(
+            Db(), {0, start.addSecs(i * 60), i % 2 ? QStringLiteral("张三") : QStringLiteral("admin"),
+                   QStringLiteral("物品入库登记"), i % 3 ? QStringLiteral("入库") : QStringLiteral("出库"),
+                   QStringLiteral("入库记录 %1").arg(i), QStringLiteral("第 %1 条").arg(i)}));
       QVERIFY(fill.Commit());
     }
     QElapsedTimer timer;

@@ -1,47 +1,52 @@
 // Safe copies: the online copy beside an open write transaction, the check
 // that refuses a damaged copy, the restore that keeps the replaced book, the
 // daily copy with its limit, the ledger check, and the three windows.
+#include <sqlite3.h>
+
+#include <QAction>
 #include <QDir>
 #include <QFile>
-#include <QAction>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
 #include <QTest>
-#include <sqlite3.h>
 
+#include "booking/Session.h"
 #include "shell/BackupWindow.h"
 #include "shell/BookCheckWindow.h"
-#include "shell/MainWindow.h"
-#include "shell/Startup.h"
-#include "shell/RestoreWindow.h"
 #include "shell/DailyBackup.h"
-#include "store/statements/ActivityLog.h"
-#include "store/transfer/Backup.h"
+#include "shell/MainWindow.h"
+#include "shell/RestoreWindow.h"
+#include "shell/Startup.h"
 #include "store/book/BookCheck.h"
 #include "store/book/Paths.h"
-#include "store/statements/Reference.h"
-#include "store/engine/TextForms.h"
 #include "store/book/Settings.h"
+#include "store/engine/TextForms.h"
+#include "store/statements/ActivityLog.h"
+#include "store/statements/Reference.h"
+#include "store/transfer/Backup.h"
 #include "tests/support/Fixture.h"
 #include "ui/GridMenu.h"
 #include "ui/Program.h"
 #include "users/LoginWindow.h"
-#include "booking/Session.h"
 
 using namespace testing_support;
 
 namespace {
 
-store::Engine& Open() { return *Db().EngineForTools(); }
+store::Engine& Open() {
+  return *Db().EngineForTools();
+}
 
 // Rows enough that the file has many pages, so a damaged middle hits data.
 void Fill(Book& book, int rows, const QString& who) {
   QVERIFY(Db().BeginTrans());
   for (int i = 0; i < rows; ++i)
-    book.Exec(QStringLiteral("insert into 入库记录(入库日期,购进单位,物品编码,价格,数量,验收人员) values ('2026-01-02 08:00:00', ?, ?, 2.5, 3, ?)"),
-              {QStringLiteral("供货单位%1").arg(i), QStringLiteral("%1").arg(i % 50, 4, 10, QLatin1Char('0')), who});
+    book.Exec(QStringLiteral("insert into 入库记录(入库日期,购进单位,物品编码,价格,数量,验收人员) values "
+                             "('2026-01-02 08:00:00', ?, ?, 2.5, 3, ?)"),
+              {QStringLiteral("供货单位%1").arg(i), QStringLiteral("%1").arg(i % 50, 4, 10, QLatin1Char('0')),
+               who});
   QVERIFY(Db().CommitTrans());
 }
 
@@ -118,13 +123,16 @@ class BackupTest : public QObject {
     Book book;
     Fill(book, 500, QStringLiteral("已提交"));
     sqlite3* other = nullptr;
-    QCOMPARE(sqlite3_open_v2(QFile::encodeName(book.Path()).constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
-             SQLITE_OK);
-    QCOMPARE(sqlite3_exec(other,
-                          "begin immediate; insert into 入库记录(入库日期,购进单位,物品编码,价格,数量,验收人员) values ('2026-02-01 08:00:00','x','0001',1,1,'未提交');"
-                          "insert into 供货单位 values ('未提交')",
-                          nullptr, nullptr, nullptr),
-             SQLITE_OK);
+    QCOMPARE(
+        sqlite3_open_v2(QFile::encodeName(book.Path()).constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+        SQLITE_OK);
+    QCOMPARE(
+        sqlite3_exec(other,
+                     "begin immediate; insert into 入库记录(入库日期,购进单位,物品编码,价格,数量,验收人员) "
+                     "values ('2026-02-01 08:00:00','x','0001',1,1,'未提交');"
+                     "insert into 供货单位 values ('未提交')",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
     const QString folder = book.Directory() + QStringLiteral("/copies");
     const store::BackupResult copy = store::BackupBook(Open(), folder, QDateTime({2026, 3, 4}, {10, 11, 12}));
     QVERIFY2(copy.problem.isEmpty(), qPrintable(copy.problem));
@@ -154,21 +162,23 @@ class BackupTest : public QObject {
     QFile file(notAFolder);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
-    const store::BackupResult copy = store::BackupBook(Open(), notAFolder + QStringLiteral("/inner"), QDateTime::currentDateTime());
+    const store::BackupResult copy =
+        store::BackupBook(Open(), notAFolder + QStringLiteral("/inner"), QDateTime::currentDateTime());
     QVERIFY(!copy.problem.isEmpty());
     QVERIFY(copy.path.isEmpty());
     // Stopped half-way, the temporary file goes too.
     const QString folder = book.Directory() + QStringLiteral("/copies");
     Fill(book, 12000, QStringLiteral("x"));
     qint64 stoppedAt = 0, pages = 0;
-    const store::BackupResult stopped = store::BackupBook(Open(), folder, QDateTime::currentDateTime(),
-                                                          [&](qint64 done, qint64 total) {
-                                                            stoppedAt = done;
-                                                            pages = total;
-                                                            return false;
-                                                          });
+    const store::BackupResult stopped =
+        store::BackupBook(Open(), folder, QDateTime::currentDateTime(), [&](qint64 done, qint64 total) {
+          stoppedAt = done;
+          pages = total;
+          return false;
+        });
     QVERIFY2(stopped.problem.contains(QStringLiteral("取消")), qPrintable(stopped.problem));
-    QVERIFY2(stoppedAt > 0 && stoppedAt < pages, qPrintable(QStringLiteral("%1 of %2").arg(stoppedAt).arg(pages)));
+    QVERIFY2(stoppedAt > 0 && stoppedAt < pages,
+             qPrintable(QStringLiteral("%1 of %2").arg(stoppedAt).arg(pages)));
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());
   }
 
@@ -202,7 +212,8 @@ class BackupTest : public QObject {
     // The book is as it was, and nothing was staged or backed up.
     QCOMPARE(book.Count(QStringLiteral("供货单位")), 1);
     QCOMPARE(book.Count(QStringLiteral("入库记录")), 3000);
-    QCOMPARE(QDir(book.Directory() + QStringLiteral("/data")).entryList({QStringLiteral("wupinku.mdb.*")}, QDir::Files),
+    QCOMPARE(QDir(book.Directory() + QStringLiteral("/data"))
+                 .entryList({QStringLiteral("wupinku.mdb.*")}, QDir::Files),
              QStringList());
     QVERIFY(!QDir(store::BackupFolder()).exists() || Copies(store::BackupFolder()).isEmpty());
   }
@@ -240,7 +251,8 @@ class BackupTest : public QObject {
     QCOMPARE(RowsIn(store::BackupFolder() + QLatin1Char('/') + kept.first(), QStringLiteral("入库记录"),
                     QStringLiteral("验收人员='备份后'")),
              30);
-    QCOMPARE(QDir(book.Directory() + QStringLiteral("/data")).entryList({QStringLiteral("wupinku.mdb.*")}, QDir::Files),
+    QCOMPARE(QDir(book.Directory() + QStringLiteral("/data"))
+                 .entryList({QStringLiteral("wupinku.mdb.*")}, QDir::Files),
              QStringList());
     QVERIFY(QFile::exists(copy.path));  // the picked copy is left as it was
     book.Exec(QStringLiteral("insert into 供货单位 values ('恢复之后')"));
@@ -254,14 +266,16 @@ class BackupTest : public QObject {
     QVERIFY(copy.problem.isEmpty());
     book.Exec(QStringLiteral("insert into 供货单位 values ('之后')"));
     sqlite3* other = nullptr;
-    QCOMPARE(sqlite3_open_v2(QFile::encodeName(book.Path()).constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
-             SQLITE_OK);
+    QCOMPARE(
+        sqlite3_open_v2(QFile::encodeName(book.Path()).constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+        SQLITE_OK);
     QCOMPARE(sqlite3_exec(other, "select count(*) from 用户表", nullptr, nullptr, nullptr), SQLITE_OK);
     store::StagedCopy staged(copy.path);
     QVERIFY(staged.Sound());
     const store::StagedCopy::Result done = staged.Restore(Db(), QDateTime({2026, 6, 1}, {9, 0, 0}));
     sqlite3_close(other);
-    QVERIFY2(done.problem.startsWith(QStringLiteral("账本正被另一个程序使用，不能恢复。")), qPrintable(done.problem));
+    QVERIFY2(done.problem.startsWith(QStringLiteral("账本正被另一个程序使用，不能恢复。")),
+             qPrintable(done.problem));
     QVERIFY(Db().IsOpen());
     QCOMPARE(book.Count(QStringLiteral("供货单位")), 1);
   }
@@ -279,8 +293,8 @@ class BackupTest : public QObject {
   // The one who signs in after the restore is who the status bar names.
   void restoreFromTheMenuShowsTheNewSignIn() {
     Book book;
-    QVERIFY(store::InsertUser(Db(), {QStringLiteral("张三"), QStringLiteral("仓库"), store::PasswordDigest(QStringLiteral("zs")),
-                               kSuperAdministratorRole}));
+    QVERIFY(store::InsertUser(Db(), {QStringLiteral("张三"), QStringLiteral("仓库"),
+                                     store::PasswordDigest(QStringLiteral("zs")), kSuperAdministratorRole}));
     const store::BackupResult copy = store::BackupBook(Open(), book.Directory() + QStringLiteral("/copies"),
                                                        QDateTime({2026, 5, 6}, {7, 8, 9}));
     QVERIFY(copy.problem.isEmpty());
@@ -377,9 +391,12 @@ class BackupTest : public QObject {
       if (day == 4) QCOMPARE(first.removed, QStringList{QStringLiteral("wupinku-20260701-083000.mdb")});
     }
     QCOMPARE(Copies(store::BackupFolder()),
-             (QStringList{"wupinku-20260703-083000.mdb", "wupinku-20260704-083000.mdb", "wupinku-20260705-083000.mdb"}));
+             (QStringList{"wupinku-20260703-083000.mdb", "wupinku-20260704-083000.mdb",
+                          "wupinku-20260705-083000.mdb"}));
     QCOMPARE(made.last(), QStringLiteral("wupinku-20260705-083000.mdb"));
-    QCOMPARE(RowsIn(store::BackupFolder() + QStringLiteral("/wupinku-20260703-083000.mdb"), QStringLiteral("供货单位")), 3);
+    QCOMPARE(RowsIn(store::BackupFolder() + QStringLiteral("/wupinku-20260703-083000.mdb"),
+                    QStringLiteral("供货单位")),
+             3);
   }
 
   void keepDefaultsToThirty_data() {
@@ -409,8 +426,10 @@ class BackupTest : public QObject {
     Dialogs dialogs;
     {
       shell::Startup start;
-      QCOMPARE(dialogs.opened, (QStringList{QStringLiteral("LoginWindow"), QStringLiteral("PasswordWindow")}));
-      const QString today = QStringLiteral("wupinku-") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd-"));
+      QCOMPARE(dialogs.opened,
+               (QStringList{QStringLiteral("LoginWindow"), QStringLiteral("PasswordWindow")}));
+      const QString today =
+          QStringLiteral("wupinku-") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd-"));
       QTRY_VERIFY_WITH_TIMEOUT(!Copies(store::BackupFolder()).isEmpty(), 20000);
       QVERIFY(Copies(store::BackupFolder()).first().startsWith(today));
     }
@@ -429,7 +448,8 @@ class BackupTest : public QObject {
     shell::Startup start;
     QCOMPARE(dialogs.opened, (QStringList{QStringLiteral("LoginWindow"), QStringLiteral("PasswordWindow")}));
     QTRY_COMPARE_WITH_TIMEOUT(messages.All().size(), 1, 20000);
-    QVERIFY2(messages.LastText().startsWith(QStringLiteral("今天的自动备份没有成功")), qPrintable(messages.LastText()));
+    QVERIFY2(messages.LastText().startsWith(QStringLiteral("今天的自动备份没有成功")),
+             qPrintable(messages.LastText()));
     QTest::qWait(200);
     QCOMPARE(messages.All().size(), 1);
     QVERIFY(start.Book().IsOpen());
@@ -475,18 +495,28 @@ class BackupTest : public QObject {
     // Every item: 10 in, 3 out, 2 sold, so 5 on hand.
     for (const char* code : {"A1", "B2", "C3", "D4", "E5"}) {
       const QString c = QString::fromLatin1(code);
-      book.Exec(QStringLiteral("insert into 入库记录(入库日期,购进单位,物品编码,价格,数量,验收人员) values ('2026-01-01 08:00:00','s',?,2,6,'p')"), {c});
-      book.Exec(QStringLiteral("insert into 入库记录(入库日期,购进单位,物品编码,价格,数量,验收人员) values ('2026-01-02 08:00:00','s',?,2,4,'p')"), {c});
-      book.Exec(QStringLiteral("insert into 出库记录(出库日期,物品编码,数量,领用部门,领用人员) values ('2026-01-03 08:00:00',?,3,'d','p')"), {c});
-      book.Exec(QStringLiteral("insert into 销售记录(销售日期,物品编码,数量,物品价格,销售金额,销售部门) values ('2026-01-04 08:00:00',?,2,2,4,'d')"), {c});
+      book.Exec(QStringLiteral("insert into 入库记录(入库日期,购进单位,物品编码,价格,数量,验收人员) values "
+                               "('2026-01-01 08:00:00','s',?,2,6,'p')"),
+                {c});
+      book.Exec(QStringLiteral("insert into 入库记录(入库日期,购进单位,物品编码,价格,数量,验收人员) values "
+                               "('2026-01-02 08:00:00','s',?,2,4,'p')"),
+                {c});
+      book.Exec(QStringLiteral("insert into 出库记录(出库日期,物品编码,数量,领用部门,领用人员) values "
+                               "('2026-01-03 08:00:00',?,3,'d','p')"),
+                {c});
+      book.Exec(QStringLiteral("insert into 销售记录(销售日期,物品编码,数量,物品价格,销售金额,销售部门) "
+                               "values ('2026-01-04 08:00:00',?,2,2,4,'d')"),
+                {c});
     }
-    book.Exec(QStringLiteral("insert into 库存记录 values ('A1', 5, 10)"));    // sound
-    book.Exec(QStringLiteral("insert into 库存记录 values ('B2', 7, 14)"));    // drifted by 2
+    book.Exec(QStringLiteral("insert into 库存记录 values ('A1', 5, 10)"));     // sound
+    book.Exec(QStringLiteral("insert into 库存记录 values ('B2', 7, 14)"));     // drifted by 2
     book.Exec(QStringLiteral("insert into 库存记录 values ('C3', 5, 9e999)"));  // infinite value
     book.Exec(QStringLiteral("insert into 库存记录 values ('E5', 5, 10)"));
-    book.Exec(QStringLiteral("insert into 出库记录(出库日期,物品编码,数量,领用部门,领用人员) values ('2026-01-05 08:00:00','E5',5,'d','p')"));
-    book.Exec(QStringLiteral("insert into 库存记录 values ('F6', -1, 0)"));    // no movements at all
-    book.Exec(QStringLiteral("insert into 库存记录 values ('G7', 0, 3.5)"));   // value without quantity
+    book.Exec(
+        QStringLiteral("insert into 出库记录(出库日期,物品编码,数量,领用部门,领用人员) values ('2026-01-05 "
+                       "08:00:00','E5',5,'d','p')"));
+    book.Exec(QStringLiteral("insert into 库存记录 values ('F6', -1, 0)"));   // no movements at all
+    book.Exec(QStringLiteral("insert into 库存记录 values ('G7', 0, 3.5)"));  // value without quantity
     // D4 has no ledger row though 5 are on hand.
 
     Messages messages;
@@ -494,16 +524,18 @@ class BackupTest : public QObject {
     Click(&window, QStringLiteral("按钮检查"));
     QVERIFY(messages.All().isEmpty());
     QCOMPARE(window.标签完整性->text(), QStringLiteral("文件完整性：正常。"));
-    QCOMPARE(window.标签结果->text(), QStringLiteral("共核对 7 种物品，6 种物品有问题，列在下面（右键可导出）。"));
+    QCOMPARE(window.标签结果->text(),
+             QStringLiteral("共核对 7 种物品，6 种物品有问题，列在下面（右键可导出）。"));
     QCOMPARE(window.表格差异->RowCount(), 7);
-    QCOMPARE(RowTexts(window.表格差异, 1),
-             (QStringList{"B2", "物品B2", "10", "3", "2", "5", "7", "14", "库存数量与出入库记录不符（差 2）"}));
+    QCOMPARE(RowTexts(window.表格差异, 1), (QStringList{"B2", "物品B2", "10", "3", "2", "5", "7", "14",
+                                                        "库存数量与出入库记录不符（差 2）"}));
     QCOMPARE(RowTexts(window.表格差异, 2).last(), QStringLiteral("金额不是有效数字"));
     QCOMPARE(RowTexts(window.表格差异, 3).mid(5, 4),
              (QStringList{"5", "无记录", "", "库存数量与出入库记录不符（差 -5）"}));
     QCOMPARE(RowTexts(window.表格差异, 4).mid(5, 4),
              (QStringList{"0", "5", "10", "库存数量与出入库记录不符（差 5）"}));
-    QCOMPARE(RowTexts(window.表格差异, 5).last(), QStringLiteral("库存数量与出入库记录不符（差 -1）；库存数量为负"));
+    QCOMPARE(RowTexts(window.表格差异, 5).last(),
+             QStringLiteral("库存数量与出入库记录不符（差 -1）；库存数量为负"));
     QCOMPARE(RowTexts(window.表格差异, 6).last(), QStringLiteral("没有数量却有金额"));
     // The listing is exportable through the grid's menu.
     ui::GridMenu* menu = ui::MenuOf(window.表格差异);
@@ -512,13 +544,18 @@ class BackupTest : public QObject {
     QCOMPARE(QString::fromUtf8(menu->WholeTable().Cell(0, 0).toByteArray()), QStringLiteral("B2"));
     Snapshot(&window, QStringLiteral("book-check-window"));
     // It repaired nothing.
-    QCOMPARE(book.Value(QStringLiteral("select 数量 from 库存记录 where 物品编码='B2'")), QStringLiteral("7"));
+    QCOMPARE(book.Value(QStringLiteral("select 数量 from 库存记录 where 物品编码='B2'")),
+             QStringLiteral("7"));
   }
 
   void soundBookChecksClean() {
     Book book;
-    book.Exec(QStringLiteral("insert into 入库记录(入库日期,购进单位,物品编码,价格,数量,验收人员) values ('2026-01-01 08:00:00','s','A1',2,6,'p')"));
-    book.Exec(QStringLiteral("insert into 销售记录(销售日期,物品编码,数量,物品价格,销售金额,销售部门) values ('2026-01-04 08:00:00','A1',6,2,4,'d')"));
+    book.Exec(
+        QStringLiteral("insert into 入库记录(入库日期,购进单位,物品编码,价格,数量,验收人员) values "
+                       "('2026-01-01 08:00:00','s','A1',2,6,'p')"));
+    book.Exec(
+        QStringLiteral("insert into 销售记录(销售日期,物品编码,数量,物品价格,销售金额,销售部门) values "
+                       "('2026-01-04 08:00:00','A1',6,2,4,'d')"));
     const store::BookCheck check = store::CheckBook(Db());
     QVERIFY2(check.Sound(), qPrintable(check.problem + check.integrity.join(' ')));
     QCOMPARE(check.items, 1);
@@ -567,8 +604,9 @@ class BackupTest : public QObject {
     QCOMPARE(messages.All().size(), 1);  // the failure's own message
     BookCheckWindow check(TestSession());
     Click(&check, QStringLiteral("按钮检查"));
-    QCOMPARE(LoggedActions(), (QStringList{QStringLiteral("备份数据 by admin"), QStringLiteral("备份失败 by admin"),
-                                           QStringLiteral("数据检查 by admin")}));
+    QCOMPARE(LoggedActions(),
+             (QStringList{QStringLiteral("备份数据 by admin"), QStringLiteral("备份失败 by admin"),
+                          QStringLiteral("数据检查 by admin")}));
 
     const QStringList copies = Copies(store::BackupFolder());
     QCOMPARE(copies.size(), 1);

@@ -99,7 +99,8 @@ class BasicInfoTest : public QObject {
 
     QCOMPARE(ComboItems(window.组合框部门), QStringList({"办公室", "后勤部"}));
     QCOMPARE(window.组合框部门->currentIndex(), 0);
-    QCOMPARE(ComboItems(window.组合框项目列表), QStringList({"供货单位", "物品类别", "所属单位", "计量单位"}));
+    QCOMPARE(ComboItems(window.组合框项目列表),
+             QStringList({"供货单位", "物品类别", "所属单位", "计量单位"}));
     QCOMPARE(window.组合框项目列表->currentIndex(), 0);
     QCOMPARE(ListColumn(window.超级列表框其他, 1), QStringList({"城东商行", "文具批发部"}));
     QCOMPARE(window.超级列表框其他->headerItem()->text(1), QStringLiteral("项目"));
@@ -124,8 +125,8 @@ class BasicInfoTest : public QObject {
     QTest::newRow("empty") << QString() << "请输入新增人员姓名！" << QString();
     QTest::newRow("spaces only") << QStringLiteral(" \u3000 ") << "请输入新增人员姓名！" << QString();
     QTest::newRow("existing") << QStringLiteral("张三") << "人名已经存在，请重新输入！" << QString();
-    QTest::newRow("existing but for spaces") << QStringLiteral(" 张\u3000三") << "人名已经存在，请重新输入！"
-                                             << QString();
+    QTest::newRow("existing but for spaces")
+        << QStringLiteral(" 张\u3000三") << "人名已经存在，请重新输入！" << QString();
     QTest::newRow("new with spaces") << QStringLiteral("李 四") << "成功增加！" << QStringLiteral("李 四");
     QTest::newRow("apostrophe") << QStringLiteral("O'Brien") << "成功增加！" << QStringLiteral("O'Brien");
   }
@@ -174,14 +175,16 @@ class BasicInfoTest : public QObject {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QStringList>("rows");
     const QStringList unchanged = {"张三|办公室", "王五|后勤部"};
-    QTest::newRow("nothing changed") << QStringLiteral("张三") << 0 << "内容没有改变，修改什么？" << unchanged;
-    QTest::newRow("only spaces added") << QStringLiteral(" 张 三\u3000") << 0 << "内容没有改变，修改什么？"
-                                       << unchanged;
+    QTest::newRow("nothing changed") << QStringLiteral("张三") << 0 << "内容没有改变，修改什么？"
+                                     << unchanged;
+    QTest::newRow("only spaces added")
+        << QStringLiteral(" 张 三\u3000") << 0 << "内容没有改变，修改什么？" << unchanged;
     QTest::newRow("department only") << QStringLiteral("张三") << 1 << "成功更新！"
                                      << QStringList({"张三|后勤部", "王五|后勤部"});
     QTest::newRow("new name") << QStringLiteral("D'Arcy 张") << 0 << "成功更新！"
                               << QStringList({"D'Arcy 张|办公室", "王五|后勤部"});
-    QTest::newRow("name of another person") << QStringLiteral("王五") << 0 << "更新失败，请检查！" << unchanged;
+    QTest::newRow("name of another person")
+        << QStringLiteral("王五") << 0 << "更新失败，请检查！" << unchanged;
   }
   void changePerson() {
     QFETCH(QString, name);
@@ -287,7 +290,8 @@ class BasicInfoTest : public QObject {
     Click(&window, QStringLiteral("按钮人改"));
     messages.Answer(true);
     Click(&window, QStringLiteral("按钮人删"));
-    QCOMPARE(messages.Texts(), QStringList({"更新失败，请检查！", "你真的要删除吗，请确认！", "删除失败，请检查！"}));
+    QCOMPARE(messages.Texts(),
+             QStringList({"更新失败，请检查！", "你真的要删除吗，请确认！", "删除失败，请检查！"}));
     QCOMPARE(Column(kPersonnel), QStringList({"张三|办公室", "王五|后勤部"}));
     QCOMPARE(ListColumn(window.超级列表框人员, 1), QStringList({"张三", "王五"}));
   }
@@ -321,9 +325,10 @@ class BasicInfoTest : public QObject {
     Show(window);
     window.高级选择夹1->setCurrentIndex(1);
     Type(&window, QStringLiteral("编辑框项目"), QStringLiteral("留着"));
-    const QList<QStringList> expected = {
-        {"城东商行", "文具批发部"}, {"文具", "清洁用品"}, {"办公室", "后勤部"},
-        Column(QStringLiteral("select 内容 from 计量单位"))};
+    const QList<QStringList> expected = {{"城东商行", "文具批发部"},
+                                         {"文具", "清洁用品"},
+                                         {"办公室", "后勤部"},
+                                         Column(QStringLiteral("select 内容 from 计量单位"))};
     for (int i : {1, 2, 3, 0, 3}) {
       window.组合框项目列表->setCurrentIndex(i);
       QCOMPARE(ListColumn(window.超级列表框其他, 1), expected[i]);
@@ -337,10 +342,14 @@ class BasicInfoTest : public QObject {
     QTest::addColumn<int>("list");
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("existing");
-    QTest::newRow("供货单位") << 0 << "供货单位" << "城东商行";
-    QTest::newRow("物品类别") << 1 << "物品类别" << "文具";
-    QTest::newRow("所属单位") << 2 << "所属单位" << "后勤部";
-    QTest::newRow("计量单位") << 3 << "计量单位" << "个";
+    QTest::newRow("供货单位") << 0 << "供货单位"
+                              << "城东商行";
+    QTest::newRow("物品类别") << 1 << "物品类别"
+                              << "文具";
+    QTest::newRow("所属单位") << 2 << "所属单位"
+                              << "后勤部";
+    QTest::newRow("计量单位") << 3 << "计量单位"
+                              << "个";
   }
   void entries() {
     QFETCH(int, list);
@@ -399,7 +408,8 @@ class BasicInfoTest : public QObject {
     QCOMPARE(Column(contents), before + QStringList{"新名"});
     messages.Answer(true);
     Click(&window, QStringLiteral("按钮他删"));
-    QCOMPARE(messages.Texts(), QStringList({"你真的要删除吗，请确认！", "你真的要删除吗，请确认！", "成功删除！"}));
+    QCOMPARE(messages.Texts(),
+             QStringList({"你真的要删除吗，请确认！", "你真的要删除吗，请确认！", "成功删除！"}));
     QCOMPARE(Column(contents), before);
     QCOMPARE(ListColumn(window.超级列表框其他, 1), before);
   }
@@ -420,8 +430,8 @@ class BasicInfoTest : public QObject {
     Click(&window, QStringLiteral("按钮他改"));
     messages.Answer(true);
     Click(&window, QStringLiteral("按钮他删"));
-    QCOMPARE(messages.Texts(), QStringList({"增加失败，请检查！", "更新失败，请检查！", "你真的要删除吗，请确认！",
-                                            "删除失败，请检查！"}));
+    QCOMPARE(messages.Texts(), QStringList({"增加失败，请检查！", "更新失败，请检查！",
+                                            "你真的要删除吗，请确认！", "删除失败，请检查！"}));
     QCOMPARE(ListColumn(window.超级列表框其他, 1), QStringList({"文具", "清洁用品"}));
     QCOMPARE(Column(QStringLiteral("select 内容 from 物品类别 order by rowid")),
              QStringList({"文具", "清洁用品"}));
@@ -497,4 +507,3 @@ class BasicInfoTest : public QObject {
 
 QTEST_MAIN(BasicInfoTest)
 #include "test_basicinfo.moc"
-

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "booking/Booking.h"
-#include "store/statements/ActivityLog.h"
 #include "store/book/Database.h"
+#include "store/statements/ActivityLog.h"
 #include "store/statements/Movements.h"
 #include "tests/support/Fixture.h"
 
@@ -33,13 +33,21 @@ booking::Outcome Run(const Step& step, int* whileOpenCalls) {
   };
   switch (step.kind) {
     case 'i':
-      return booking::Book(Db(), store::StockIn{.date = kDay, .supplier = QStringLiteral("文汇商行"), .code = QStringLiteral("0102"),
-                                          .price = step.price, .quantity = step.quantity,
+      return booking::Book(Db(),
+                           store::StockIn{.date = kDay,
+                                          .supplier = QStringLiteral("文汇商行"),
+                                          .code = QStringLiteral("0102"),
+                                          .price = step.price,
+                                          .quantity = step.quantity,
                                           .receiver = QStringLiteral("张三")},
                            note);
     case 'o':
-      return booking::Book(Db(), store::StockOut{.date = kDay, .code = QStringLiteral("0102"), .quantity = step.quantity,
-                                           .department = QStringLiteral("办公室"), .person = QStringLiteral("张三")},
+      return booking::Book(Db(),
+                           store::StockOut{.date = kDay,
+                                           .code = QStringLiteral("0102"),
+                                           .quantity = step.quantity,
+                                           .department = QStringLiteral("办公室"),
+                                           .person = QStringLiteral("张三")},
                            note);
     default: {
       store::Sale sale;
@@ -72,27 +80,30 @@ class BookingTest : public QObject {
     QTest::addColumn<bool>("rowLeft");
     QTest::addColumn<qint64>("quantity");
     QTest::addColumn<double>("value");
-    QTest::newRow("first purchase makes the row") << QList<Step>{{'i', 4, 2.5, Result::Stored}} << true
-                                                  << qint64(4) << 10.0;
+    QTest::newRow("first purchase makes the row")
+        << QList<Step>{{'i', 4, 2.5, Result::Stored}} << true << qint64(4) << 10.0;
     QTest::newRow("moving average") << QList<Step>{{'i', 4, 2.5, Result::Stored}, {'i', 2, 4, Result::Stored}}
                                     << true << qint64(6) << 18.0;
-    QTest::newRow("issue at the unit value")
-        << QList<Step>{{'i', 4, 2.5, Result::Stored}, {'i', 2, 4, Result::Stored}, {'o', 3, 0, Result::Stored}}
-        << true << qint64(3) << 9.0;
+    QTest::newRow("issue at the unit value") << QList<Step>{{'i', 4, 2.5, Result::Stored},
+                                                            {'i', 2, 4, Result::Stored},
+                                                            {'o', 3, 0, Result::Stored}}
+                                             << true << qint64(3) << 9.0;
     QTest::newRow("whole stock out leaves zero")
         << QList<Step>{{'i', 6, 3, Result::Stored}, {'o', 3, 0, Result::Stored}, {'s', 3, 40, Result::Stored}}
         << true << qint64(0) << 0.0;
-    QTest::newRow("short stock refused") << QList<Step>{{'i', 2, 3, Result::Stored}, {'o', 3, 0, Result::StockShort}}
-                                         << true << qint64(2) << 6.0;
-    QTest::newRow("no ledger row, nothing to issue") << QList<Step>{{'s', 1, 5, Result::StockShort}} << false
-                                                     << qint64(0) << 0.0;
-    QTest::newRow("zero issued without stock") << QList<Step>{{'o', 0, 0, Result::Stored}} << false << qint64(0)
-                                               << 0.0;
-    QTest::newRow("fractions kept") << QList<Step>{{'i', 3, 10.0 / 3, Result::Stored}, {'o', 1, 0, Result::Stored}}
+    QTest::newRow("short stock refused")
+        << QList<Step>{{'i', 2, 3, Result::Stored}, {'o', 3, 0, Result::StockShort}} << true << qint64(2)
+        << 6.0;
+    QTest::newRow("no ledger row, nothing to issue")
+        << QList<Step>{{'s', 1, 5, Result::StockShort}} << false << qint64(0) << 0.0;
+    QTest::newRow("zero issued without stock")
+        << QList<Step>{{'o', 0, 0, Result::Stored}} << false << qint64(0) << 0.0;
+    QTest::newRow("fractions kept") << QList<Step>{{'i', 3, 10.0 / 3, Result::Stored},
+                                                   {'o', 1, 0, Result::Stored}}
                                     << true << qint64(2) << 20.0 / 3;
     QTest::newRow("overflow refused")
-        << QList<Step>{{'i', 1, 1e308, Result::Stored}, {'i', 1, 1e308, Result::LedgerFailed}} << true << qint64(1)
-        << 1e308;
+        << QList<Step>{{'i', 1, 1e308, Result::Stored}, {'i', 1, 1e308, Result::LedgerFailed}} << true
+        << qint64(1) << 1e308;
   }
   void arithmetic() {
     QFETCH(QList<Step>, steps);
@@ -110,7 +121,8 @@ class BookingTest : public QObject {
     QCOMPARE(row.has_value(), rowLeft);
     if (row) {
       QCOMPARE(row->quantity, quantity);
-      QVERIFY2(qAbs(row->value - value) <= 1e-9 * qMax(1.0, qAbs(value)), qPrintable(QString::number(row->value)));
+      QVERIFY2(qAbs(row->value - value) <= 1e-9 * qMax(1.0, qAbs(value)),
+               qPrintable(QString::number(row->value)));
     }
     qint64 stored = 0;
     for (const Step& step : steps) stored += step.expected == Result::Stored ? 1 : 0;
@@ -126,8 +138,9 @@ class BookingTest : public QObject {
     QCOMPARE(int(Run({'i', 3, 10.0 / 3, Result::Stored}, &whileOpen).result), int(Result::Stored));
     QCOMPARE(int(Run({'s', 1, 9, Result::Stored}, &whileOpen).result), int(Result::Stored));
     QCOMPARE(book.Value(QStringLiteral("select 物品价格 from 销售记录")), QStringLiteral("3.33"));
-    QCOMPARE(book.Value(QStringLiteral("select %1 from 销售记录").arg(Db().KindOf(QStringLiteral("销售金额")))),
-             QStringLiteral("real"));
+    QCOMPARE(
+        book.Value(QStringLiteral("select %1 from 销售记录").arg(Db().KindOf(QStringLiteral("销售金额")))),
+        QStringLiteral("real"));
     QCOMPARE(book.Value(QStringLiteral("select %1 from 销售记录").arg(Db().KindOf(QStringLiteral("数量")))),
              QStringLiteral("integer"));
   }
@@ -157,12 +170,19 @@ class BookingTest : public QObject {
   void trailAndLogGoWithTheRow() {
     Book book;
     const store::Entry clerk{QStringLiteral("张三"), QStringLiteral("物品入库"), {}};
-    store::StockIn in{.date = kDay, .supplier = QStringLiteral("文汇商行"), .code = QStringLiteral("0102"),
-                      .price = 10.0 / 3, .quantity = 3, .receiver = QStringLiteral("李四")};
+    store::StockIn in{.date = kDay,
+                      .supplier = QStringLiteral("文汇商行"),
+                      .code = QStringLiteral("0102"),
+                      .price = 10.0 / 3,
+                      .quantity = 3,
+                      .receiver = QStringLiteral("李四")};
     in.entry = clerk;
     QCOMPARE(int(booking::Book(Db(), in).result), int(Result::Stored));
-    store::StockOut out{.date = kDay, .code = QStringLiteral("0102"), .quantity = 1,
-                        .department = QStringLiteral("办公室"), .person = QStringLiteral("王五")};
+    store::StockOut out{.date = kDay,
+                        .code = QStringLiteral("0102"),
+                        .quantity = 1,
+                        .department = QStringLiteral("办公室"),
+                        .person = QStringLiteral("王五")};
     out.entry = clerk;
     QCOMPARE(int(booking::Book(Db(), out).result), int(Result::Stored));
     QCOMPARE(book.Value(QStringLiteral("select 单位成本 from 出库记录")).toDouble(), 10.0 / 3);

@@ -23,8 +23,8 @@ using testing_support::Type;
 namespace {
 
 const QString kHint = QStringLiteral("修改或删除前，必须双击要处理的记录。");
-const QString kItems =
-    QStringLiteral("select 编码||'|'||类别||'|'||名称||'|'||规格型号||'|'||计量单位 from 物品编码 order by 编码");
+const QString kItems = QStringLiteral(
+    "select 编码||'|'||类别||'|'||名称||'|'||规格型号||'|'||计量单位 from 物品编码 order by 编码");
 
 QStringList Column(const QString& sql) {
   store::ResultSet rs(Db());
@@ -36,8 +36,8 @@ QStringList Column(const QString& sql) {
 
 // Three categories (one without items), four items, and stock with a
 // movement for 0103.
-const QStringList kSeeded = {"0101|文具|铅笔|HB|支", "0103|文具|圆珠笔|0.5mm|支", "0201|清洁用品|洗衣粉|1kg|包",
-                             "0202|清洁用品|O'Kay 抹布|大|个"};
+const QStringList kSeeded = {"0101|文具|铅笔|HB|支", "0103|文具|圆珠笔|0.5mm|支",
+                             "0201|清洁用品|洗衣粉|1kg|包", "0202|清洁用品|O'Kay 抹布|大|个"};
 void Seed(Book& book) {
   book.Exec(QStringLiteral("insert into 物品类别(内容) values ('文具'), ('清洁用品'), ('空类')"));
   for (const QString& row : kSeeded) {
@@ -46,8 +46,9 @@ void Seed(Book& book) {
               {f[0], f[1], f[2], f[3], f[4]});
   }
   book.Exec(QStringLiteral("insert into 库存记录(物品编码,数量,金额) values ('0103', 10, 15.5)"));
-  book.Exec(QStringLiteral("insert into 入库记录(入库日期,购进单位,物品编码,价格,数量,验收人员) "
-                           "values ('2015-02-01 00:00:00','城东商行','0103',1.55,10,'张三')"));
+  book.Exec(
+      QStringLiteral("insert into 入库记录(入库日期,购进单位,物品编码,价格,数量,验收人员) "
+                     "values ('2015-02-01 00:00:00','城东商行','0103',1.55,10,'张三')"));
 }
 
 void Show(QWidget& window) {
@@ -83,8 +84,9 @@ bool Editing(const ItemCatalogueWindow& w) {
   for (const ui::EditBox* box : {w.编辑框编码, w.编辑框名称, w.编辑框型号})
     if (box->isReadOnly() || box->Background() != QColor(Qt::white)) return false;
   return !w.FieldsLocked() && w.编辑框编码->GetMode() == ui::EditBox::Mode::WholeNumber &&
-         w.编辑框名称->GetMode() == ui::EditBox::Mode::Normal && w.编辑框型号->GetMode() == ui::EditBox::Mode::Normal &&
-         w.组合框类别->isEnabled() && w.组合框单位->isEnabled();
+         w.编辑框名称->GetMode() == ui::EditBox::Mode::Normal &&
+         w.编辑框型号->GetMode() == ui::EditBox::Mode::Normal && w.组合框类别->isEnabled() &&
+         w.组合框单位->isEnabled();
 }
 
 void Fill(ItemCatalogueWindow& w, const QString& code, const QString& name, const QString& model = {}) {
@@ -109,7 +111,8 @@ class CatalogueTest : public QObject {
     QCOMPARE(w.size(), QSize(767, 540));
     QVERIFY(!w.图片框1->pixmap().isNull());
     QCOMPARE(w.高级表格编码清单->RowCount(), 1);
-    QCOMPARE(RowTexts(w.高级表格编码清单, 0), QStringList({"序号", "物品编码", "物品名称", "规格型号", "计量单位", "类别"}));
+    QCOMPARE(RowTexts(w.高级表格编码清单, 0),
+             QStringList({"序号", "物品编码", "物品名称", "规格型号", "计量单位", "类别"}));
     QCOMPARE(w.高级表格编码清单->ColumnWidthPx(5), 0);
     QCOMPARE(w.组合框类别->count(), 3);
     QCOMPARE(w.组合框类别->currentText(), QStringLiteral("文具"));
@@ -118,7 +121,8 @@ class CatalogueTest : public QObject {
     QVERIFY(Locked(w));
     QCOMPARE(w.按钮添加->text(), QStringLiteral("添加"));
     QCOMPARE(w.按钮修改->text(), QStringLiteral("修改"));
-    QCOMPARE(w.标签5->text(), QStringLiteral("编码手工设定，为数字形式，共4位，2+2规则，即主类2位，细类2位。如：0102。"));
+    QCOMPARE(w.标签5->text(),
+             QStringLiteral("编码手工设定，为数字形式，共4位，2+2规则，即主类2位，细类2位。如：0102。"));
     QCOMPARE(w.标签8->text(), kHint);
 
     QCOMPARE(w.树型框1->topLevelItemCount(), 4);
@@ -187,12 +191,13 @@ class CatalogueTest : public QObject {
     const QStringList all = {"0101", "0103", "0201", "0202"};
     QTest::newRow("全显") << "按钮全显" << QStringLiteral("笔") << all;
     QTest::newRow("part of names") << "按钮查找" << QStringLiteral("笔") << QStringList({"0101", "0103"});
-    QTest::newRow("spaces removed") << "按钮查找" << QStringLiteral(" 笔\u3000") << QStringList({"0101", "0103"});
+    QTest::newRow("spaces removed") << "按钮查找" << QStringLiteral(" 笔\u3000")
+                                    << QStringList({"0101", "0103"});
     QTest::newRow("empty") << "按钮查找" << QString() << all;
     QTest::newRow("spaces only") << "按钮查找" << QStringLiteral(" \u3000") << all;
     QTest::newRow("apostrophe") << "按钮查找" << QStringLiteral("O'K") << QStringList{"0202"};
-    QTest::newRow("name with a space, searched without") << "按钮查找" << QStringLiteral("O'Kay 抹布")
-                                                        << QStringList();
+    QTest::newRow("name with a space, searched without")
+        << "按钮查找" << QStringLiteral("O'Kay 抹布") << QStringList();
     QTest::newRow("no match") << "按钮查找" << QStringLiteral("无此物") << QStringList();
   }
   void showAllAndSearch() {
@@ -206,7 +211,8 @@ class CatalogueTest : public QObject {
     Type(&w, QStringLiteral("编辑框查找名"), text);
     Click(&w, button);
     QCOMPARE(GridColumn(w.高级表格编码清单, 1), codes);
-    for (int r = 1; r < w.高级表格编码清单->RowCount(); ++r) QCOMPARE(w.高级表格编码清单->Text(r, 0), QString::number(r));
+    for (int r = 1; r < w.高级表格编码清单->RowCount(); ++r)
+      QCOMPARE(w.高级表格编码清单->Text(r, 0), QString::number(r));
   }
 
   void doubleClickFillsTheLockedFields() {
@@ -248,7 +254,9 @@ class CatalogueTest : public QObject {
     for (bool change : {false, true}) {
       const QString ok = change ? QStringLiteral("修改成功！") : QStringLiteral("保存成功！");
       const char* how = change ? "change " : "add ";
-      auto row = [&](const char* name) -> QTestData& { return QTest::newRow(qPrintable(QString::fromUtf8(how) + QString::fromUtf8(name))); };
+      auto row = [&](const char* name) -> QTestData& {
+        return QTest::newRow(qPrintable(QString::fromUtf8(how) + QString::fromUtf8(name)));
+      };
       row("0102") << change << QStringLiteral("0102") << ok;
       row("9999") << change << QStringLiteral("9999") << ok;
       row("102") << change << QStringLiteral("102") << length;
@@ -290,7 +298,8 @@ class CatalogueTest : public QObject {
     QCOMPARE(Column(kItems), expected);
     QPushButton* button = change ? w.按钮修改 : w.按钮添加;
     const bool passed = message.endsWith(QStringLiteral("成功！"));
-    QCOMPARE(button->text(), passed ? (change ? QStringLiteral("修改") : QStringLiteral("添加")) : QStringLiteral("保存"));
+    QCOMPARE(button->text(),
+             passed ? (change ? QStringLiteral("修改") : QStringLiteral("添加")) : QStringLiteral("保存"));
     if (!passed) {
       QCOMPARE(w.编辑框编码->text(), code);
       QVERIFY(Editing(w));
@@ -342,7 +351,8 @@ class CatalogueTest : public QObject {
     Click(&w, QStringLiteral("按钮添加"));
     QCOMPARE(messages.Texts(), QStringList{message});
     if (message == QStringLiteral("保存成功！")) {
-      QCOMPARE(book.Value(QStringLiteral("select 名称||'|'||规格型号||'|'||类别||'|'||计量单位 from 物品编码 where 编码='0301'")),
+      QCOMPARE(book.Value(QStringLiteral(
+                   "select 名称||'|'||规格型号||'|'||类别||'|'||计量单位 from 物品编码 where 编码='0301'")),
                name + QLatin1Char('|') + model + QStringLiteral("|清洁用品|") + unit);
     } else {
       QCOMPARE(book.Count(QStringLiteral("物品编码")), int(kSeeded.size()));
@@ -371,7 +381,8 @@ class CatalogueTest : public QObject {
     QCOMPARE(w.按钮添加->text(), QStringLiteral("添加"));
     QVERIFY(Locked(w));
     QCOMPARE(w.编辑框编码->text(), QString());
-    QCOMPARE(RowTexts(w.高级表格编码清单, 3), QStringList({"3", "0203", "洗洁精", "500ml", "支", "清洁用品"}));
+    QCOMPARE(RowTexts(w.高级表格编码清单, 3),
+             QStringList({"3", "0203", "洗洁精", "500ml", "支", "清洁用品"}));
     QCOMPARE(book.Count(QStringLiteral("库存记录")), 1);  // no stock row for a new item
 
     w.组合框类别->setCurrentIndex(0);
@@ -436,7 +447,8 @@ class CatalogueTest : public QObject {
     QCOMPARE(w.按钮修改->text(), QStringLiteral("修改"));
     QVERIFY(Editing(w));
     QCOMPARE(TestSession().remembered.itemCode, QStringLiteral("0103"));
-    QCOMPARE(RowTexts(w.高级表格编码清单, 2), QStringList({"2", "0104", "中性 笔", "0.38", "支", "清洁用品"}));
+    QCOMPARE(RowTexts(w.高级表格编码清单, 2),
+             QStringList({"2", "0104", "中性 笔", "0.38", "支", "清洁用品"}));
     QCOMPARE(Column(kItems), QStringList({"0101|文具|铅笔|HB|支", "0104|清洁用品|中性 笔|0.38|支",
                                           "0201|清洁用品|洗衣粉|1kg|包", "0202|清洁用品|O'Kay 抹布|大|个"}));
     // Stock and movements keep the old code.
@@ -455,7 +467,8 @@ class CatalogueTest : public QObject {
     Type(&w, QStringLiteral("编辑框名称"), QStringLiteral("再改"));
     Click(&w, QStringLiteral("按钮修改"));
     QCOMPARE(messages.LastText(), QStringLiteral("修改成功！"));
-    QCOMPARE(book.Value(QStringLiteral("select 名称 from 物品编码 where 编码='0104'")), QStringLiteral("再改"));
+    QCOMPARE(book.Value(QStringLiteral("select 名称 from 物品编码 where 编码='0104'")),
+             QStringLiteral("再改"));
   }
 
   void changeToAnExistingCodeFails() {
@@ -484,7 +497,9 @@ class CatalogueTest : public QObject {
     const QString changed = QStringLiteral("修改成功！");
     for (bool remove : {false, true}) {
       const QString prefix = remove ? QStringLiteral("delete: ") : QStringLiteral("change: ");
-      auto row = [&](const char* name) -> QTestData& { return QTest::newRow(qPrintable(prefix + QString::fromUtf8(name))); };
+      auto row = [&](const char* name) -> QTestData& {
+        return QTest::newRow(qPrintable(prefix + QString::fromUtf8(name)));
+      };
       row("after a double-click") << remove << 0 << (remove ? deleted : changed);
       row("cursor moved to another row") << remove << 1 << kHint;
       row("grid refilled") << remove << 2 << (remove ? QStringLiteral("请选择即将删除的记录！") : kHint);
@@ -512,12 +527,26 @@ class CatalogueTest : public QObject {
     Click(&w, QStringLiteral("按钮全显"));
     ui::Grid* grid = w.高级表格编码清单;
     switch (scenario) {
-      case 0: DoubleClickRow(grid, 3); break;
-      case 1: DoubleClickRow(grid, 3); ClickGridRow(grid, 1); break;
-      case 2: DoubleClickRow(grid, 3); Click(&w, QStringLiteral("按钮全显")); break;
-      case 3: ClickGridRow(grid, 1); break;
-      case 4: ClickGridRow(grid, 3); break;
-      case 5: ClickGridRow(grid, 3); break;
+      case 0:
+        DoubleClickRow(grid, 3);
+        break;
+      case 1:
+        DoubleClickRow(grid, 3);
+        ClickGridRow(grid, 1);
+        break;
+      case 2:
+        DoubleClickRow(grid, 3);
+        Click(&w, QStringLiteral("按钮全显"));
+        break;
+      case 3:
+        ClickGridRow(grid, 1);
+        break;
+      case 4:
+        ClickGridRow(grid, 3);
+        break;
+      case 5:
+        ClickGridRow(grid, 3);
+        break;
     }
     const int cursor = grid->CursorRow();
     const QStringList before = RowTexts(grid, std::max(cursor, 1));
@@ -659,4 +688,3 @@ class CatalogueTest : public QObject {
 
 QTEST_MAIN(CatalogueTest)
 #include "test_catalogue.moc"
-

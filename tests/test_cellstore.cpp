@@ -188,7 +188,8 @@ class CellStoreTest : public QObject {
       } else if (what < 8) {
         const int r = int(random.bounded(rows));
         const int c = int(random.bounded(kColumns));
-        const QByteArray text = random.bounded(5u) == 0 ? QByteArray("") : Filled(random.bounded(1, 300), char('a' + step % 20));
+        const QByteArray text =
+            random.bounded(5u) == 0 ? QByteArray("") : Filled(random.bounded(1, 300), char('a' + step % 20));
         store.SetText(r, c, text);
         reference[size_t(r)][size_t(c)] = text;
       } else if (what == 8) {

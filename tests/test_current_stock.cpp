@@ -221,4 +221,3 @@ class CurrentStockTest : public QObject {
 
 QTEST_MAIN(CurrentStockTest)
 #include "test_current_stock.moc"
-

@@ -9,9 +9,9 @@
 #include "reference/BasicInfoWindow.h"
 #include "reference/ItemCatalogueWindow.h"
 #include "reference/ItemPickerWindow.h"
-#include "ui/Combo.h"
 #include "store/statements/Reference.h"
 #include "tests/support/Fixture.h"
+#include "ui/Combo.h"
 #include "ui/ReportList.h"
 #include "users/LoginWindow.h"
 
@@ -46,7 +46,9 @@ QStringList GridColumn(const ui::Grid* grid, int column) {
   return texts;
 }
 
-QStringList Last(const QStringList& texts, qsizetype n) { return texts.mid(texts.size() - n); }
+QStringList Last(const QStringList& texts, qsizetype n) {
+  return texts.mid(texts.size() - n);
+}
 
 void EnterPeople(Book& book) {
   for (const QString& name : kPeople)
@@ -56,10 +58,12 @@ void EnterPeople(Book& book) {
 // Catalogue entered 0301, 0101, 0201; ledger rows entered 0201, 0101, 0301.
 void EnterItems(Book& book) {
   book.Exec(QStringLiteral("insert into 物品类别(内容) values ('纸品'),('文具')"));
-  book.Exec(QStringLiteral("insert into 物品编码(编码,类别,名称,规格型号,计量单位) values "
-                           "('0301','文具','铅笔','HB','支'),('0101','文具','橡皮','大','块'),"
-                           "('0201','纸品','笔记本','A5','本')"));
-  book.Exec(QStringLiteral("insert into 库存记录(物品编码,数量,金额) values ('0201',1,1),('0101',2,2),('0301',3,3)"));
+  book.Exec(
+      QStringLiteral("insert into 物品编码(编码,类别,名称,规格型号,计量单位) values "
+                     "('0301','文具','铅笔','HB','支'),('0101','文具','橡皮','大','块'),"
+                     "('0201','纸品','笔记本','A5','本')"));
+  book.Exec(QStringLiteral(
+      "insert into 库存记录(物品编码,数量,金额) values ('0201',1,1),('0101',2,2),('0301',3,3)"));
 }
 
 }  // namespace
@@ -94,7 +98,9 @@ class EntryOrderTest : public QObject {
   void loginNamesInEntryOrder() {
     Book book;
     for (const QString& name : kPeople)
-      book.Exec(QStringLiteral("insert into 用户表(姓名,单位,密码,权限) values (?,'办公室','x','一般操作员')"), {name});
+      book.Exec(
+          QStringLiteral("insert into 用户表(姓名,单位,密码,权限) values (?,'办公室','x','一般操作员')"),
+          {name});
     LoginWindow login(TestSession());
     QCOMPARE(Items(*login.组合框登录名), QStringList({"admin"}) + kPeople);
   }
@@ -115,7 +121,8 @@ class EntryOrderTest : public QObject {
     EnterItems(book);
     ItemCatalogueWindow window(TestSession());
     QStringList tree;
-    for (int i = 0; i < window.树型框1->topLevelItemCount(); ++i) tree << window.树型框1->topLevelItem(i)->text(0);
+    for (int i = 0; i < window.树型框1->topLevelItemCount(); ++i)
+      tree << window.树型框1->topLevelItem(i)->text(0);
     QCOMPARE(tree, QStringList({"全部分类", "纸品", "文具"}));
     Click(&window, QStringLiteral("按钮全显"));
     QCOMPARE(GridColumn(window.高级表格编码清单, 1), QStringList({"0301", "0101", "0201"}));
@@ -153,4 +160,3 @@ class EntryOrderTest : public QObject {
 
 QTEST_MAIN(EntryOrderTest)
 #include "test_entry_order.moc"
-

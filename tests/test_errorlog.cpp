@@ -23,7 +23,9 @@ using testing_support::Book;
 
 namespace {
 
-QString LogOf(const Book& book) { return book.Directory() + QStringLiteral("/data/tessaryn.log"); }
+QString LogOf(const Book& book) {
+  return book.Directory() + QStringLiteral("/data/tessaryn.log");
+}
 
 QByteArray Contents(const QString& path) {
   QFile file(path);
@@ -39,7 +41,11 @@ QList<QStringList> Lines(const QString& path) {
 }
 
 store::StockIn Purchase(const QString& code) {
-  return {QDateTime(QDate(2026, 3, 4), QTime(9, 0)), QStringLiteral("文汇商行"), code, 2.5, 4,
+  return {QDateTime(QDate(2026, 3, 4), QTime(9, 0)),
+          QStringLiteral("文汇商行"),
+          code,
+          2.5,
+          4,
           QStringLiteral("张三")};
 }
 
@@ -58,15 +64,15 @@ class ErrorLogTest : public QObject {
     QTest::addColumn<QString>("event");
     QTest::addColumn<QString>("function");
     QTest::addColumn<QString>("statement");
-    QTest::newRow("a user with a password") << QStringLiteral("用户表") << QStringLiteral("insert")
-                                           << QStringLiteral("store::InsertUser")
-                                           << QStringLiteral("insert into 用户表(姓名,单位,密码,权限) values (?,?,?,?)");
+    QTest::newRow("a user with a password")
+        << QStringLiteral("用户表") << QStringLiteral("insert") << QStringLiteral("store::InsertUser")
+        << QStringLiteral("insert into 用户表(姓名,单位,密码,权限) values (?,?,?,?)");
     QTest::newRow("an item deleted") << QStringLiteral("物品编码") << QStringLiteral("delete")
                                      << QStringLiteral("store::DeleteItem")
                                      << QStringLiteral("delete from 物品编码 where 编码=?");
-    QTest::newRow("a stock-in's row") << QStringLiteral("入库记录") << QStringLiteral("insert")
-                                      << QStringLiteral("store::InsertStockIn")
-                                      << QStringLiteral("insert into 入库记录");
+    QTest::newRow("a stock-in's row")
+        << QStringLiteral("入库记录") << QStringLiteral("insert") << QStringLiteral("store::InsertStockIn")
+        << QStringLiteral("insert into 入库记录");
   }
 
   void refusedStatementIsLogged() {
@@ -79,11 +85,13 @@ class ErrorLogTest : public QObject {
     book.Refuse(table, event);
     QVERIFY(!QFile::exists(LogOf(book)));  // nothing failed yet
     if (table == QStringLiteral("用户表"))
-      QVERIFY(!store::InsertUser(Db(), {QStringLiteral("王五"), QStringLiteral("办公室"), kSecret, QStringLiteral("操作员")}));
+      QVERIFY(!store::InsertUser(
+          Db(), {QStringLiteral("王五"), QStringLiteral("办公室"), kSecret, QStringLiteral("操作员")}));
     else if (table == QStringLiteral("物品编码"))
       QVERIFY(!store::DeleteItem(Db(), QStringLiteral("0102")));
     else
-      QCOMPARE(booking::Book(Db(), Purchase(QStringLiteral("0102"))).result, booking::Result::MovementRefused);
+      QCOMPARE(booking::Book(Db(), Purchase(QStringLiteral("0102"))).result,
+               booking::Result::MovementRefused);
     const QList<QStringList> lines = Lines(LogOf(book));
     QCOMPARE(lines.size(), 1);
     const QStringList& line = lines[0];
@@ -106,14 +114,17 @@ class ErrorLogTest : public QObject {
     QVERIFY(connection.RollbackTrans());
     QList<QStringList> lines = Lines(LogOf(book));
     QCOMPARE(lines.size(), 1);
-    QVERIFY2(lines[0][1].contains(QStringLiteral("failedTransactionCommandsAndOpeningAreLogged")), qPrintable(lines[0][1]));
+    QVERIFY2(lines[0][1].contains(QStringLiteral("failedTransactionCommandsAndOpeningAreLogged")),
+             qPrintable(lines[0][1]));
     QCOMPARE(lines[0][2], QStringLiteral("begin"));
     QVERIFY2(lines[0][3].contains(QStringLiteral("transaction")), qPrintable(lines[0][3]));
 
     book.Exec(QStringLiteral("pragma foreign_keys=on"));
     book.Exec(QStringLiteral("create table 守卫父 (键 text primary key)"));
-    book.Exec(QStringLiteral("create table 守卫子 (键 text references 守卫父(键) deferrable initially deferred)"));
-    book.Exec(QStringLiteral("create trigger 提交时拒绝 after insert on 入库记录 begin insert into 守卫子 values ('无'); end"));
+    book.Exec(
+        QStringLiteral("create table 守卫子 (键 text references 守卫父(键) deferrable initially deferred)"));
+    book.Exec(QStringLiteral(
+        "create trigger 提交时拒绝 after insert on 入库记录 begin insert into 守卫子 values ('无'); end"));
     QCOMPARE(booking::Book(Db(), Purchase(QStringLiteral("0102"))).result, booking::Result::LedgerFailed);
     lines = Lines(LogOf(book));
     QCOMPARE(lines.size(), 2);
@@ -131,7 +142,8 @@ class ErrorLogTest : public QObject {
     QVERIFY(!other.Open(notABook).isEmpty());
     lines = Lines(elsewhere.filePath(QStringLiteral("tessaryn.log")));
     QCOMPARE(lines.size(), 1);
-    QVERIFY2(lines[0][1].contains(QStringLiteral("failedTransactionCommandsAndOpeningAreLogged")), qPrintable(lines[0][1]));
+    QVERIFY2(lines[0][1].contains(QStringLiteral("failedTransactionCommandsAndOpeningAreLogged")),
+             qPrintable(lines[0][1]));
     QCOMPARE(lines[0][2], QStringLiteral("open ") + notABook);
     QVERIFY(!lines[0][3].isEmpty());
     QCOMPARE(Lines(LogOf(book)).size(), 2);  // the program's own book's log is not touched
@@ -159,7 +171,8 @@ class ErrorLogTest : public QObject {
     // With a small limit, each line moves the last one aside.
     const QString path = book.Path();
     for (const char* text : {"one", "two", "three", "four"})
-      QVERIFY(store::LogFailure(path, QStringLiteral("f"), QStringLiteral("s"), QString::fromLatin1(text), {}, 10));
+      QVERIFY(store::LogFailure(path, QStringLiteral("f"), QStringLiteral("s"), QString::fromLatin1(text), {},
+                                10));
     QCOMPARE(Lines(LogOf(book))[0][3], QStringLiteral("four"));
     QCOMPARE(Lines(LogOf(book) + QStringLiteral(".1"))[0][3], QStringLiteral("three"));
     QCOMPARE(Lines(LogOf(book) + QStringLiteral(".2"))[0][3], QStringLiteral("two"));
@@ -173,9 +186,10 @@ class ErrorLogTest : public QObject {
     const QString book = dir.filePath(QStringLiteral("wupinku.mdb"));
     QVERIFY(store::LogFailure(book, QStringLiteral("bool f()"), QStringLiteral("select 1\n from\tx"),
                               QStringLiteral("no such table: x [select 1\n from\tx]")));
-    QVERIFY(store::LogFailure(book, QStringLiteral("bool g()"), QStringLiteral("insert into 用户表 values (?,?)"),
-                              QStringLiteral("Failing row contains (王五, ") + kSecret + QStringLiteral(", 3)."),
-                              {QStringLiteral("王五"), kSecret, 3}));
+    QVERIFY(
+        store::LogFailure(book, QStringLiteral("bool g()"), QStringLiteral("insert into 用户表 values (?,?)"),
+                          QStringLiteral("Failing row contains (王五, ") + kSecret + QStringLiteral(", 3)."),
+                          {QStringLiteral("王五"), kSecret, 3}));
     const QList<QStringList> lines = Lines(dir.filePath(QStringLiteral("tessaryn.log")));
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines[0].mid(1), QStringList({"bool f()", "select 1  from x", "no such table: x"}));

@@ -47,7 +47,8 @@ struct Purchases {
   ui::Grid totals;
   ui::Listing listing;
   Purchases() {
-    grid.SetLayout({"日期", "物品编码", "物品名称", "购进数量", "购进金额", "类别"}, {90, 60, 120, 60, 60, 0});
+    grid.SetLayout({"日期", "物品编码", "物品名称", "购进数量", "购进金额", "类别"},
+                   {90, 60, 120, 60, 60, 0});
     grid.AppendRow({"2015年2月1日", "0102", "复印纸, A4", "3", "37.5", "hidden"});
     grid.AppendRow({"2015年2月1日14时30分", "0103", "签字笔 \"黑\"", "12", "18", "hidden"});
     grid.AppendRow({"2016年12月31日", "0201", "O'Brien 洗手液", "-2", "-9.25", "hidden"});
@@ -57,7 +58,9 @@ struct Purchases {
     totals.SetText(0, 0, QStringLiteral("合计"));
     totals.SetText(0, 3, QStringLiteral("13"));
     totals.SetText(0, 4, QStringLiteral("46.25"));
-    listing = {QStringLiteral("入库情况查询"), [] { return QStringLiteral("验收人员 张三，明细情况"); }, &totals,
+    listing = {QStringLiteral("入库情况查询"),
+               [] { return QStringLiteral("验收人员 张三，明细情况"); },
+               &totals,
                {{QStringLiteral("日期"), ui::DateColumn()},
                 {QStringLiteral("购进数量"), ui::IntegerColumn()},
                 {QStringLiteral("购进金额"), ui::RealColumn(2)}}};
@@ -68,7 +71,8 @@ struct Purchases {
 void FillMany(ui::Grid& grid, int rows) {
   grid.SetLayout({"日期", "物品编码", "数量"}, {90, 60, 60});
   ui::Grid::Bulk bulk(&grid);
-  for (int r = 0; r < rows; ++r) grid.AppendRow({"2020年3月4日", QString::number(r), QString::number(r % 97)});
+  for (int r = 0; r < rows; ++r)
+    grid.AppendRow({"2020年3月4日", QString::number(r), QString::number(r % 97)});
 }
 
 }  // namespace
@@ -88,7 +92,8 @@ class ExportTest : public QObject {
     const QByteArray text = store::DateToText(when).toUtf8();
     ui::DateParts date;
     QVERIFY2(ui::ParseDateText(text, date), text.constData());
-    QCOMPARE(QDateTime(QDate(date.year, date.month, date.day), QTime(date.hour, date.minute, date.second)), when);
+    QCOMPARE(QDateTime(QDate(date.year, date.month, date.day), QTime(date.hour, date.minute, date.second)),
+             when);
     QCOMPARE(date.hasTime, when.time() != QTime(0, 0));
     char iso[24];
     QCOMPARE(QByteArray(iso, ui::IsoDateChars(date, iso)),
@@ -97,14 +102,15 @@ class ExportTest : public QObject {
 
   void notDatesOrNumbers() {
     ui::DateParts date;
-    for (const char* text : {"", "2015年2月30日", "2015年2月", "2015-02-01", "2015年2月1日x", "2015年2月1日25时",
-                             "销售汇总", "2015年2月1日14分"})
+    for (const char* text : {"", "2015年2月30日", "2015年2月", "2015-02-01", "2015年2月1日x",
+                             "2015年2月1日25时", "销售汇总", "2015年2月1日14分"})
       QVERIFY2(!ui::ParseDateText(QByteArrayView(text), date), text);
     double value = 0;
     QVERIFY(ui::ParseNumberText("37.5", value) && value == 37.5);
     QVERIFY(ui::ParseNumberText("-2", value) && value == -2);
     QVERIFY(ui::ParseNumberText("1e+20", value) && value == 1e20);
-    for (const char* text : {"", "0102x", "合计", "3 ", "1,5"}) QVERIFY2(!ui::ParseNumberText(text, value), text);
+    for (const char* text : {"", "0102x", "合计", "3 ", "1,5"})
+      QVERIFY2(!ui::ParseNumberText(text, value), text);
   }
 
   void csvByteForByte() {
@@ -169,8 +175,8 @@ class ExportTest : public QObject {
     totals.SetRowCount(1);
     totals.SetText(0, 0, QStringLiteral("销售汇总"));
     totals.SetText(0, 3, QStringLiteral("11325"));
-    const ui::Listing listing{QStringLiteral("物品销售查询"), [] { return QStringLiteral("销售单位 办公室"); },
-                              &totals, {}};
+    const ui::Listing listing{
+        QStringLiteral("物品销售查询"), [] { return QStringLiteral("销售单位 办公室"); }, &totals, {}};
     QTemporaryDir dir;
     const QString path = dir.filePath("销售.pdf");
     const ui::PrintJob job = ui::TablePrintJob(ui::Table(&grid, listing));
@@ -187,8 +193,9 @@ class ExportTest : public QObject {
       QVERIFY(page.contains("条件：销售单位 办公室"));
       QVERIFY(page.contains("制表时间："));
       // pdftotext leaves out the spaces between the characters and the numbers.
-      QVERIFY2(page.contains(QRegularExpression(QStringLiteral("第 ?%1 ?页 ?/ ?共 ?%2 ?页").arg(n).arg(count))),
-               qPrintable(page.left(600)));
+      QVERIFY2(
+          page.contains(QRegularExpression(QStringLiteral("第 ?%1 ?页 ?/ ?共 ?%2 ?页").arg(n).arg(count))),
+          qPrintable(page.left(600)));
       QVERIFY(page.contains(QRegularExpression("物品编码 +物品名称")));  // the header on every page
     }
     QVERIFY(pages.first().contains(QRegularExpression("0001 +物品1 ")));
@@ -221,7 +228,8 @@ class ExportTest : public QObject {
     QFETCH(QString, suffix);
     ui::Grid grid;
     FillMany(grid, 3 * int(ui::kProgressStep));
-    const ui::Table table(&grid, {QStringLiteral("入库"), {}, nullptr, {{QStringLiteral("日期"), ui::DateColumn()}}});
+    const ui::Table table(
+        &grid, {QStringLiteral("入库"), {}, nullptr, {{QStringLiteral("日期"), ui::DateColumn()}}});
     QTemporaryDir dir;
     const QString path = dir.filePath("out." + suffix);
     int calls = 0;
@@ -255,7 +263,8 @@ class ExportTest : public QObject {
     Purchases p;
     const QString path = QStringLiteral("/nonexistent-folder/out.xlsx");
     QCOMPARE(ui::WriteXlsx(path, ui::Table(&p.grid, p.listing)), ExportResult::Failed);
-    QCOMPARE(ui::WriteCsv("/nonexistent-folder/out.csv", ui::Table(&p.grid, p.listing)), ExportResult::Failed);
+    QCOMPARE(ui::WriteCsv("/nonexistent-folder/out.csv", ui::Table(&p.grid, p.listing)),
+             ExportResult::Failed);
   }
 
   void copySelectedRowsOrAll() {
@@ -278,7 +287,8 @@ class ExportTest : public QObject {
                             "2016年12月31日\t0201\tO'Brien 洗手液\t-2\t-9.25\n"
                             "合计\t\t\t13\t46.25\n"));
     // Two rows picked with the mouse: those rows under the header.
-    QTest::mouseClick(p.grid.viewport(), Qt::LeftButton, {}, p.grid.visualRect(p.grid.model()->index(0, 1)).center());
+    QTest::mouseClick(p.grid.viewport(), Qt::LeftButton, {},
+                      p.grid.visualRect(p.grid.model()->index(0, 1)).center());
     QTest::mouseClick(p.grid.viewport(), Qt::LeftButton, Qt::ControlModifier,
                       p.grid.visualRect(p.grid.model()->index(2, 1)).center());
     QApplication::clipboard()->clear();

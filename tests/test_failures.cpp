@@ -1,14 +1,15 @@
 // A book the program cannot write: refused commits, a full disk, a book
 // locked by another program, a read-only book or folder, and what a clean
 // close leaves behind. Every refusal here is the engine's own.
-#include <QDir>
-#include <QFile>
-#include <QTest>
-#include <csignal>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <csignal>
 
 #include "movements/SalesWindow.h"
 #include "movements/StockInWindow.h"
@@ -49,7 +50,9 @@ void AddSale(SalesWindow& w, const QString& code, const QString& quantity) {
   Click(&w, QStringLiteral("按钮添加"));
 }
 
-qint64 SizeOf(const QString& path) { return QFileInfo(path).size(); }
+qint64 SizeOf(const QString& path) {
+  return QFileInfo(path).size();
+}
 
 // Writes past `bytes` fail from now on as they would on a full disk; the
 // destructor lifts the cap again.
@@ -150,9 +153,11 @@ class FailuresTest : public QObject {
     FillBook(book);
     book.Exec(QStringLiteral("pragma foreign_keys=on"));
     book.Exec(QStringLiteral("create table 守卫父 (键 text primary key)"));
-    book.Exec(QStringLiteral("create table 守卫子 (键 text references 守卫父(键) deferrable initially deferred)"));
-    book.Exec(QStringLiteral("create trigger 提交时拒绝 after insert on 入库记录 when new.数量=2 "
-                             "begin insert into 守卫子 values ('无'); end"));
+    book.Exec(
+        QStringLiteral("create table 守卫子 (键 text references 守卫父(键) deferrable initially deferred)"));
+    book.Exec(
+        QStringLiteral("create trigger 提交时拒绝 after insert on 入库记录 when new.数量=2 "
+                       "begin insert into 守卫子 values ('无'); end"));
     Opened<StockInWindow> in;
     AddPurchase(in.window, QStringLiteral("0102"), QStringLiteral("1"));
     AddPurchase(in.window, QStringLiteral("0103"), QStringLiteral("2"));

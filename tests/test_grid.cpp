@@ -122,7 +122,8 @@ class GridTest : public QObject {
     model.SetColumnCount(2);
     for (int i = 0; i < 100; ++i) model.AppendRow();
     for (int round = 0; round < 200; ++round)
-      for (int i = 0; i < 100; ++i) model.SetText(i, round % 2, QStringLiteral("round %1 row %2").arg(round).arg(i));
+      for (int i = 0; i < 100; ++i)
+        model.SetText(i, round % 2, QStringLiteral("round %1 row %2").arg(round).arg(i));
     QCOMPARE(model.Text(42, 1), QStringLiteral("round 199 row 42"));
     QCOMPARE(model.Text(42, 0), QStringLiteral("round 198 row 42"));
   }

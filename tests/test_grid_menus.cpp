@@ -2,8 +2,8 @@
 // windows: exports named by the save dialog, the filters of the last query,
 // the totals, print jobs handed to the printer, and the progress window.
 #include <QAction>
-#include <QFileDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QMenu>
 #include <QPainter>
 #include <QProcess>
@@ -33,8 +33,8 @@
 using testing_support::TestSession;
 
 using testing_support::Book;
-using testing_support::PdfText;
 using testing_support::Click;
+using testing_support::PdfText;
 
 namespace {
 
@@ -78,8 +78,9 @@ QString Unzipped(const QString& xlsx, const QString& member) {
 }
 
 void AddItems(Book& book) {
-  book.Exec(QStringLiteral("insert into 物品编码(编码,类别,名称,规格型号,计量单位) values "
-                           "('0102','文具','复印纸','A4','包'),('0103','文具','签字笔','0.5mm','支')"));
+  book.Exec(
+      QStringLiteral("insert into 物品编码(编码,类别,名称,规格型号,计量单位) values "
+                     "('0102','文具','复印纸','A4','包'),('0103','文具','签字笔','0.5mm','支')"));
 }
 
 struct WindowCase {
@@ -95,7 +96,10 @@ QList<WindowCase> Windows() {
     return [] { return std::unique_ptr<QWidget>(new W(TestSession())); };
   };
   return {{"stock-in query", make((StockInQueryWindow*)nullptr), {"高级表格入库"}, {"冲销此记录…"}},
-          {"stock-out query", make((StockOutQueryWindow*)nullptr), {"高级表格出库"}, {"打印领用单…", "冲销此记录…"}},
+          {"stock-out query",
+           make((StockOutQueryWindow*)nullptr),
+           {"高级表格出库"},
+           {"打印领用单…", "冲销此记录…"}},
           {"sales query", make((SalesQueryWindow*)nullptr), {"高级表格销售"}, {"冲销此记录…"}},
           {"current stock", make((CurrentStockWindow*)nullptr), {"高级表格物品清单"}, {}},
           {"catalogue", make((ItemCatalogueWindow*)nullptr), {"高级表格编码清单"}, {}},
@@ -143,9 +147,10 @@ class GridMenuTest : public QObject {
   void xlsxNamesTheFiltersOfTheLastQuery() {
     Book book;
     AddItems(book);
-    book.Exec(QStringLiteral("insert into 入库记录(入库日期,购进单位,物品编码,价格,数量,验收人员) values "
-                             "('2025-12-01 00:00:00','文汇商行','0102',2.5,4,'张三'),"
-                             "('2025-12-02 09:30:00','文汇商行','0103',1.25,10,'李四')"));
+    book.Exec(
+        QStringLiteral("insert into 入库记录(入库日期,购进单位,物品编码,价格,数量,验收人员) values "
+                       "('2025-12-01 00:00:00','文汇商行','0102',2.5,4,'张三'),"
+                       "('2025-12-02 09:30:00','文汇商行','0103',1.25,10,'李四')"));
     StockInQueryWindow w(TestSession());
     w.选择框编码->setChecked(true);
     w.编辑框编码->setText(QStringLiteral("0102"));
@@ -173,9 +178,10 @@ class GridMenuTest : public QObject {
   void csvCarriesTheSalesTotals() {
     Book book;
     AddItems(book);
-    book.Exec(QStringLiteral("insert into 销售记录(销售日期,物品编码,数量,物品价格,销售金额,销售部门) values "
-                             "('2025-12-01 00:00:00','0102',3,2.5,12.5,'办公室'),"
-                             "('2025-12-03 00:00:00','0103',2,1,4.25,'办公室')"));
+    book.Exec(
+        QStringLiteral("insert into 销售记录(销售日期,物品编码,数量,物品价格,销售金额,销售部门) values "
+                       "('2025-12-01 00:00:00','0102',3,2.5,12.5,'办公室'),"
+                       "('2025-12-03 00:00:00','0103',2,1,4.25,'办公室')"));
     SalesQueryWindow w(TestSession());
     Click(&w, QStringLiteral("按钮查询"));
     QTemporaryDir dir;
@@ -186,7 +192,10 @@ class GridMenuTest : public QObject {
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
     QCOMPARE(lines.size(), 5);  // header, two rows, totals, and the empty rest after the last line end
-    QCOMPARE(lines[0], QByteArray("\xEF\xBB\xBF日期,物品编码,物品类别,物品名称,规格型号,计量单位,销售数量,销售金额,销售部门\r"));
+    QCOMPARE(
+        lines[0],
+        QByteArray(
+            "\xEF\xBB\xBF日期,物品编码,物品类别,物品名称,规格型号,计量单位,销售数量,销售金额,销售部门\r"));
     QCOMPARE(lines[1], QByteArray("2025-12-01,0102,文具,复印纸,A4,包,3,12.5,办公室\r"));
     QCOMPARE(lines[3], QByteArray("销售汇总,,,,,,5,16.75,\r"));
   }
@@ -242,7 +251,8 @@ class GridMenuTest : public QObject {
     const QString text = PdfText(dir.filePath("p.pdf"));
     QVERIFY2(text.contains("条件：物品类别 全部分类"), qPrintable(text));
     // pdftotext loses the 4 of "A4" in the CJK font the program uses, though it is on the page.
-    QVERIFY2(text.contains(QRegularExpression("0102 +文具 +复印纸 +A4? +包 +2.5 +7 +17.5")), qPrintable(text));
+    QVERIFY2(text.contains(QRegularExpression("0102 +文具 +复印纸 +A4? +包 +2.5 +7 +17.5")),
+             qPrintable(text));
     QVERIFY(text.contains(QRegularExpression("第 ?1 ?页 ?/ ?共 ?1 ?页")));
   }
 
@@ -250,10 +260,11 @@ class GridMenuTest : public QObject {
   void menuOverTheListing() {
     Book book;
     AddItems(book);
-    book.Exec(QStringLiteral("insert into 入库记录(入库日期,购进单位,物品编码,价格,数量,验收人员) values "
-                             "('2025-12-01 00:00:00','文汇商行','0102',2.5,4,'张三'),"
-                             "('2025-12-02 00:00:00','文汇商行','0103',1.25,10,'李四'),"
-                             "('2025-12-05 00:00:00','文汇商行','0102',2.4,20,'张三')"));
+    book.Exec(
+        QStringLiteral("insert into 入库记录(入库日期,购进单位,物品编码,价格,数量,验收人员) values "
+                       "('2025-12-01 00:00:00','文汇商行','0102',2.5,4,'张三'),"
+                       "('2025-12-02 00:00:00','文汇商行','0103',1.25,10,'李四'),"
+                       "('2025-12-05 00:00:00','文汇商行','0102',2.4,20,'张三')"));
     StockInQueryWindow w(TestSession());
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -290,4 +301,3 @@ class GridMenuTest : public QObject {
 
 QTEST_MAIN(GridMenuTest)
 #include "test_grid_menus.moc"
-

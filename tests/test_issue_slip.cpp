@@ -8,21 +8,21 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "ui/IssueSlip.h"
 #include "movements/StockOutWindow.h"
 #include "queries/StockOutQueryWindow.h"
-#include "ui/Combo.h"
 #include "tests/registration_helpers.h"
 #include "tests/support/PdfText.h"
+#include "ui/Combo.h"
 #include "ui/GridMenu.h"
 #include "ui/GridPrint.h"
+#include "ui/IssueSlip.h"
 
 using testing_support::TestSession;
 
 using namespace registration_tests;
 using testing_support::Book;
-using testing_support::PdfText;
 using testing_support::Click;
+using testing_support::PdfText;
 using testing_support::Type;
 
 namespace {
@@ -137,7 +137,8 @@ class IssueSlipTest : public QObject {
     QCOMPARE(ui::WritePdf(dir.filePath("s.pdf"), IssueSlipJob(rows)), ui::ExportResult::Written);
     const QStringList pages = PdfText(dir.filePath("s.pdf")).split('\f', Qt::SkipEmptyParts);
     QCOMPARE(pages.size(), 3);
-    QVERIFY2(pages[0].contains(QRegularExpression("领用日期：2025年3月8日 +领用部门：办公室")), qPrintable(pages[0]));
+    QVERIFY2(pages[0].contains(QRegularExpression("领用日期：2025年3月8日 +领用部门：办公室")),
+             qPrintable(pages[0]));
     QVERIFY(pages[0].contains("签字笔") && pages[0].contains(QRegularExpression("合计 +6")));
     QVERIFY(pages[1].contains("后勤部") && pages[1].contains("洗手液") && !pages[1].contains("复印纸"));
     QVERIFY(pages[2].contains("2025年3月9日") && pages[2].contains(QRegularExpression("合计 +1")));
@@ -146,11 +147,13 @@ class IssueSlipTest : public QObject {
   void slipOfSelectedQueryRows() {
     Book book;
     FillBook(book);
-    for (const auto& [when, code, quantity, person] :
-         {std::tuple{"2025-03-01 00:00:00", "0102", 3, "张三"}, std::tuple{"2025-03-02 00:00:00", "0103", 5, "张三"},
-          std::tuple{"2025-03-02 00:00:00", "0201", 7, "张三"}})
-      book.Exec(QStringLiteral("insert into 出库记录(出库日期,物品编码,数量,领用部门,领用人员) values (?,?,?,'办公室',?)"),
-                {QString::fromUtf8(when), QString::fromUtf8(code), quantity, QString::fromUtf8(person)});
+    for (const auto& [when, code, quantity, person] : {std::tuple{"2025-03-01 00:00:00", "0102", 3, "张三"},
+                                                       std::tuple{"2025-03-02 00:00:00", "0103", 5, "张三"},
+                                                       std::tuple{"2025-03-02 00:00:00", "0201", 7, "张三"}})
+      book.Exec(
+          QStringLiteral(
+              "insert into 出库记录(出库日期,物品编码,数量,领用部门,领用人员) values (?,?,?,'办公室',?)"),
+          {QString::fromUtf8(when), QString::fromUtf8(code), quantity, QString::fromUtf8(person)});
     Opened<StockOutQueryWindow> opened;
     StockOutQueryWindow& w = opened.window;
     Click(&w, QStringLiteral("按钮查询"));
@@ -161,7 +164,8 @@ class IssueSlipTest : public QObject {
     std::unique_ptr<QMenu> menu(ui::MenuOf(grid)->Build(grid));
     QVERIFY(menu->actions().contains(entry));
     QVERIFY(!entry->isEnabled());  // nothing selected
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 1)).center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(1, 1)).center());
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier,
                       grid->visualRect(grid->model()->index(2, 1)).center());
     menu.reset(ui::MenuOf(grid)->Build(grid));

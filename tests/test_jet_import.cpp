@@ -9,19 +9,19 @@
 #include <cmath>
 #include <limits>
 
+#include "booking/Session.h"
 #include "queries/StockInQueryWindow.h"
 #include "shell/ConversionSummaryWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
-#include "store/transfer/BookConversion.h"
 #include "store/book/Database.h"
-#include "store/transfer/JetBook.h"
 #include "store/book/Paths.h"
 #include "store/engine/TextForms.h"
+#include "store/transfer/BookConversion.h"
+#include "store/transfer/JetBook.h"
 #include "tests/support/Fixture.h"
 #include "ui/Program.h"
 #include "users/LoginWindow.h"
-#include "booking/Session.h"
 
 using namespace testing_support;
 

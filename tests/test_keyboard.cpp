@@ -5,15 +5,16 @@
 #include <QFile>
 #include <QKeySequence>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <functional>
 #include <memory>
 
+#include "booking/Session.h"
 #include "movements/Registration.h"
 #include "movements/SalesWindow.h"
 #include "movements/StockInWindow.h"
@@ -24,12 +25,11 @@
 #include "queries/StockOutQueryWindow.h"
 #include "reference/ItemPickerWindow.h"
 #include "shell/MainWindow.h"
-#include "shell/Startup.h"
 #include "shell/Navigation.h"
+#include "shell/Startup.h"
 #include "tests/registration_helpers.h"
 #include "ui/Look.h"
 #include "users/LoginWindow.h"
-#include "booking/Session.h"
 
 using testing_support::TestSession;
 
@@ -50,7 +50,9 @@ bool Activate(QWidget* window) {
 }
 
 // Keys go where a user's would: to whatever has the focus.
-QWidget* Focused() { return QApplication::focusWidget(); }
+QWidget* Focused() {
+  return QApplication::focusWidget();
+}
 void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   QWidget* target = Focused();
   QVERIFY2(target, "no control has the focus");
@@ -60,10 +62,13 @@ void TypeText(const QString& text) {
   QWidget* target = Focused();
   QVERIFY2(target, "no control has the focus");
   // As a keyboard or an input method types it, one character at a time.
-  for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  for (const QChar c : text)
+    QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
-QString NameOf(const QWidget* widget) { return widget ? widget->objectName() : QStringLiteral("(none)"); }
+QString NameOf(const QWidget* widget) {
+  return widget ? widget->objectName() : QStringLiteral("(none)");
+}
 
 // Signs in while the main window is made, then hands every later modal
 // window to `next`.
@@ -92,7 +97,9 @@ QString BatchOf(const QString& window) {
   return QStringLiteral("高级表格销售流水");
 }
 
-QString Stripped(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\(&.\\)$"))); }
+QString Stripped(QString text) {
+  return text.remove(QRegularExpression(QStringLiteral("\\(&.\\)$")));
+}
 
 QStringList GuideLines() {
   QFile guide(qEnvironmentVariable("TESSARYN_ASSETS") + QStringLiteral("/readme.txt"));
@@ -122,7 +129,8 @@ class KeyboardTest : public QObject {
       QVERIFY2(!barLetters.contains(letter), qPrintable(bar->text()));
       barLetters << letter;
     }
-    for (QMenu* menu : {window.菜单基础信息, window.菜单物品登记, window.菜单物品查询, window.菜单帮助, window.菜单查询}) {
+    for (QMenu* menu :
+         {window.菜单基础信息, window.菜单物品登记, window.菜单物品查询, window.菜单帮助, window.菜单查询}) {
       QSet<QString> letters;
       for (QAction* entry : menu->actions()) {
         if (entry->isSeparator()) continue;
@@ -200,9 +208,10 @@ class KeyboardTest : public QObject {
     QCOMPARE(messages.LastTitle(), QStringLiteral("快捷键"));
     const QString guide = GuideLines().join(QLatin1Char('\n'));
     QVERIFY(guide.contains(QStringLiteral("十四、快捷键")));
-    for (const char* key : {"F2 物品入库", "F3 物品出库", "F4 物品销售", "F5 入库查询", "F6 出库查询", "F7 销售查询",
-                            "F8 当前库存", "Ctrl+Q 退出", "Ctrl+F 或 F9", "Ctrl+Enter 新增", "Ctrl+S 批量保存",
-                            "Ctrl+Enter 查询", "Enter 选定并返回", "Esc 退出窗口", "扫码"}) {
+    for (const char* key :
+         {"F2 物品入库", "F3 物品出库", "F4 物品销售", "F5 入库查询", "F6 出库查询", "F7 销售查询",
+          "F8 当前库存", "Ctrl+Q 退出", "Ctrl+F 或 F9", "Ctrl+Enter 新增", "Ctrl+S 批量保存",
+          "Ctrl+Enter 查询", "Enter 选定并返回", "Esc 退出窗口", "扫码"}) {
       QVERIFY2(messages.LastText().contains(QString::fromUtf8(key)), key);
       QVERIFY2(guide.contains(QString::fromUtf8(key)), key);
     }
@@ -247,16 +256,20 @@ class KeyboardTest : public QObject {
     QCOMPARE(Ledger(book, QStringLiteral("0102")), QStringLiteral("7/14"));
     QCOMPARE(Ledger(book, QStringLiteral("0103")), QStringLiteral("9/4.5"));
     QCOMPARE(Ledger(book, QStringLiteral("0201")), QStringLiteral("6/18"));
-    QCOMPARE(book.Value(QStringLiteral("select 数量 from 出库记录 where 物品编码='0103'")), QStringLiteral("1"));
+    QCOMPARE(book.Value(QStringLiteral("select 数量 from 出库记录 where 物品编码='0103'")),
+             QStringLiteral("1"));
   }
 
   // Keypad Enter with Ctrl adds as well; Enter alone, anywhere in a row, adds nothing.
   void onlyCtrlEnterAdds_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("start");
-    QTest::newRow("stock-in") << "StockInWindow" << "编辑框扫码";
-    QTest::newRow("stock-out") << "StockOutWindow" << "编辑框编码_出库";
-    QTest::newRow("sales") << "SalesWindow" << "编辑框编码_销售";
+    QTest::newRow("stock-in") << "StockInWindow"
+                              << "编辑框扫码";
+    QTest::newRow("stock-out") << "StockOutWindow"
+                               << "编辑框编码_出库";
+    QTest::newRow("sales") << "SalesWindow"
+                           << "编辑框编码_销售";
   }
   void onlyCtrlEnterAdds() {
     QFETCH(QString, window);
@@ -318,10 +331,11 @@ class KeyboardTest : public QObject {
     for (const char* window : {"StockInWindow", "StockOutWindow", "SalesWindow"}) {
       const QString box = window == QLatin1String("StockInWindow")    ? "编辑框编码_入库"
                           : window == QLatin1String("StockOutWindow") ? "编辑框编码_出库"
-                                                                       : "编辑框编码_销售";
-      QTest::addRow("%s Ctrl+F", window) << QString::fromLatin1(window) << int(Qt::Key_F) << int(Qt::ControlModifier)
-                                         << box;
-      QTest::addRow("%s F9", window) << QString::fromLatin1(window) << int(Qt::Key_F9) << int(Qt::NoModifier) << box;
+                                                                      : "编辑框编码_销售";
+      QTest::addRow("%s Ctrl+F", window)
+          << QString::fromLatin1(window) << int(Qt::Key_F) << int(Qt::ControlModifier) << box;
+      QTest::addRow("%s F9", window) << QString::fromLatin1(window) << int(Qt::Key_F9) << int(Qt::NoModifier)
+                                     << box;
     }
   }
   void pickerKeysInRegistrationWindows() {
@@ -389,7 +403,8 @@ class KeyboardTest : public QObject {
     testing_support::Book book;
     StockInWindow w(TestSession());
     QVERIFY(Activate(&w));
-    const QRect scan = w.编辑框扫码->geometry().united(w.findChild<QLabel*>(QStringLiteral("标签扫码"))->geometry());
+    const QRect scan =
+        w.编辑框扫码->geometry().united(w.findChild<QLabel*>(QStringLiteral("标签扫码"))->geometry());
     QVERIFY(w.分组框3->rect().contains(scan));
     for (QWidget* other : w.分组框3->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
       if (other == w.编辑框扫码 || other->objectName() == QStringLiteral("标签扫码")) continue;
@@ -449,10 +464,18 @@ class KeyboardTest : public QObject {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("query");
     QTest::addColumn<QString>("pick");
-    QTest::newRow("stock-in query") << "StockInQueryWindow" << "按钮查询" << "按钮1";
-    QTest::newRow("stock-out query") << "StockOutQueryWindow" << "按钮查询" << "按钮1";
-    QTest::newRow("sales query") << "SalesQueryWindow" << "按钮查询" << "按钮1";
-    QTest::newRow("current stock") << "CurrentStockWindow" << "按钮3" << "按钮2";
+    QTest::newRow("stock-in query") << "StockInQueryWindow"
+                                    << "按钮查询"
+                                    << "按钮1";
+    QTest::newRow("stock-out query") << "StockOutQueryWindow"
+                                     << "按钮查询"
+                                     << "按钮1";
+    QTest::newRow("sales query") << "SalesQueryWindow"
+                                 << "按钮查询"
+                                 << "按钮1";
+    QTest::newRow("current stock") << "CurrentStockWindow"
+                                   << "按钮3"
+                                   << "按钮2";
   }
   void queryWindowKeys() {
     QFETCH(QString, window);
@@ -495,4 +518,3 @@ class KeyboardTest : public QObject {
 
 QTEST_MAIN(KeyboardTest)
 #include "test_keyboard.moc"
-

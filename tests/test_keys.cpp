@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "booking/Session.h"
 #include "movements/SalesWindow.h"
 #include "movements/StockInWindow.h"
 #include "movements/StockOutWindow.h"
@@ -23,7 +24,6 @@
 #include "tests/registration_helpers.h"
 #include "ui/Look.h"
 #include "users/LoginWindow.h"
-#include "booking/Session.h"
 #include "users/UserAdminWindow.h"
 
 using testing_support::TestSession;
@@ -64,8 +64,7 @@ struct Registration {
 };
 
 Registration RegistrationOf(const QString& window) {
-  if (window == "StockInWindow")
-    return {"高级表格购进流水", {{"编辑框价格", "2.5"}, {"编辑框数量", "2"}}};
+  if (window == "StockInWindow") return {"高级表格购进流水", {{"编辑框价格", "2.5"}, {"编辑框数量", "2"}}};
   if (window == "StockOutWindow") return {"高级表格领用流水", {{"编辑框数量", "1"}}};
   return {"高级表格销售流水", {{"编辑框数量", "1"}, {"编辑框金额", "3"}}};
 }
@@ -79,8 +78,10 @@ ui::Grid* AddBatchRow(QDialog& window, const QString& name) {
 }
 
 void Shut(QDialog& window, const QString& way) {
-  if (way == "Esc") QTest::keyClick(&window, Qt::Key_Escape);
-  else window.close();
+  if (way == "Esc")
+    QTest::keyClick(&window, Qt::Key_Escape);
+  else
+    window.close();
 }
 
 }  // namespace
@@ -132,9 +133,10 @@ class KeysTest : public QObject {
       const QString before = edit->text();
       QTest::keyClick(edit, Qt::Key_Return);
       QTest::keyClick(edit, Qt::Key_Enter, Qt::KeypadModifier);
-      QVERIFY2(opened.isEmpty(), qPrintable(edit->objectName() + QStringLiteral(" opened ") + opened.join(',')));
-      QVERIFY2(messages.All().isEmpty(), qPrintable(edit->objectName() + QStringLiteral(": ") +
-                                                    messages.Texts().join(',')));
+      QVERIFY2(opened.isEmpty(),
+               qPrintable(edit->objectName() + QStringLiteral(" opened ") + opened.join(',')));
+      QVERIFY2(messages.All().isEmpty(),
+               qPrintable(edit->objectName() + QStringLiteral(": ") + messages.Texts().join(',')));
       QVERIFY2(w->isVisible(), qPrintable(edit->objectName()));
       QCOMPARE(edit->text(), before);
     }
@@ -146,8 +148,10 @@ class KeysTest : public QObject {
   void enterKeepsTheTypedCode_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("codeBox");
-    QTest::newRow("stock-out") << "StockOutWindow" << "编辑框编码_出库";
-    QTest::newRow("sales") << "SalesWindow" << "编辑框编码_销售";
+    QTest::newRow("stock-out") << "StockOutWindow"
+                               << "编辑框编码_出库";
+    QTest::newRow("sales") << "SalesWindow"
+                           << "编辑框编码_销售";
   }
   void enterKeepsTheTypedCode() {
     QFETCH(QString, window);
@@ -259,4 +263,3 @@ class KeysTest : public QObject {
 
 QTEST_MAIN(KeysTest)
 #include "test_keys.moc"
-

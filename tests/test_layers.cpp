@@ -59,7 +59,8 @@ QStringList IncludesOf(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {QStringLiteral("<unreadable>")};
   QStringList found;
-  for (auto it = line.globalMatch(QString::fromUtf8(file.readAll())); it.hasNext();) found << it.next().captured(1);
+  for (auto it = line.globalMatch(QString::fromUtf8(file.readAll())); it.hasNext();)
+    found << it.next().captured(1);
   return found;
 }
 
@@ -84,17 +85,28 @@ class LayersTest : public QObject {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("include");
     QTest::addColumn<bool>("allowed");
-    QTest::newRow("window on the store") << "queries/A.cpp" << "store/statements/Queries.h" << true;
-    QTest::newRow("window on the booking layer") << "movements/A.cpp" << "booking/Booking.h" << true;
-    QTest::newRow("kit on the store") << "ui/A.cpp" << "store/engine/TextForms.h" << false;
-    QTest::newRow("store on a window") << "store/statements/A.cpp" << "reference/B.h" << false;
-    QTest::newRow("booking on the kit") << "booking/A.cpp" << "ui/Grid.h" << false;
-    QTest::newRow("engine on the book") << "store/engine/A.cpp" << "store/book/Schema.h" << false;
-    QTest::newRow("conversion on the statements") << "store/transfer/A.cpp" << "store/statements/B.h" << true;
-    QTest::newRow("sideways between windows") << "queries/A.cpp" << "movements/B.h" << false;
-    QTest::newRow("users on reference") << "users/A.cpp" << "reference/B.h" << false;
-    QTest::newRow("anything on the shell") << "reference/A.cpp" << "shell/B.h" << false;
-    QTest::newRow("a folder of no layer") << "extra/A.cpp" << "store/engine/B.h" << false;
+    QTest::newRow("window on the store") << "queries/A.cpp"
+                                         << "store/statements/Queries.h" << true;
+    QTest::newRow("window on the booking layer") << "movements/A.cpp"
+                                                 << "booking/Booking.h" << true;
+    QTest::newRow("kit on the store") << "ui/A.cpp"
+                                      << "store/engine/TextForms.h" << false;
+    QTest::newRow("store on a window") << "store/statements/A.cpp"
+                                       << "reference/B.h" << false;
+    QTest::newRow("booking on the kit") << "booking/A.cpp"
+                                        << "ui/Grid.h" << false;
+    QTest::newRow("engine on the book") << "store/engine/A.cpp"
+                                        << "store/book/Schema.h" << false;
+    QTest::newRow("conversion on the statements") << "store/transfer/A.cpp"
+                                                  << "store/statements/B.h" << true;
+    QTest::newRow("sideways between windows") << "queries/A.cpp"
+                                              << "movements/B.h" << false;
+    QTest::newRow("users on reference") << "users/A.cpp"
+                                        << "reference/B.h" << false;
+    QTest::newRow("anything on the shell") << "reference/A.cpp"
+                                           << "shell/B.h" << false;
+    QTest::newRow("a folder of no layer") << "extra/A.cpp"
+                                          << "store/engine/B.h" << false;
   }
   void checkerRefusesWhatThePictureForbids() {
     QFETCH(QString, file);

@@ -6,8 +6,8 @@
 
 #include "movements/StockLedger.h"
 #include "store/book/Database.h"
-#include "store/statements/Movements.h"
 #include "store/engine/TextForms.h"
+#include "store/statements/Movements.h"
 #include "tests/support/Fixture.h"
 #include "ui/Grid.h"
 #include "ui/Message.h"
@@ -30,7 +30,8 @@ struct Ledger {
 Ledger Read(const QString& code) {
   Ledger row;
   store::ResultSet rs(Db());
-  rs.Open(QStringLiteral("select 数量,金额,typeof(数量),typeof(金额) from 库存记录 where 物品编码=?"), {code});
+  rs.Open(QStringLiteral("select 数量,金额,typeof(数量),typeof(金额) from 库存记录 where 物品编码=?"),
+          {code});
   rs.MoveFirst();
   if (rs.Eof()) return row;
   row.present = true;
@@ -46,7 +47,9 @@ void AddItem(Book& book, const QString& code, const QString& name) {
             {code, QStringLiteral("文具"), name, QStringLiteral("A4"), QStringLiteral("包")});
 }
 
-bool InTransaction() { return Db().InTransaction(); }
+bool InTransaction() {
+  return Db().InTransaction();
+}
 
 // The unit book value of a code's ledger row, 0 without one.
 double UnitBookValue(const QString& code) {
@@ -68,7 +71,8 @@ struct IssueBatch {
   int remembered = 0;
 
   IssueBatch() {
-    batch.SetLayout({QStringLiteral("日期"), QStringLiteral("物品编码"), QStringLiteral("数量")}, {60, 60, 60});
+    batch.SetLayout({QStringLiteral("日期"), QStringLiteral("物品编码"), QStringLiteral("数量")},
+                    {60, 60, 60});
     SetupStockGrid(&stock);
   }
   void Add(const QString& code, const QString& quantity) {
@@ -104,7 +108,8 @@ class LedgerTest : public QObject {
     QCOMPARE(grid.RowCount(), 1);
     QCOMPARE(grid.ColumnCount(), 8);
     QCOMPARE(testing_support::RowTexts(&grid, 0),
-             QStringList({"序号", "物品编码", "物品类别", "物品名称", "规格型号", "计量单位", "结余数量", "结余金额"}));
+             QStringList({"序号", "物品编码", "物品类别", "物品名称", "规格型号", "计量单位", "结余数量",
+                          "结余金额"}));
     for (int c = 0; c < 8; ++c) QCOMPARE(grid.ColumnWidthPx(c), 70);
   }
 
@@ -296,7 +301,8 @@ class LedgerTest : public QObject {
     Book book;
     book.Exec(QStringLiteral("insert into 库存记录(物品编码,数量,金额) values ('0102',9,9)"));
     book.Exec(QStringLiteral("insert into 库存记录(物品编码,数量,金额) values ('0103',9,9)"));
-    book.Refuse(QStringLiteral("出库记录"), QStringLiteral("insert"), QStringLiteral("cast(new.数量 as integer)=2"));
+    book.Refuse(QStringLiteral("出库记录"), QStringLiteral("insert"),
+                QStringLiteral("cast(new.数量 as integer)=2"));
     book.Refuse(QStringLiteral("库存记录"), QStringLiteral("update"), QStringLiteral("old.物品编码='0103'"));
     IssueBatch issues;
     issues.Add(QStringLiteral("0102"), QStringLiteral("2"));  // insert refused

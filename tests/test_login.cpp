@@ -4,12 +4,12 @@
 #include <QLabel>
 #include <QTest>
 
+#include "booking/Session.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
 #include "tests/support/Fixture.h"
 #include "ui/Program.h"
 #include "users/LoginWindow.h"
-#include "booking/Session.h"
 
 using namespace testing_support;
 
@@ -25,7 +25,8 @@ void FreshSession() {
 // Digests worked out apart from the program (GBK bytes, MD5).
 void AddUser(Book& book, const QString& name, const QString& department, const QString& digest,
              const QString& role = QStringLiteral("一般操作员")) {
-  book.Exec(QStringLiteral("insert into 用户表(姓名,单位,密码,权限) values (?,?,?,?)"), {name, department, digest, role});
+  book.Exec(QStringLiteral("insert into 用户表(姓名,单位,密码,权限) values (?,?,?,?)"),
+            {name, department, digest, role});
 }
 
 void Attempt(LoginWindow& login, const QString& password) {
@@ -41,8 +42,10 @@ class LoginTest : public QObject {
 
   void opensWithTheUsersInTableOrder() {
     Book book;
-    AddUser(book, QStringLiteral("张三"), QStringLiteral("财务科"), QStringLiteral("8fe4c11451281c094a6578e6ddbf5eed"));
-    AddUser(book, QStringLiteral("李四"), QStringLiteral("办公室"), QStringLiteral("8fe4c11451281c094a6578e6ddbf5eed"));
+    AddUser(book, QStringLiteral("张三"), QStringLiteral("财务科"),
+            QStringLiteral("8fe4c11451281c094a6578e6ddbf5eed"));
+    AddUser(book, QStringLiteral("李四"), QStringLiteral("办公室"),
+            QStringLiteral("8fe4c11451281c094a6578e6ddbf5eed"));
     LoginWindow login(TestSession());
     QCOMPARE(login.windowTitle(), QString());
     QCOMPARE(login.size(), QSize(357, 250));
@@ -65,8 +68,10 @@ class LoginTest : public QObject {
   void rightPasswordSignsIn_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("typed");
-    QTest::newRow("plain") << "admin" << "admin";
-    QTest::newRow("half-width spaces") << "admin" << " ad m in ";
+    QTest::newRow("plain") << "admin"
+                           << "admin";
+    QTest::newRow("half-width spaces") << "admin"
+                                       << " ad m in ";
     QTest::newRow("full-width spaces") << "admin" << QStringLiteral("　ad　min");
     QTest::newRow("mixed spaces") << "admin" << QStringLiteral("a d　m i　n ");
     QTest::newRow("chinese password") << "张三" << QStringLiteral("密码一");
@@ -76,8 +81,8 @@ class LoginTest : public QObject {
     QFETCH(QString, name);
     QFETCH(QString, typed);
     Book book;
-    AddUser(book, QStringLiteral("张三"), QStringLiteral("财务科"), QStringLiteral("1e37a74b1e98dafaccf4466dea70b4b5"),
-            QStringLiteral("超级管理员"));
+    AddUser(book, QStringLiteral("张三"), QStringLiteral("财务科"),
+            QStringLiteral("1e37a74b1e98dafaccf4466dea70b4b5"), QStringLiteral("超级管理员"));
     Messages messages;
     EndCatcher ends;
     LoginWindow login(TestSession());
@@ -169,7 +174,8 @@ class LoginTest : public QObject {
 
   void emptyPasswordSignsInOnlyWithItsDigest() {
     Book book;
-    AddUser(book, QStringLiteral("无密码"), QStringLiteral("办公室"), QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"));
+    AddUser(book, QStringLiteral("无密码"), QStringLiteral("办公室"),
+            QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"));
     Messages messages;
     LoginWindow login(TestSession());
     login.show();
@@ -181,7 +187,8 @@ class LoginTest : public QObject {
 
   void clearIsNoAttempt() {
     Book book;
-    AddUser(book, QStringLiteral("张三"), QStringLiteral("财务科"), QStringLiteral("8fe4c11451281c094a6578e6ddbf5eed"));
+    AddUser(book, QStringLiteral("张三"), QStringLiteral("财务科"),
+            QStringLiteral("8fe4c11451281c094a6578e6ddbf5eed"));
     Messages messages;
     EndCatcher ends;
     LoginWindow login(TestSession());
@@ -221,7 +228,8 @@ class LoginTest : public QObject {
 
   void statusBarShowsDepartmentAndName() {
     Book book;
-    AddUser(book, QStringLiteral("张三"), QStringLiteral("财务科"), QStringLiteral("8fe4c11451281c094a6578e6ddbf5eed"));
+    AddUser(book, QStringLiteral("张三"), QStringLiteral("财务科"),
+            QStringLiteral("8fe4c11451281c094a6578e6ddbf5eed"));
     Messages messages;
     int shown = 0;
     ui::SetModalHook([&shown](QDialog& dialog) {

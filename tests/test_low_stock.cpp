@@ -29,10 +29,13 @@ namespace {
 // ledger row, 0401 without a minimum.
 void AddStock(Book& book) {
   book.Exec("insert into 物品类别(内容) values ('文具')");
-  book.Exec("insert into 物品编码(编码,类别,名称,规格型号,计量单位) values ('0101','文具','铅笔','','支'),"
-            "('0102','文具','橡皮','','块'),('0201','文具','尺','','把'),('0301','文具','胶水','','瓶'),"
-            "('0401','文具','夹子','','个')");
-  book.Exec("insert into 库存记录(物品编码,数量,金额) values ('0101',3,6),('0102',10,5),('0201',9,18),('0401',1,1)");
+  book.Exec(
+      "insert into 物品编码(编码,类别,名称,规格型号,计量单位) values ('0101','文具','铅笔','','支'),"
+      "('0102','文具','橡皮','','块'),('0201','文具','尺','','把'),('0301','文具','胶水','','瓶'),"
+      "('0401','文具','夹子','','个')");
+  book.Exec(
+      "insert into 库存记录(物品编码,数量,金额) values "
+      "('0101',3,6),('0102',10,5),('0201',9,18),('0401',1,1)");
   book.Exec("insert into 最低库存(物品编码,数量) values ('0101',5),('0102',10),('0201',2),('0301',1)");
 }
 
@@ -208,8 +211,10 @@ class LowStockTest : public QObject {
       book.Exec(QStringLiteral("drop table %1").arg(QString::fromUtf8(table)));
     for (const store::SummaryIndex& index : store::SummaryIndexes())
       book.Exec(QStringLiteral("drop index %1").arg(index.name));
-    for (const auto& [table, date] : {std::pair{"入库记录", "入库日期"}, {"出库记录", "出库日期"}, {"销售记录", "销售日期"}})
-      book.Exec(QStringLiteral("create index %1_编码 on %1(物品编码, %2)").arg(QString::fromUtf8(table), QString::fromUtf8(date)));
+    for (const auto& [table, date] :
+         {std::pair{"入库记录", "入库日期"}, {"出库记录", "出库日期"}, {"销售记录", "销售日期"}})
+      book.Exec(QStringLiteral("create index %1_编码 on %1(物品编码, %2)")
+                    .arg(QString::fromUtf8(table), QString::fromUtf8(date)));
     book.Exec("update 数据版本 set 版本=2");
     Db().Close();
     QCOMPARE(Db().Open(book.Path()), QString());
@@ -233,4 +238,3 @@ class LowStockTest : public QObject {
 
 QTEST_MAIN(LowStockTest)
 #include "test_low_stock.moc"
-

@@ -12,17 +12,17 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "booking/Session.h"
 #include "shell/CombinedViewWindow.h"
 #include "shell/GuideWindow.h"
 #include "shell/MainWindow.h"
-#include "shell/Startup.h"
 #include "shell/ShellControls.h"
+#include "shell/Startup.h"
 #include "store/book/Database.h"
 #include "store/engine/TextForms.h"
 #include "tests/support/Fixture.h"
 #include "ui/Program.h"
 #include "users/LoginWindow.h"
-#include "booking/Session.h"
 
 using namespace testing_support;
 
@@ -60,7 +60,9 @@ struct WindowRecorder {
 };
 
 // A text as shown, less its access letter ("物品入库(&I)" is "物品入库").
-QString Caption(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\(&.\\)$"))); }
+QString Caption(QString text) {
+  return text.remove(QRegularExpression(QStringLiteral("\\(&.\\)$")));
+}
 
 QStringList VisibleEntries(const QMenu* menu) {
   QStringList texts;
@@ -173,7 +175,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(messages.All().size(), 1);
     QVERIFY2(messages.LastText().contains(book.Path()), qPrintable(messages.LastText()));
     QCOMPARE(ends.Count(), 1);
-    QCOMPARE(ends.LastCode(), 1);  // a failure to open is not a normal end
+    QCOMPARE(ends.LastCode(), 1);       // a failure to open is not a normal end
     QVERIFY(windows.opened.isEmpty());  // no login over a missing book
     QCOMPARE(QFile::exists(book.Path()), damage == QLatin1String("text"));
   }
@@ -188,11 +190,14 @@ class MainWindowTest : public QObject {
       if (action->isVisible()) titles << Caption(action->text());
     QCOMPARE(titles, QStringList({"基础信息", "物品登记", "物品查询", "统计报表", "帮助"}));
     QCOMPARE(VisibleEntries(window.菜单基础信息),
-             QStringList({"用户信息设置", "修改密码", "操作日志", "基础信息设置", "-", "物品信息设置", "导入数据…", "-", "备份数据", "恢复数据", "数据检查", "-",
-                          "退出"}));
-    QCOMPARE(VisibleEntries(window.菜单物品登记), QStringList({"物品入库", "物品出库", "-", "物品销售", "-", "库存盘点"}));
-    QCOMPARE(VisibleEntries(window.菜单物品查询), QStringList({"入库查询", "出库查询", "当前库存", "销售查询", "-"}));
-    QCOMPARE(VisibleEntries(window.菜单统计报表), QStringList({"库存金额汇总", "领用统计", "进出存汇总", "月度图表"}));
+             QStringList({"用户信息设置", "修改密码", "操作日志", "基础信息设置", "-", "物品信息设置",
+                          "导入数据…", "-", "备份数据", "恢复数据", "数据检查", "-", "退出"}));
+    QCOMPARE(VisibleEntries(window.菜单物品登记),
+             QStringList({"物品入库", "物品出库", "-", "物品销售", "-", "库存盘点"}));
+    QCOMPARE(VisibleEntries(window.菜单物品查询),
+             QStringList({"入库查询", "出库查询", "当前库存", "销售查询", "-"}));
+    QCOMPARE(VisibleEntries(window.菜单统计报表),
+             QStringList({"库存金额汇总", "领用统计", "进出存汇总", "月度图表"}));
     QCOMPARE(VisibleEntries(window.菜单帮助), QStringList({"使用说明", "快捷键", "关于本软件"}));
     // The hidden entries exist with their actions but never show.
     QCOMPARE(window.菜单项综合查询->text(), QStringLiteral("综合查询"));
@@ -285,30 +290,54 @@ class MainWindowTest : public QObject {
   void entriesOpenTheirWindows_data() {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("window");
-    QTest::newRow("用户信息设置") << "菜单项用户信息设置" << "UserAdminWindow";
-    QTest::newRow("修改密码") << "菜单项修改密码" << "PasswordWindow";
-    QTest::newRow("操作日志") << "菜单项操作日志" << "ActivityLogWindow";
-    QTest::newRow("物品信息设置") << "菜单项物品信息设置" << "ItemCatalogueWindow";
-    QTest::newRow("导入数据") << "菜单项导入数据" << "ImportWindow";
-    QTest::newRow("toolbar 物品编码信息") << "工具按钮物品编码信息" << "ItemCatalogueWindow";
-    QTest::newRow("关于本软件") << "菜单项关于本软件" << "AboutWindow";
-    QTest::newRow("hidden 综合查询") << "菜单项综合查询" << "CombinedViewWindow";
-    QTest::newRow("hidden 综合") << "菜单项综合" << "CombinedViewWindow";
-    QTest::newRow("基础信息设置") << "菜单项基础信息设置" << "BasicInfoWindow";
-    QTest::newRow("toolbar 基础信息设置") << "工具按钮基础信息设置" << "BasicInfoWindow";
-    QTest::newRow("物品入库") << "菜单项物品入库" << "StockInWindow";
-    QTest::newRow("toolbar 入库登记") << "工具按钮入库登记" << "StockInWindow";
-    QTest::newRow("物品出库") << "菜单项物品出库" << "StockOutWindow";
-    QTest::newRow("toolbar 出库登记") << "工具按钮出库登记" << "StockOutWindow";
-    QTest::newRow("物品销售") << "菜单项物品销售" << "SalesWindow";
-    QTest::newRow("库存盘点") << "菜单项库存盘点" << "StocktakeWindow";
-    QTest::newRow("入库查询") << "菜单项入库查询" << "StockInQueryWindow";
-    QTest::newRow("出库查询") << "菜单项出库查询" << "StockOutQueryWindow";
-    QTest::newRow("当前库存") << "菜单项当前库存" << "CurrentStockWindow";
-    QTest::newRow("销售查询") << "菜单项销售查询" << "SalesQueryWindow";
-    QTest::newRow("pop-up 入库") << "菜单项入库" << "StockInQueryWindow";
-    QTest::newRow("pop-up 出库") << "菜单项出库" << "StockOutQueryWindow";
-    QTest::newRow("pop-up 销售") << "菜单项销售" << "SalesQueryWindow";
+    QTest::newRow("用户信息设置") << "菜单项用户信息设置"
+                                  << "UserAdminWindow";
+    QTest::newRow("修改密码") << "菜单项修改密码"
+                              << "PasswordWindow";
+    QTest::newRow("操作日志") << "菜单项操作日志"
+                              << "ActivityLogWindow";
+    QTest::newRow("物品信息设置") << "菜单项物品信息设置"
+                                  << "ItemCatalogueWindow";
+    QTest::newRow("导入数据") << "菜单项导入数据"
+                              << "ImportWindow";
+    QTest::newRow("toolbar 物品编码信息") << "工具按钮物品编码信息"
+                                          << "ItemCatalogueWindow";
+    QTest::newRow("关于本软件") << "菜单项关于本软件"
+                                << "AboutWindow";
+    QTest::newRow("hidden 综合查询") << "菜单项综合查询"
+                                     << "CombinedViewWindow";
+    QTest::newRow("hidden 综合") << "菜单项综合"
+                                 << "CombinedViewWindow";
+    QTest::newRow("基础信息设置") << "菜单项基础信息设置"
+                                  << "BasicInfoWindow";
+    QTest::newRow("toolbar 基础信息设置") << "工具按钮基础信息设置"
+                                          << "BasicInfoWindow";
+    QTest::newRow("物品入库") << "菜单项物品入库"
+                              << "StockInWindow";
+    QTest::newRow("toolbar 入库登记") << "工具按钮入库登记"
+                                      << "StockInWindow";
+    QTest::newRow("物品出库") << "菜单项物品出库"
+                              << "StockOutWindow";
+    QTest::newRow("toolbar 出库登记") << "工具按钮出库登记"
+                                      << "StockOutWindow";
+    QTest::newRow("物品销售") << "菜单项物品销售"
+                              << "SalesWindow";
+    QTest::newRow("库存盘点") << "菜单项库存盘点"
+                              << "StocktakeWindow";
+    QTest::newRow("入库查询") << "菜单项入库查询"
+                              << "StockInQueryWindow";
+    QTest::newRow("出库查询") << "菜单项出库查询"
+                              << "StockOutQueryWindow";
+    QTest::newRow("当前库存") << "菜单项当前库存"
+                              << "CurrentStockWindow";
+    QTest::newRow("销售查询") << "菜单项销售查询"
+                              << "SalesQueryWindow";
+    QTest::newRow("pop-up 入库") << "菜单项入库"
+                                 << "StockInQueryWindow";
+    QTest::newRow("pop-up 出库") << "菜单项出库"
+                                 << "StockOutQueryWindow";
+    QTest::newRow("pop-up 销售") << "菜单项销售"
+                                 << "SalesQueryWindow";
   }
   void entriesOpenTheirWindows() {
     QFETCH(QString, entry);
@@ -322,20 +351,30 @@ class MainWindowTest : public QObject {
     }
     MainWindow* main = &start->Window();
     QAction* action = nullptr;
-    const QHash<QString, QAction*> entries = {
-        {"菜单项用户信息设置", main->菜单项用户信息设置}, {"菜单项物品信息设置", main->菜单项物品信息设置},
-        {"菜单项导入数据", main->菜单项导入数据},
-        {"工具按钮物品编码信息", main->工具按钮物品编码信息}, {"菜单项关于本软件", main->菜单项关于本软件},
-        {"菜单项综合查询", main->菜单项综合查询},       {"菜单项综合", main->菜单项综合},
-        {"菜单项基础信息设置", main->菜单项基础信息设置}, {"工具按钮基础信息设置", main->工具按钮基础信息设置},
-        {"菜单项物品入库", main->菜单项物品入库},       {"工具按钮入库登记", main->工具按钮入库登记},
-        {"菜单项物品出库", main->菜单项物品出库},       {"工具按钮出库登记", main->工具按钮出库登记},
-        {"菜单项物品销售", main->菜单项物品销售},       {"菜单项库存盘点", main->菜单项库存盘点},
-        {"菜单项入库查询", main->菜单项入库查询},
-        {"菜单项出库查询", main->菜单项出库查询},       {"菜单项当前库存", main->菜单项当前库存},
-        {"菜单项销售查询", main->菜单项销售查询},       {"菜单项入库", main->菜单项入库},
-        {"菜单项出库", main->菜单项出库},               {"菜单项销售", main->菜单项销售},
-        {"菜单项修改密码", main->菜单项修改密码},       {"菜单项操作日志", main->菜单项操作日志}};
+    const QHash<QString, QAction*> entries = {{"菜单项用户信息设置", main->菜单项用户信息设置},
+                                              {"菜单项物品信息设置", main->菜单项物品信息设置},
+                                              {"菜单项导入数据", main->菜单项导入数据},
+                                              {"工具按钮物品编码信息", main->工具按钮物品编码信息},
+                                              {"菜单项关于本软件", main->菜单项关于本软件},
+                                              {"菜单项综合查询", main->菜单项综合查询},
+                                              {"菜单项综合", main->菜单项综合},
+                                              {"菜单项基础信息设置", main->菜单项基础信息设置},
+                                              {"工具按钮基础信息设置", main->工具按钮基础信息设置},
+                                              {"菜单项物品入库", main->菜单项物品入库},
+                                              {"工具按钮入库登记", main->工具按钮入库登记},
+                                              {"菜单项物品出库", main->菜单项物品出库},
+                                              {"工具按钮出库登记", main->工具按钮出库登记},
+                                              {"菜单项物品销售", main->菜单项物品销售},
+                                              {"菜单项库存盘点", main->菜单项库存盘点},
+                                              {"菜单项入库查询", main->菜单项入库查询},
+                                              {"菜单项出库查询", main->菜单项出库查询},
+                                              {"菜单项当前库存", main->菜单项当前库存},
+                                              {"菜单项销售查询", main->菜单项销售查询},
+                                              {"菜单项入库", main->菜单项入库},
+                                              {"菜单项出库", main->菜单项出库},
+                                              {"菜单项销售", main->菜单项销售},
+                                              {"菜单项修改密码", main->菜单项修改密码},
+                                              {"菜单项操作日志", main->菜单项操作日志}};
     action = entries.value(entry);
     QVERIFY(action);
     WindowRecorder windows;

@@ -7,10 +7,10 @@
 
 #include "booking/Booking.h"
 #include "store/book/Database.h"
-#include "store/statements/Movements.h"
-#include "store/statements/Reference.h"
 #include "store/book/Schema.h"
 #include "store/engine/TextForms.h"
+#include "store/statements/Movements.h"
+#include "store/statements/Reference.h"
 #include "tests/support/Fixture.h"
 #include "tests/support/PgServer.h"
 
@@ -95,7 +95,8 @@ class PgEngineTest : public QObject {
     QTest::addColumn<store::Fault>("fault");
     QTest::newRow("duplicate key") << QStringList{"insert into 物品编码(编码) values ('0101')"}
                                    << "insert into 物品编码(编码) values ('0101')" << Fault::Refused;
-    QTest::newRow("not a number") << QStringList{} << "insert into 出库记录(数量) values ('十二')" << Fault::Refused;
+    QTest::newRow("not a number") << QStringList{} << "insert into 出库记录(数量) values ('十二')"
+                                  << Fault::Refused;
     QTest::newRow("no such table") << QStringList{} << "select * from 没有这个表" << Fault::Refused;
     QTest::newRow("read-only transaction") << QStringList{"begin", "set transaction read only"}
                                            << "insert into 供货单位(内容) values ('甲')" << Fault::ReadOnly;
@@ -111,7 +112,8 @@ class PgEngineTest : public QObject {
     QFETCH(store::Fault, fault);
     Connection connection;
     QCOMPARE(connection.Open(NewServerBook(PgServer::Shared())), QString());
-    for (const QString& statement : before) QVERIFY2(connection.Execute(statement), qPrintable(connection.LastError()));
+    for (const QString& statement : before)
+      QVERIFY2(connection.Execute(statement), qPrintable(connection.LastError()));
     QVERIFY(!connection.Execute(sql));
     QCOMPARE(connection.LastFault(), fault);
     QVERIFY(connection.LastError().contains(sql));
@@ -145,24 +147,28 @@ class PgEngineTest : public QObject {
         {QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)), QString(), QStringLiteral("ä"), 0.1,
          qint64(-std::numeric_limits<qint64>::max()), QVariant()},
         {QVariant(), QStringLiteral(""), QStringLiteral("x"), 1e308, qint64(0), QStringLiteral("张三")},
-        {QDateTime(QDate(2024, 2, 29), QTime(0, 0)), QStringLiteral("12"), QStringLiteral("y"), -0.5, qint64(7),
-         QStringLiteral("12.50")},
+        {QDateTime(QDate(2024, 2, 29), QTime(0, 0)), QStringLiteral("12"), QStringLiteral("y"), -0.5,
+         qint64(7), QStringLiteral("12.50")},
     };
     QList<QStringList> seen;
     for (const QString& book : {file, url}) {
       Connection connection;
       QCOMPARE(connection.Open(book), QString());
       for (const QVariantList& row : rows)
-        QVERIFY2(connection.Execute(QStringLiteral("insert into 入库记录(入库日期,购进单位,物品编码,价格,数量,验收人员) "
-                                                   "values (?,?,?,?,?,?)"),
-                                    row),
+        QVERIFY2(connection.Execute(
+                     QStringLiteral("insert into 入库记录(入库日期,购进单位,物品编码,价格,数量,验收人员) "
+                                    "values (?,?,?,?,?,?)"),
+                     row),
                  qPrintable(connection.LastError()));
-      seen << Cells(connection, QStringLiteral("select 入库日期,购进单位,物品编码,价格,数量,验收人员 from 入库记录 "
-                                               "order by 物品编码"));
-      seen.last() << Cells(connection, QStringLiteral("select sum(数量),count(*) from 入库记录"))
-                  << Cells(connection,
-                           QStringLiteral("select 购进单位 from 入库记录 where 入库日期 between ? and ? order by 入库日期"),
-                           {DayStart(QDate(1999, 12, 31)), DayEnd(QDate(2015, 2, 1))});
+      seen << Cells(connection,
+                    QStringLiteral("select 入库日期,购进单位,物品编码,价格,数量,验收人员 from 入库记录 "
+                                   "order by 物品编码"));
+      seen.last()
+          << Cells(connection, QStringLiteral("select sum(数量),count(*) from 入库记录"))
+          << Cells(connection,
+                   QStringLiteral(
+                       "select 购进单位 from 入库记录 where 入库日期 between ? and ? order by 入库日期"),
+                   {DayStart(QDate(1999, 12, 31)), DayEnd(QDate(2015, 2, 1))});
     }
     QCOMPARE(seen[1], seen[0]);
     QVERIFY(seen[0].join(QString()).contains(QStringLiteral("文汇商行（北京）「甲」𠀀")));
@@ -185,10 +191,12 @@ class PgEngineTest : public QObject {
     for (const QString& book : {file, url}) {
       if (!Db().Open(book).isEmpty()) QFAIL(qPrintable(Db().LastError()));
       int code = 0;
-      for (const char* name : {"Apple", "apple", "ÄPFEL", "äpfel", "50%折扣", "a_b", "axb", "a\\b", "红苹果", "XxY"})
+      for (const char* name :
+           {"Apple", "apple", "ÄPFEL", "äpfel", "50%折扣", "a_b", "axb", "a\\b", "红苹果", "XxY"})
         QVERIFY(InsertItem(Db(), {QString::number(++code), {}, QString::fromUtf8(name), {}, {}}));
       QStringList names;
-      QVERIFY(ListItems(Db(), ItemsWhere::NameContains, part, [&names](const Record& r) { names << r.Text(1); }));
+      QVERIFY(
+          ListItems(Db(), ItemsWhere::NameContains, part, [&names](const Record& r) { names << r.Text(1); }));
       found << names;
       Db().Close();
     }

@@ -21,9 +21,10 @@ namespace {
 
 void Seed(Book& book) {
   book.Exec(QStringLiteral("insert into 物品类别(内容) values ('文具'), ('清洁用品')"));
-  book.Exec(QStringLiteral("insert into 物品编码(编码,类别,名称,规格型号,计量单位) values "
-                           "('0101','文具','铅笔','HB','支'), ('0103','文具','圆珠笔','0.5mm','支'), "
-                           "('0201','清洁用品','洗衣粉','1kg','包'), ('0202','清洁用品','O''Kay 抹布','大','个')"));
+  book.Exec(
+      QStringLiteral("insert into 物品编码(编码,类别,名称,规格型号,计量单位) values "
+                     "('0101','文具','铅笔','HB','支'), ('0103','文具','圆珠笔','0.5mm','支'), "
+                     "('0201','清洁用品','洗衣粉','1kg','包'), ('0202','清洁用品','O''Kay 抹布','大','个')"));
 }
 
 QStringList Codes(const ui::Grid* grid) {
@@ -59,7 +60,8 @@ class PickerTest : public QObject {
     QCOMPARE(w.size(), QSize(500, 362));
     QVERIFY(!w.findChild<QLabel*>(QStringLiteral("图片框1")));
     QCOMPARE(w.高级表格查询编码列表->RowCount(), 1);
-    QCOMPARE(RowTexts(w.高级表格查询编码列表, 0), QStringList({"序号", "物品编码", "物品名称", "规格型号", "计量单位", "类别"}));
+    QCOMPARE(RowTexts(w.高级表格查询编码列表, 0),
+             QStringList({"序号", "物品编码", "物品名称", "规格型号", "计量单位", "类别"}));
     QCOMPARE(w.高级表格查询编码列表->ColumnWidthPx(5), 0);
     QCOMPARE(w.编辑框选定编码->text(), QString());
     QVERIFY(w.编辑框选定编码->isReadOnly());
@@ -131,11 +133,16 @@ class PickerTest : public QObject {
     QTest::addColumn<int>("row");         // row double-clicked, 0 for none
     QTest::addColumn<QString>("leave");   // button, or empty for the close box
     QTest::addColumn<QString>("after");
-    QTest::newRow("confirm a double-clicked row") << QStringLiteral("0101") << 4 << "按钮确定" << "0202";
-    QTest::newRow("confirm without a double-click") << QStringLiteral("0101") << 0 << "按钮确定" << "";
-    QTest::newRow("退出窗口 after a double-click") << QStringLiteral("0101") << 3 << "按钮退出" << "0101";
-    QTest::newRow("退出窗口 before any pick") << QString() << 3 << "按钮退出" << "";
-    QTest::newRow("close box") << QStringLiteral("0103") << 2 << "" << "0103";
+    QTest::newRow("confirm a double-clicked row") << QStringLiteral("0101") << 4 << "按钮确定"
+                                                  << "0202";
+    QTest::newRow("confirm without a double-click") << QStringLiteral("0101") << 0 << "按钮确定"
+                                                    << "";
+    QTest::newRow("退出窗口 after a double-click") << QStringLiteral("0101") << 3 << "按钮退出"
+                                                   << "0101";
+    QTest::newRow("退出窗口 before any pick") << QString() << 3 << "按钮退出"
+                                              << "";
+    QTest::newRow("close box") << QStringLiteral("0103") << 2 << ""
+                               << "0103";
   }
   void handOver() {
     QFETCH(QString, before);
@@ -153,8 +160,10 @@ class PickerTest : public QObject {
       driven = true;
       Click(w, QStringLiteral("按钮查询"));
       if (row > 0) DoubleClickRow(w->高级表格查询编码列表, row);
-      if (leave.isEmpty()) w->close();
-      else Click(w, leave);
+      if (leave.isEmpty())
+        w->close();
+      else
+        Click(w, leave);
       if (w->isVisible()) w->reject();  // a failed test must not hang
     });
     ItemPickerWindow picker(TestSession());
@@ -162,7 +171,8 @@ class PickerTest : public QObject {
     QVERIFY(driven);
     QVERIFY(!picker.isVisible());
     QCOMPARE(TestSession().remembered.pickedItemCode, after);
-    QCOMPARE(picker.result(), leave == QStringLiteral("按钮确定") ? int(QDialog::Accepted) : int(QDialog::Rejected));
+    QCOMPARE(picker.result(),
+             leave == QStringLiteral("按钮确定") ? int(QDialog::Accepted) : int(QDialog::Rejected));
     // The picker's own answer: the choice handed back, none when left without one.
     QCOMPARE(picker.Chosen().has_value(), leave == QStringLiteral("按钮确定"));
     if (picker.Chosen()) QCOMPARE(*picker.Chosen(), after);
@@ -211,10 +221,10 @@ class PickerTest : public QObject {
     DoubleClickRow(w.高级表格查询编码列表, 2);
     testing_support::Snapshot(&w, QStringLiteral("ItemPickerWindow"));
     for (QLabel* label : w.findChildren<QLabel*>())
-      QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(), qPrintable(label->objectName()));
+      QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+               qPrintable(label->objectName()));
   }
 };
 
 QTEST_MAIN(PickerTest)
 #include "test_picker.moc"
-

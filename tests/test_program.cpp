@@ -101,8 +101,10 @@ class ProgramTest : public QObject {
       for (QAbstractButton* button : box->buttons()) buttons << button->text();
       box->done(0);
     });
-    if (question) ui::Ask(QStringLiteral("文字"), title);
-    else ui::ShowMessage(QStringLiteral("文字"), title);
+    if (question)
+      ui::Ask(QStringLiteral("文字"), title);
+    else
+      ui::ShowMessage(QStringLiteral("文字"), title);
     QVERIFY(found);
     if (title.isEmpty()) {
       QVERIFY(!shownTitle.isEmpty());
@@ -146,7 +148,8 @@ class ProgramTest : public QObject {
     QVERIFY2(waited < 2900, qPrintable(QString::number(waited)));  // never waits for the viewer to close
     QFile received(handed);
     QVERIFY(received.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(received.readAll()), QDir::current().absoluteFilePath(QStringLiteral("readme.txt")));
+    QCOMPARE(QString::fromUtf8(received.readAll()),
+             QDir::current().absoluteFilePath(QStringLiteral("readme.txt")));
   }
 
   // Without a desktop opener on the machine nothing can be opened, and the

@@ -14,14 +14,18 @@
 
 using namespace report_book;
 using testing_support::Book;
-using testing_support::TestSession;
 using testing_support::RowTexts;
+using testing_support::TestSession;
 
 namespace {
 
-QString Money(double v) { return QString::number(std::fabs(v) < 0.005 ? 0.0 : v, 'f', 2); }
+QString Money(double v) {
+  return QString::number(std::fabs(v) < 0.005 ? 0.0 : v, 'f', 2);
+}
 
-bool Within(const QDate& day, const QDate& from, const QDate& to) { return day >= from && day <= to; }
+bool Within(const QDate& day, const QDate& from, const QDate& to) {
+  return day >= from && day <= to;
+}
 
 }  // namespace
 
@@ -75,7 +79,8 @@ class ReportsTest : public QObject {
     QTest::addColumn<QString>("category");
     QTest::newRow("by department, all") << 0 << QDate(2026, 1, 1) << QDate(2026, 12, 31) << QString();
     QTest::newRow("by person, spring") << 1 << QDate(2026, 2, 1) << QDate(2026, 3, 31) << QString();
-    QTest::newRow("both, 办公 only") << 2 << QDate(2026, 1, 1) << QDate(2026, 12, 31) << QStringLiteral("办公");
+    QTest::newRow("both, 办公 only") << 2 << QDate(2026, 1, 1) << QDate(2026, 12, 31)
+                                     << QStringLiteral("办公");
     QTest::newRow("by person, february") << 1 << QDate(2026, 2, 1) << QDate(2026, 2, 28) << QString();
   }
   void issuesGroupAndCost() {
@@ -103,11 +108,12 @@ class ReportsTest : public QObject {
     Sum all;
     for (const Out& out : Outs()) {
       if (!Within(out.day, from, to)) continue;
-      const auto item = std::find_if(Items().begin(), Items().end(), [&](const Item& i) { return i.code == out.code; });
+      const auto item =
+          std::find_if(Items().begin(), Items().end(), [&](const Item& i) { return i.code == out.code; });
       if (!category.isEmpty() && item->category != category) continue;
-      const QString key = QStringList{grouping == 1 ? QString() : out.department,
-                                      grouping == 0 ? QString() : out.person}
-                              .join("|");
+      const QString key =
+          QStringList{grouping == 1 ? QString() : out.department, grouping == 0 ? QString() : out.person}
+              .join("|");
       for (Sum* s : {&groups[key], &all}) {
         s->quantity += out.quantity;
         s->cost += IssueCost(out);
@@ -118,9 +124,11 @@ class ReportsTest : public QObject {
     for (auto it = groups.begin(); it != groups.end(); ++it)
       expected << it.key() + "|" + QString::number(it->quantity) + "|" + Money(it->cost) + "|" +
                       (it->estimated != 0 ? Money(it->estimated) : QString());
-    for (int row = 1; row < w.高级表格领用->RowCount(); ++row) shown << RowTexts(w.高级表格领用, row).join("|");
+    for (int row = 1; row < w.高级表格领用->RowCount(); ++row)
+      shown << RowTexts(w.高级表格领用, row).join("|");
     QCOMPARE(shown, expected);
-    QVERIFY2(w.标签合计->text().contains(QStringLiteral("成本 ") + Money(all.cost)), qPrintable(w.标签合计->text()));
+    QVERIFY2(w.标签合计->text().contains(QStringLiteral("成本 ") + Money(all.cost)),
+             qPrintable(w.标签合计->text()));
     // The total names the estimated part exactly when there is one.
     QCOMPARE(w.标签合计->text().contains(Money(all.estimated) + QStringLiteral(" 是按今日单价估算的")),
              all.estimated != 0);

@@ -5,8 +5,8 @@
 
 #include "booking/Booking.h"
 #include "booking/Reversal.h"
-#include "store/statements/ActivityLog.h"
 #include "store/book/Database.h"
+#include "store/statements/ActivityLog.h"
 #include "store/statements/Movements.h"
 #include "tests/support/Fixture.h"
 
@@ -31,27 +31,41 @@ qint64 LastNumber(const QString& table) {
   return number;
 }
 
-store::Entry By(const QString& who) { return {who, QStringLiteral("物品购进登记"), {}}; }
+store::Entry By(const QString& who) {
+  return {who, QStringLiteral("物品购进登记"), {}};
+}
 
 qint64 In(qint64 quantity, double price, const QString& who = QStringLiteral("admin")) {
-  store::StockIn in{.date = kDay, .supplier = QStringLiteral("文汇商行"), .code = kCode, .price = price,
-                    .quantity = quantity, .receiver = QStringLiteral("张三"), .entry = By(who)};
+  store::StockIn in{.date = kDay,
+                    .supplier = QStringLiteral("文汇商行"),
+                    .code = kCode,
+                    .price = price,
+                    .quantity = quantity,
+                    .receiver = QStringLiteral("张三"),
+                    .entry = By(who)};
   if (booking::Book(Db(), in).result != booking::Result::Stored) qWarning("stock-in refused");
   return LastNumber(QStringLiteral("入库记录"));
 }
 
 qint64 Out(qint64 quantity, const QString& who = QStringLiteral("admin")) {
-  if (booking::Book(Db(), store::StockOut{.date = kDay, .code = kCode, .quantity = quantity,
-                                    .department = QStringLiteral("办公室"), .person = QStringLiteral("张三"),
-                                    .entry = By(who)})
+  if (booking::Book(Db(), store::StockOut{.date = kDay,
+                                          .code = kCode,
+                                          .quantity = quantity,
+                                          .department = QStringLiteral("办公室"),
+                                          .person = QStringLiteral("张三"),
+                                          .entry = By(who)})
           .result != booking::Result::Stored)
     qWarning("stock-out refused");
   return LastNumber(QStringLiteral("出库记录"));
 }
 
 qint64 Sell(qint64 quantity, double amount) {
-  if (booking::Book(Db(), store::Sale{.date = kDay, .code = kCode, .quantity = quantity, .amount = amount,
-                                .department = QStringLiteral("门市部"), .entry = By(QStringLiteral("admin"))})
+  if (booking::Book(Db(), store::Sale{.date = kDay,
+                                      .code = kCode,
+                                      .quantity = quantity,
+                                      .amount = amount,
+                                      .department = QStringLiteral("门市部"),
+                                      .entry = By(QStringLiteral("admin"))})
           .result != booking::Result::Stored)
     qWarning("sale refused");
   return LastNumber(QStringLiteral("销售记录"));
@@ -63,7 +77,9 @@ std::pair<qint64, double> Ledger() {
   return {row->quantity, row->value};
 }
 
-int Rows(Book& book, const QString& table) { return book.Count(table); }
+int Rows(Book& book, const QString& table) {
+  return book.Count(table);
+}
 
 }  // namespace
 
@@ -131,10 +147,12 @@ class ReversalTest : public QObject {
     const auto done = booking::ReverseSale(Db(), sale, QStringLiteral("退货"), kAdmin);
     QCOMPARE(done.refusal, Refusal::None);
     QCOMPARE(Ledger(), std::make_pair(qint64(10), 20.0));
-    QCOMPARE(Fields(QStringLiteral("select 数量,物品价格,销售金额 from 销售记录 where 编号=?"), {done.number}),
-             QStringLiteral("-3/2/-15"));
+    QCOMPARE(
+        Fields(QStringLiteral("select 数量,物品价格,销售金额 from 销售记录 where 编号=?"), {done.number}),
+        QStringLiteral("-3/2/-15"));
     // The gross profit nets out: amount less cost is 0 over both rows.
-    QCOMPARE(book.Value(QStringLiteral("select sum(销售金额)-sum(数量*物品价格) from 销售记录")).toDouble(), 0.0);
+    QCOMPARE(book.Value(QStringLiteral("select sum(销售金额)-sum(数量*物品价格) from 销售记录")).toDouble(),
+             0.0);
   }
 
   void refusalsStoreNothing_data() {
@@ -226,7 +244,8 @@ class ReversalTest : public QObject {
     const auto done = booking::ReverseStockIn(Db(), in, QStringLiteral("重复录入"), kAdmin);
     QCOMPARE(done.refusal, Refusal::None);
     QList<store::LogEntry> entries;
-    QVERIFY(store::ReadLog(Db(), {{}, {}, {}, QStringLiteral("冲销")}, [&](const store::LogEntry& e) { entries << e; }));
+    QVERIFY(store::ReadLog(Db(), {{}, {}, {}, QStringLiteral("冲销")},
+                           [&](const store::LogEntry& e) { entries << e; }));
     QCOMPARE(entries.size(), 1);
     QCOMPARE(entries[0].user, QStringLiteral("admin"));
     QCOMPARE(entries[0].record, QStringLiteral("入库记录 %1").arg(done.number));

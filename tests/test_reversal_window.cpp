@@ -6,17 +6,17 @@
 #include <QTest>
 
 #include "booking/Booking.h"
+#include "booking/Session.h"
+#include "queries/QueryParts.h"
 #include "queries/ReversalWindow.h"
 #include "queries/SalesQueryWindow.h"
 #include "queries/StockInQueryWindow.h"
 #include "queries/StockOutQueryWindow.h"
-#include "queries/QueryParts.h"
 #include "store/book/Database.h"
 #include "tests/support/Fixture.h"
 #include "ui/GridMenu.h"
 #include "ui/Look.h"
 #include "ui/Program.h"
-#include "booking/Session.h"
 
 using namespace testing_support;
 
@@ -27,21 +27,33 @@ const QString kCode = QStringLiteral("0102");
 const QString kEntry = QStringLiteral("冲销此记录…");
 
 void Setup(Book& book, const QString& by) {
-  book.Exec(QStringLiteral("insert into 物品编码(编码,类别,名称,规格型号,计量单位) values (?,?,?,?,?)"),
-            {kCode, QStringLiteral("文具"), QStringLiteral("铅笔"), QStringLiteral("2B"), QStringLiteral("支")});
+  book.Exec(
+      QStringLiteral("insert into 物品编码(编码,类别,名称,规格型号,计量单位) values (?,?,?,?,?)"),
+      {kCode, QStringLiteral("文具"), QStringLiteral("铅笔"), QStringLiteral("2B"), QStringLiteral("支")});
   const store::Entry entry{by, QStringLiteral("物品购进登记"), {}};
-  QCOMPARE(booking::Book(Db(), store::StockIn{.date = kDay, .supplier = QStringLiteral("文汇商行"), .code = kCode,
-                                        .price = 2.5, .quantity = 10, .receiver = QStringLiteral("张三"),
-                                        .entry = entry})
+  QCOMPARE(booking::Book(Db(), store::StockIn{.date = kDay,
+                                              .supplier = QStringLiteral("文汇商行"),
+                                              .code = kCode,
+                                              .price = 2.5,
+                                              .quantity = 10,
+                                              .receiver = QStringLiteral("张三"),
+                                              .entry = entry})
                .result,
            booking::Result::Stored);
-  QCOMPARE(booking::Book(Db(), store::StockOut{.date = kDay, .code = kCode, .quantity = 4,
-                                         .department = QStringLiteral("办公室"), .person = QStringLiteral("张三"),
-                                         .entry = entry})
+  QCOMPARE(booking::Book(Db(), store::StockOut{.date = kDay,
+                                               .code = kCode,
+                                               .quantity = 4,
+                                               .department = QStringLiteral("办公室"),
+                                               .person = QStringLiteral("张三"),
+                                               .entry = entry})
                .result,
            booking::Result::Stored);
-  QCOMPARE(booking::Book(Db(), store::Sale{.date = kDay, .code = kCode, .quantity = 2, .amount = 9,
-                                     .department = QStringLiteral("办公室"), .entry = entry})
+  QCOMPARE(booking::Book(Db(), store::Sale{.date = kDay,
+                                           .code = kCode,
+                                           .quantity = 2,
+                                           .amount = 9,
+                                           .department = QStringLiteral("办公室"),
+                                           .entry = entry})
                .result,
            booking::Result::Stored);
 }

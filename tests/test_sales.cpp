@@ -30,7 +30,8 @@ const QString kNoQuantity = QStringLiteral("物品数量，不能为空，请填
 const QString kBadQuantity = QStringLiteral("对不起，数量格式存在错误，请检查后继续...");
 const QString kBadAmount = QStringLiteral("对不起，金额格式存在错误，请检查后继续...");
 const QString kShortStock = QStringLiteral("对不起，库存数量不足，请重新录入数量");
-const QString kQuestion = QStringLiteral("即将添加销售记录，批量导入需要一些时间，请检查后确认保存后继续...？");
+const QString kQuestion =
+    QStringLiteral("即将添加销售记录，批量导入需要一些时间，请检查后确认保存后继续...？");
 const QString kSaved = QStringLiteral("保存成功，库存数据已经更新");
 
 QString Refused(const QString& code) {
@@ -39,8 +40,10 @@ QString Refused(const QString& code) {
 
 void AddRow(SalesWindow& w, const QString& code, const QString& quantity, const QString& amount,
             bool typed = false) {
-  if (typed) Type(&w, QStringLiteral("编辑框编码_销售"), code);
-  else Pick(&w, code);
+  if (typed)
+    Type(&w, QStringLiteral("编辑框编码_销售"), code);
+  else
+    Pick(&w, code);
   Type(&w, QStringLiteral("编辑框数量"), quantity);
   Type(&w, QStringLiteral("编辑框金额"), amount);
   Click(&w, QStringLiteral("按钮添加"));
@@ -73,22 +76,22 @@ class SalesTest : public QObject {
       QWidget* control;
       QRect where;
     } placed[] = {
-        {w.图片框1, {8, 8, 808, 64}},           {w.分组框3, {15, 74, 697, 110}},
-        {w.标签1, {8, 16, 56, 24}},             {w.日期框出库, {69, 16, 112, 24}},
-        {w.标签4, {233, 12, 80, 24}},           {w.组合框领用部门, {339, 16, 98, 20}},
-        {w.标签7, {8, 46, 56, 24}},             {w.编辑框编码_销售, {69, 46, 139, 24}},
-        {w.按钮查询, {206, 46, 32, 24}},        {w.标签10, {248, 49, 49, 16}},
-        {w.编辑框类别, {302, 46, 82, 24}},      {w.标签9, {389, 46, 49, 24}},
-        {w.编辑框名称, {446, 46, 116, 24}},     {w.标签2, {13, 78, 50, 24}},
-        {w.编辑框型号, {70, 78, 78, 24}},       {w.标签3, {160, 78, 49, 24}},
-        {w.编辑框单位, {224, 78, 60, 24}},      {w.标签5, {313, 78, 53, 24}},
-        {w.编辑框数量, {374, 78, 73, 24}},      {w.标签6, {481, 78, 56, 24}},
-        {w.编辑框金额, {545, 78, 104, 24}},     {w.标签8, {657, 78, 24, 24}},
-        {w.分组框4, {15, 187, 697, 53}},        {w.按钮添加, {20, 10, 80, 32}},
-        {w.按钮修改, {148, 10, 80, 32}},        {w.按钮删除, {252, 10, 80, 32}},
-        {w.按钮保存, {392, 10, 80, 32}},        {w.按钮退出, {564, 10, 80, 32}},
-        {w.分组框2, {15, 243, 697, 221}},       {w.高级表格销售流水, {9, 20, 680, 193}},
-        {w.分组框1, {15, 473, 697, 109}},       {w.高级表格库存, {8, 20, 681, 81}},
+        {w.图片框1, {8, 8, 808, 64}},       {w.分组框3, {15, 74, 697, 110}},
+        {w.标签1, {8, 16, 56, 24}},         {w.日期框出库, {69, 16, 112, 24}},
+        {w.标签4, {233, 12, 80, 24}},       {w.组合框领用部门, {339, 16, 98, 20}},
+        {w.标签7, {8, 46, 56, 24}},         {w.编辑框编码_销售, {69, 46, 139, 24}},
+        {w.按钮查询, {206, 46, 32, 24}},    {w.标签10, {248, 49, 49, 16}},
+        {w.编辑框类别, {302, 46, 82, 24}},  {w.标签9, {389, 46, 49, 24}},
+        {w.编辑框名称, {446, 46, 116, 24}}, {w.标签2, {13, 78, 50, 24}},
+        {w.编辑框型号, {70, 78, 78, 24}},   {w.标签3, {160, 78, 49, 24}},
+        {w.编辑框单位, {224, 78, 60, 24}},  {w.标签5, {313, 78, 53, 24}},
+        {w.编辑框数量, {374, 78, 73, 24}},  {w.标签6, {481, 78, 56, 24}},
+        {w.编辑框金额, {545, 78, 104, 24}}, {w.标签8, {657, 78, 24, 24}},
+        {w.分组框4, {15, 187, 697, 53}},    {w.按钮添加, {20, 10, 80, 32}},
+        {w.按钮修改, {148, 10, 80, 32}},    {w.按钮删除, {252, 10, 80, 32}},
+        {w.按钮保存, {392, 10, 80, 32}},    {w.按钮退出, {564, 10, 80, 32}},
+        {w.分组框2, {15, 243, 697, 221}},   {w.高级表格销售流水, {9, 20, 680, 193}},
+        {w.分组框1, {15, 473, 697, 109}},   {w.高级表格库存, {8, 20, 681, 81}},
     };
     for (const auto& p : placed) {
       QVERIFY(p.control);
@@ -100,13 +103,13 @@ class SalesTest : public QObject {
                                 w.标签6->text(), w.标签8->text()};
     QCOMPARE(labels, QStringList({"销售日期", "销售部门/人", "物品编码", "物品类别", "物品名称", "规格型号",
                                   "计量单位", "销售数量", "销售金额", "元"}));
-    const QStringList buttons = {w.按钮查询->text(), w.按钮添加->text(), w.按钮修改->text(), w.按钮删除->text(),
-                                 w.按钮保存->text(), w.按钮退出->text()};
+    const QStringList buttons = {w.按钮查询->text(), w.按钮添加->text(), w.按钮修改->text(),
+                                 w.按钮删除->text(), w.按钮保存->text(), w.按钮退出->text()};
     QCOMPARE(buttons, QStringList({"查询", "新增", "修改", "删除", "批量保存", "退出"}));
     QCOMPARE(w.分组框2->title(), QStringLiteral("本次登记流水"));
     QCOMPARE(w.分组框1->title(), QStringLiteral("产品实时库存"));
-    for (ui::EditBox* box :
-         {w.编辑框编码_销售, w.编辑框类别, w.编辑框名称, w.编辑框型号, w.编辑框单位, w.编辑框数量, w.编辑框金额}) {
+    for (ui::EditBox* box : {w.编辑框编码_销售, w.编辑框类别, w.编辑框名称, w.编辑框型号, w.编辑框单位,
+                             w.编辑框数量, w.编辑框金额}) {
       QVERIFY(!box->isReadOnly());
       QVERIFY(box->text().isEmpty());
     }
@@ -133,7 +136,8 @@ class SalesTest : public QObject {
     QCOMPARE(w.编辑框编码_销售->text(), QStringLiteral("0103"));
     QCOMPARE(w.编辑框名称->text(), QStringLiteral("签字笔"));
     QCOMPARE(w.编辑框单位->text(), QStringLiteral("支"));
-    QCOMPARE(RowTexts(w.高级表格库存, 1), QStringList({"1", "0103", "文具", "签字笔", "0.5mm", "支", "7", "3.5"}));
+    QCOMPARE(RowTexts(w.高级表格库存, 1),
+             QStringList({"1", "0103", "文具", "签字笔", "0.5mm", "支", "7", "3.5"}));
   }
 
   void addChecks_data() {
@@ -141,27 +145,74 @@ class SalesTest : public QObject {
     QTest::addColumn<QString>("quantity");
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("message");  // empty: the row is added
-    QTest::newRow("no code") << "" << "1" << "12" << kNoCode;
-    QTest::newRow("no quantity") << "0102" << " " << "12" << kNoQuantity;
-    QTest::newRow("quantity with a blank") << "0102" << " 5" << "12" << kBadQuantity;
-    QTest::newRow("quantity 05") << "0102" << "05" << "12" << kBadQuantity;
-    QTest::newRow("quantity +5") << "0102" << "+5" << "12" << kBadQuantity;
-    QTest::newRow("quantity 5.0") << "0102" << "5.0" << "12" << kBadQuantity;
-    QTest::newRow("quantity -1") << "0102" << "-1" << "12" << kBadQuantity;
-    QTest::newRow("quantity past 32 bits") << "0102" << "2147483648" << "12" << kBadQuantity;
-    QTest::newRow("amount 12") << "0102" << "1" << "12" << "";
-    QTest::newRow("amount -3") << "0102" << "1" << "-3" << "";
-    QTest::newRow("amount 0") << "0102" << "1" << "0" << "";
-    QTest::newRow("amount 12.5") << "0102" << "1" << "12.5" << kBadAmount;
-    QTest::newRow("amount empty") << "0102" << "1" << "" << kBadAmount;
-    QTest::newRow("amount 012") << "0102" << "1" << "012" << kBadAmount;
-    QTest::newRow("amount with a blank") << "0102" << "1" << " 12" << kBadAmount;
-    QTest::newRow("amount past 32 bits") << "0102" << "1" << "4294967296" << kBadAmount;
-    QTest::newRow("bad amount before the stock") << "0102" << "9" << "1.5" << kBadAmount;
-    QTest::newRow("more than in stock") << "0102" << "6" << "12" << kShortStock;
-    QTest::newRow("the whole stock") << "0102" << "5" << "12" << "";
-    QTest::newRow("no ledger row, 0") << "0103" << "0" << "0" << "";
-    QTest::newRow("no ledger row, 1") << "0103" << "1" << "5" << kShortStock;
+    QTest::newRow("no code") << ""
+                             << "1"
+                             << "12" << kNoCode;
+    QTest::newRow("no quantity") << "0102"
+                                 << " "
+                                 << "12" << kNoQuantity;
+    QTest::newRow("quantity with a blank") << "0102"
+                                           << " 5"
+                                           << "12" << kBadQuantity;
+    QTest::newRow("quantity 05") << "0102"
+                                 << "05"
+                                 << "12" << kBadQuantity;
+    QTest::newRow("quantity +5") << "0102"
+                                 << "+5"
+                                 << "12" << kBadQuantity;
+    QTest::newRow("quantity 5.0") << "0102"
+                                  << "5.0"
+                                  << "12" << kBadQuantity;
+    QTest::newRow("quantity -1") << "0102"
+                                 << "-1"
+                                 << "12" << kBadQuantity;
+    QTest::newRow("quantity past 32 bits") << "0102"
+                                           << "2147483648"
+                                           << "12" << kBadQuantity;
+    QTest::newRow("amount 12") << "0102"
+                               << "1"
+                               << "12"
+                               << "";
+    QTest::newRow("amount -3") << "0102"
+                               << "1"
+                               << "-3"
+                               << "";
+    QTest::newRow("amount 0") << "0102"
+                              << "1"
+                              << "0"
+                              << "";
+    QTest::newRow("amount 12.5") << "0102"
+                                 << "1"
+                                 << "12.5" << kBadAmount;
+    QTest::newRow("amount empty") << "0102"
+                                  << "1"
+                                  << "" << kBadAmount;
+    QTest::newRow("amount 012") << "0102"
+                                << "1"
+                                << "012" << kBadAmount;
+    QTest::newRow("amount with a blank") << "0102"
+                                         << "1"
+                                         << " 12" << kBadAmount;
+    QTest::newRow("amount past 32 bits") << "0102"
+                                         << "1"
+                                         << "4294967296" << kBadAmount;
+    QTest::newRow("bad amount before the stock") << "0102"
+                                                 << "9"
+                                                 << "1.5" << kBadAmount;
+    QTest::newRow("more than in stock") << "0102"
+                                        << "6"
+                                        << "12" << kShortStock;
+    QTest::newRow("the whole stock") << "0102"
+                                     << "5"
+                                     << "12"
+                                     << "";
+    QTest::newRow("no ledger row, 0") << "0103"
+                                      << "0"
+                                      << "0"
+                                      << "";
+    QTest::newRow("no ledger row, 1") << "0103"
+                                      << "1"
+                                      << "5" << kShortStock;
   }
 
   void addChecks() {
@@ -207,8 +258,8 @@ class SalesTest : public QObject {
     AddRow(w, QStringLiteral("0201"), QStringLiteral("1"), QStringLiteral("8"));
     QCOMPARE(RowTexts(w.高级表格销售流水, 1),
              QStringList({"2015年2月1日14时", "0102", "文具", "复印纸", "A4", "包", "2", "30", "办公室"}));
-    QCOMPARE(RowTexts(w.高级表格销售流水, 2),
-             QStringList({"2015年2月2日", "0201", "清洁用品", "洗手液", "500ml", "瓶", "1", "8", "后勤'保障部"}));
+    QCOMPARE(RowTexts(w.高级表格销售流水, 2), QStringList({"2015年2月2日", "0201", "清洁用品", "洗手液",
+                                                           "500ml", "瓶", "1", "8", "后勤'保障部"}));
     w.组合框领用部门->setCurrentIndex(1);
     testing_support::DoubleClickRow(w.高级表格销售流水, 1);
     QCOMPARE(w.selectedRow, 1);
@@ -232,8 +283,8 @@ class SalesTest : public QObject {
     Type(&w, QStringLiteral("编辑框金额"), QStringLiteral("-3"));
     Click(&w, QStringLiteral("按钮修改"));
     QVERIFY(messages.All().isEmpty());
-    QCOMPARE(RowTexts(w.高级表格销售流水, 1),
-             QStringList({"2015年2月1日14时", "0102", "文具", "复印纸", "A4", "包", "4", "-3", "后勤'保障部"}));
+    QCOMPARE(RowTexts(w.高级表格销售流水, 1), QStringList({"2015年2月1日14时", "0102", "文具", "复印纸", "A4",
+                                                           "包", "4", "-3", "后勤'保障部"}));
   }
 
   // A code typed after "新增" brings its own item into the row, never the
@@ -250,13 +301,15 @@ class SalesTest : public QObject {
     QCOMPARE(w.高级表格库存->RowCount(), 1);
     AddRow(w, QStringLiteral("0103"), QStringLiteral("0"), QStringLiteral("0"), true);
     QVERIFY(messages.All().isEmpty());
-    QCOMPARE(RowTexts(w.高级表格销售流水, 2).mid(1, 5), QStringList({"0103", "文具", "签字笔", "0.5mm", "支"}));
+    QCOMPARE(RowTexts(w.高级表格销售流水, 2).mid(1, 5),
+             QStringList({"0103", "文具", "签字笔", "0.5mm", "支"}));
     // A code of no item empties the boxes and the stock grid.
     Pick(&w, QStringLiteral("0102"));
     QCOMPARE(w.高级表格库存->RowCount(), 2);
     Type(&w, QStringLiteral("编辑框编码_销售"), QStringLiteral("0999"));
-    QCOMPARE(QStringList({w.编辑框类别->text(), w.编辑框名称->text(), w.编辑框型号->text(), w.编辑框单位->text()}),
-             QStringList({"", "", "", ""}));
+    QCOMPARE(
+        QStringList({w.编辑框类别->text(), w.编辑框名称->text(), w.编辑框型号->text(), w.编辑框单位->text()}),
+        QStringList({"", "", "", ""}));
     QCOMPARE(w.高级表格库存->RowCount(), 1);
   }
 
@@ -264,10 +317,14 @@ class SalesTest : public QObject {
     QTest::addColumn<QString>("quantity");
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("message");
-    QTest::newRow("quantity 2.5") << "2.5" << "10" << kBadQuantity;
-    QTest::newRow("empty quantity") << "" << "10" << kNoQuantity;
-    QTest::newRow("amount 12.5") << "2" << "12.5" << kBadAmount;
-    QTest::newRow("more than in stock") << "6" << "10" << kShortStock;
+    QTest::newRow("quantity 2.5") << "2.5"
+                                  << "10" << kBadQuantity;
+    QTest::newRow("empty quantity") << ""
+                                    << "10" << kNoQuantity;
+    QTest::newRow("amount 12.5") << "2"
+                                 << "12.5" << kBadAmount;
+    QTest::newRow("more than in stock") << "6"
+                                        << "10" << kShortStock;
   }
 
   void changeMakesTheChecksOfAdd() {
@@ -341,8 +398,9 @@ class SalesTest : public QObject {
     QCOMPARE(messages.All()[0].title, QString());
     QCOMPARE(messages.All()[1].title, QString());
     store::ResultSet rs(Db());
-    QVERIFY(rs.Open(QStringLiteral("select 销售日期,物品编码,数量,物品价格,销售金额,销售部门,"
-                                   "typeof(数量),typeof(物品价格),typeof(销售金额) from 销售记录")));
+    QVERIFY(
+        rs.Open(QStringLiteral("select 销售日期,物品编码,数量,物品价格,销售金额,销售部门,"
+                               "typeof(数量),typeof(物品价格),typeof(销售金额) from 销售记录")));
     QCOMPARE(rs.RecordCount(), 1);
     rs.MoveFirst();
     QCOMPARE(rs.Text(0), QStringLiteral("2015-02-01 14:30:12"));
@@ -356,7 +414,8 @@ class SalesTest : public QObject {
     QCOMPARE(rs.Text(8), QStringLiteral("real"));
     // The ledger keeps the fractions of the unit value.
     QCOMPARE(Ledger(book, QStringLiteral("0102")), QStringLiteral("2/6.666666666667"));
-    QCOMPARE(RowTexts(w.高级表格库存, 1), QStringList({"1", "0102", "文具", "复印纸", "A4", "包", "2", "6.666666666667"}));
+    QCOMPARE(RowTexts(w.高级表格库存, 1),
+             QStringList({"1", "0102", "文具", "复印纸", "A4", "包", "2", "6.666666666667"}));
     QCOMPARE(w.高级表格销售流水->RowCount(), 1);
   }
 
@@ -447,7 +506,8 @@ class SalesTest : public QObject {
     Messages messages;
     messages.Answer(true);
     Click(&w, QStringLiteral("按钮保存"));
-    QCOMPARE(messages.Texts(), QStringList({kQuestion, kSaved, QStringLiteral("对不起，保存失败了，请检查"), kSaved}));
+    QCOMPARE(messages.Texts(),
+             QStringList({kQuestion, kSaved, QStringLiteral("对不起，保存失败了，请检查"), kSaved}));
     QCOMPARE(messages.All()[2].title, QStringLiteral("温馨提示"));
     QCOMPARE(book.Count(QStringLiteral("销售记录")), 2);
     QCOMPARE(Ledger(book, QStringLiteral("0103")), QStringLiteral("5/10"));
@@ -472,10 +532,12 @@ class SalesTest : public QObject {
     const auto& [shown, openAtMessage] = watch.Stop();
     QStringList texts;
     for (const ui::Message& m : shown) texts << m.text;
-    QCOMPARE(texts, QStringList({kQuestion, kSaved, QStringLiteral("对不起，保存失败，数据全部回滚，并未生效保存。"), kSaved}));
+    QCOMPARE(texts, QStringList({kQuestion, kSaved,
+                                 QStringLiteral("对不起，保存失败，数据全部回滚，并未生效保存。"), kSaved}));
     QCOMPARE(openAtMessage, QList<bool>({false, false, false, false}));
     QCOMPARE(book.Count(QStringLiteral("销售记录")), 2);
-    QCOMPARE(book.Value(QStringLiteral("select count(*) from 销售记录 where 物品编码='0103'")), QStringLiteral("0"));
+    QCOMPARE(book.Value(QStringLiteral("select count(*) from 销售记录 where 物品编码='0103'")),
+             QStringLiteral("0"));
     QCOMPARE(Ledger(book, QStringLiteral("0102")), QStringLiteral("3/6"));
     QCOMPARE(Ledger(book, QStringLiteral("0103")), QStringLiteral("5/10"));
     QCOMPARE(w.高级表格销售流水->RowCount(), 2);
@@ -531,10 +593,10 @@ class SalesTest : public QObject {
     QCOMPARE(testing_support::CutOffTexts(&w), QStringList());
     // Rows alternate white and green, the batch grid's as every grid's.
     for (int row = 1; row <= 3; ++row)
-      QCOMPARE(testing_support::RowColour(w.高级表格销售流水, row), row % 2 ? QColor(Qt::white) : ui::kGridAlternate);
+      QCOMPARE(testing_support::RowColour(w.高级表格销售流水, row),
+               row % 2 ? QColor(Qt::white) : ui::kGridAlternate);
   }
 };
 
 QTEST_MAIN(SalesTest)
 #include "test_sales.moc"
-

@@ -256,4 +256,3 @@ class SalesQueryTest : public QObject {
 
 QTEST_MAIN(SalesQueryTest)
 #include "test_sales_query.moc"
-

@@ -11,34 +11,37 @@
 #include <algorithm>
 #include <functional>
 
+#include "booking/Session.h"
 #include "shell/BackupWindow.h"
 #include "shell/BookCheckWindow.h"
 #include "shell/RestoreWindow.h"
-#include "store/statements/ActivityLog.h"
-#include "store/transfer/Backup.h"
 #include "store/book/BookCheck.h"
 #include "store/book/Database.h"
-#include "store/engine/PgEngine.h"
 #include "store/book/Schema.h"
-#include "store/transfer/ServerDump.h"
 #include "store/book/Settings.h"
+#include "store/engine/PgEngine.h"
+#include "store/statements/ActivityLog.h"
+#include "store/transfer/Backup.h"
+#include "store/transfer/ServerDump.h"
 #include "tests/support/Fixture.h"
 #include "tests/support/PgServer.h"
 #include "ui/Program.h"
-#include "booking/Session.h"
 
 using namespace testing_support;
 
 namespace {
 
-store::Engine& Open() { return *Db().EngineForTools(); }
+store::Engine& Open() {
+  return *Db().EngineForTools();
+}
 
 void Fill(Book& book, int rows) {
   QVERIFY(Db().BeginTrans());
   for (int i = 0; i < rows; ++i)
-    book.Exec(QStringLiteral("insert into 入库记录(入库日期,购进单位,物品编码,价格,数量,验收人员) "
-                             "values ('2026-01-02 08:00:00', ?, ?, 2.5, 3, 'x')"),
-              {QStringLiteral("供货单位%1").arg(i), QStringLiteral("%1").arg(i % 50, 4, 10, QLatin1Char('0'))});
+    book.Exec(
+        QStringLiteral("insert into 入库记录(入库日期,购进单位,物品编码,价格,数量,验收人员) "
+                       "values ('2026-01-02 08:00:00', ?, ?, 2.5, 3, 'x')"),
+        {QStringLiteral("供货单位%1").arg(i), QStringLiteral("%1").arg(i % 50, 4, 10, QLatin1Char('0'))});
   for (int i = 0; i < rows / 4; ++i)
     book.Exec(QStringLiteral("insert into 供货单位(内容) values (?)"), {QStringLiteral("单位%1").arg(i)});
   QVERIFY(Db().CommitTrans());
@@ -67,7 +70,9 @@ QMap<QString, qint64> Counts(const QString& url) {
   return counts;
 }
 
-QStringList Files(const QString& folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+QStringList Files(const QString& folder) {
+  return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
 
 // A file dialog picks `pick`; any other window fails the test.
 struct Dialogs {
@@ -119,11 +124,10 @@ class ServerBackupTest : public QObject {
     const QString folder = book.Directory() + QStringLiteral("/备份");
     const QDateTime at(QDate(2026, 12, 13), QTime(9, 30, 5));
     QList<qint64> steps;
-    const store::BackupResult done =
-        store::BackupBook(Open(), folder, at, [&steps](qint64 step, qint64 of) {
-          steps << step * 100 / of;
-          return true;
-        });
+    const store::BackupResult done = store::BackupBook(Open(), folder, at, [&steps](qint64 step, qint64 of) {
+      steps << step * 100 / of;
+      return true;
+    });
     QVERIFY2(done.problem.isEmpty(), qPrintable(done.problem));
     QCOMPARE(done.path, folder + QStringLiteral("/wupinku-20261213-093005.dump"));
     QCOMPARE(Files(folder), QStringList{QStringLiteral("wupinku-20261213-093005.dump")});
@@ -163,12 +167,15 @@ class ServerBackupTest : public QObject {
     const QString url = OpenAsPasswordUser(book, QStringLiteral("clerk1"), password);
     QVERIFY(!url.isEmpty());
     const store::ServerAddress address = store::ParseServerAddress(url);
-    const QStringList arguments = store::DumpArguments(address, QStringLiteral("/tmp/x.dump.part"), QStringLiteral("0-1"));
+    const QStringList arguments =
+        store::DumpArguments(address, QStringLiteral("/tmp/x.dump.part"), QStringLiteral("0-1"));
     QVERIFY2(!arguments.join(' ').contains(QStringLiteral("门市")), qPrintable(arguments.join(' ')));
     QCOMPARE(arguments.last(), QStringLiteral("--dbname=") + url);
-    QCOMPARE(store::ToolEnvironment(address, store::ServerPassword()).value(QStringLiteral("PGPASSWORD")), password);
+    QCOMPARE(store::ToolEnvironment(address, store::ServerPassword()).value(QStringLiteral("PGPASSWORD")),
+             password);
 
-    const store::BackupResult done = store::BackupBook(Open(), book.Directory(), QDateTime::currentDateTime());
+    const store::BackupResult done =
+        store::BackupBook(Open(), book.Directory(), QDateTime::currentDateTime());
     QVERIFY2(done.problem.isEmpty(), qPrintable(done.problem));
     QVERIFY(QFile::exists(done.path));
   }
@@ -179,16 +186,17 @@ class ServerBackupTest : public QObject {
     QTest::addColumn<QString>("password");
     QTest::addColumn<QStringList>("parts");  // host, port, user, database
     QTest::newRow("plain") << "postgresql://clerk@books.example:5433/stock"
-                           << "postgresql://clerk@books.example:5433/stock" << ""
-                           << QStringList{"books.example", "5433", "clerk", "stock"};
+                           << "postgresql://clerk@books.example:5433/stock"
+                           << "" << QStringList{"books.example", "5433", "clerk", "stock"};
     QTest::newRow("password in the address") << "postgresql://clerk:s%40cret@10.0.0.5/stock?sslmode=require"
-                                             << "postgresql://clerk@10.0.0.5/stock?sslmode=require" << "s@cret"
-                                             << QStringList{"10.0.0.5", "", "clerk", "stock"};
+                                             << "postgresql://clerk@10.0.0.5/stock?sslmode=require"
+                                             << "s@cret" << QStringList{"10.0.0.5", "", "clerk", "stock"};
     QTest::newRow("password as a setting") << "postgres://db.local:5432/%E5%BA%93?password=pw&user=ann"
-                                           << "postgres://db.local:5432/%E5%BA%93?user=ann" << "pw"
-                                           << QStringList{"db.local", "5432", "ann", "库"};
-    QTest::newRow("ipv6 host") << "postgresql://u@[::1]:6000/b" << "postgresql://u@[::1]:6000/b" << ""
-                               << QStringList{"[::1]", "6000", "u", "b"};
+                                           << "postgres://db.local:5432/%E5%BA%93?user=ann"
+                                           << "pw" << QStringList{"db.local", "5432", "ann", "库"};
+    QTest::newRow("ipv6 host") << "postgresql://u@[::1]:6000/b"
+                               << "postgresql://u@[::1]:6000/b"
+                               << "" << QStringList{"[::1]", "6000", "u", "b"};
   }
   void addressTakenApart() {
     QFETCH(QString, url);
@@ -201,7 +209,8 @@ class ServerBackupTest : public QObject {
     QCOMPARE((QStringList{address.host, address.port, address.user, address.database}), parts);
     if (!password.isEmpty()) {
       QVERIFY(!store::DumpArguments(address, QStringLiteral("f"), {}).join(' ').contains(password));
-      QCOMPARE(store::ToolEnvironment(address, QStringLiteral("other")).value(QStringLiteral("PGPASSWORD")), password);
+      QCOMPARE(store::ToolEnvironment(address, QStringLiteral("other")).value(QStringLiteral("PGPASSWORD")),
+               password);
     }
   }
 
@@ -244,13 +253,14 @@ class ServerBackupTest : public QObject {
                           dir.filePath(QStringLiteral("wrapped/")) + QLatin1String(name)));
     found = store::FindDumpTools({dir.filePath(QStringLiteral("wrapped"))}, lib);
     QCOMPARE(found.dump, lib + QStringLiteral("/15/bin/pg_dump"));
-    found = store::FindDumpTools({dir.filePath(QStringLiteral("wrapped"))}, dir.filePath(QStringLiteral("none")));
+    found =
+        store::FindDumpTools({dir.filePath(QStringLiteral("wrapped"))}, dir.filePath(QStringLiteral("none")));
     QCOMPARE(found.dump, dir.filePath(QStringLiteral("wrapped/pg_dump")));
 
     Book book;
-    const store::BackupResult done =
-        store::DumpServerBook(static_cast<store::PgEngine&>(Open()), book.Directory(), QDateTime::currentDateTime(),
-                              {}, store::FindDumpTools(nowhere, dir.filePath(QStringLiteral("none"))));
+    const store::BackupResult done = store::DumpServerBook(
+        static_cast<store::PgEngine&>(Open()), book.Directory(), QDateTime::currentDateTime(), {},
+        store::FindDumpTools(nowhere, dir.filePath(QStringLiteral("none"))));
     QCOMPARE(done.problem, store::NoDumpToolText());
     QVERIFY(done.problem.startsWith(QStringLiteral("这台电脑上没有安装 pg_dump")));
     QVERIFY(done.path.isEmpty());
@@ -260,10 +270,14 @@ class ServerBackupTest : public QObject {
   void failedDumpLeavesNoFile_data() {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("said");
-    QTest::newRow("wrong password") << "password" << "pg_dump 没有完成备份";
-    QTest::newRow("cancelled") << "cancel" << "备份已取消";
-    QTest::newRow("a tool that fails") << "tool" << "pg_dump 没有完成备份";
-    QTest::newRow("a dump without the tables") << "empty" << "备份没有通过检查";
+    QTest::newRow("wrong password") << "password"
+                                    << "pg_dump 没有完成备份";
+    QTest::newRow("cancelled") << "cancel"
+                               << "备份已取消";
+    QTest::newRow("a tool that fails") << "tool"
+                                       << "pg_dump 没有完成备份";
+    QTest::newRow("a dump without the tables") << "empty"
+                                               << "备份没有通过检查";
   }
   void failedDumpLeavesNoFile() {
     QFETCH(QString, how);
@@ -279,12 +293,16 @@ class ServerBackupTest : public QObject {
       // A real program standing in for pg_dump: one that fails, or one that
       // writes an archive of an empty database.
       QString problem;
-      const QString empty = how == QLatin1String("empty") ? PgServer::Shared().NewDatabase(&problem) : QString();
+      const QString empty =
+          how == QLatin1String("empty") ? PgServer::Shared().NewDatabase(&problem) : QString();
       QVERIFY2(how != QLatin1String("empty") || !empty.isEmpty(), qPrintable(problem));
-      const QString script = how == QLatin1String("tool")
-                                 ? QStringLiteral("#!/bin/sh\necho 'pg_dump: error: out of disk' >&2\nexit 1\n")
-                                 : QStringLiteral("#!/bin/sh\nfor a; do case $a in --file=*) f=${a#--file=};; esac; done\n"
-                                                  "exec '%1' -Fc -f \"$f\" '%2'\n").arg(tools.dump, empty);
+      const QString script =
+          how == QLatin1String("tool")
+              ? QStringLiteral("#!/bin/sh\necho 'pg_dump: error: out of disk' >&2\nexit 1\n")
+              : QStringLiteral(
+                    "#!/bin/sh\nfor a; do case $a in --file=*) f=${a#--file=};; esac; done\n"
+                    "exec '%1' -Fc -f \"$f\" '%2'\n")
+                    .arg(tools.dump, empty);
       QFile file(bin.filePath(QStringLiteral("pg_dump")));
       QVERIFY(file.open(QIODevice::WriteOnly));
       file.write(script.toUtf8());
@@ -299,7 +317,8 @@ class ServerBackupTest : public QObject {
     QVERIFY2(done.problem.startsWith(said), qPrintable(done.problem));
     QVERIFY(done.path.isEmpty());
     QCOMPARE(Files(folder), QStringList());
-    QVERIFY(!done.problem.contains(QStringLiteral("right")) && !done.problem.contains(QStringLiteral("wrong")));
+    QVERIFY(!done.problem.contains(QStringLiteral("right")) &&
+            !done.problem.contains(QStringLiteral("wrong")));
     // The book's connection is left as it was: out of any transaction.
     QVERIFY(!Open().InTransaction());
     QCOMPARE(book.Count(QStringLiteral("入库记录")), 10);
@@ -311,8 +330,9 @@ class ServerBackupTest : public QObject {
     QString problem;
     const QString url = own.NewDatabase(&problem);
     QVERIFY2(!url.isEmpty(), qPrintable(problem));
-    QCOMPARE(store::CreateBook(url, {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")}),
-             QString());
+    QCOMPARE(
+        store::CreateBook(url, {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")}),
+        QString());
     QCOMPARE(Db().Open(url), QString());
     own.Kill();
     QTemporaryDir dir;
@@ -359,10 +379,12 @@ class ServerBackupTest : public QObject {
     again.编辑框文件夹->setText(other);
     Click(&again, QStringLiteral("按钮备份"));
     QCOMPARE(messages.All().size(), 1);
-    QVERIFY2(messages.LastText().startsWith(QStringLiteral("pg_dump 没有完成备份")), qPrintable(messages.LastText()));
+    QVERIFY2(messages.LastText().startsWith(QStringLiteral("pg_dump 没有完成备份")),
+             qPrintable(messages.LastText()));
     QCOMPARE(again.标签结果->text(), QStringLiteral("备份没有成功，没有留下备份文件。"));
     QCOMPARE(Files(other), QStringList());
-    QCOMPARE(LoggedActions(), (QStringList{QStringLiteral("备份数据 by admin"), QStringLiteral("备份失败 by admin")}));
+    QCOMPARE(LoggedActions(),
+             (QStringList{QStringLiteral("备份数据 by admin"), QStringLiteral("备份失败 by admin")}));
   }
 
   // 数据检查 on a server book checks the ledger as on a file but claims

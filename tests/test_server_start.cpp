@@ -6,9 +6,10 @@
 #include <QSettings>
 #include <QTest>
 
+#include "booking/Session.h"
 #include "shell/MainWindow.h"
-#include "shell/Startup.h"
 #include "shell/RestoreWindow.h"
+#include "shell/Startup.h"
 #include "store/book/Database.h"
 #include "store/book/Paths.h"
 #include "store/book/Schema.h"
@@ -18,7 +19,6 @@
 #include "ui/Program.h"
 #include "users/LoginWindow.h"
 #include "users/ServerPasswordWindow.h"
-#include "booking/Session.h"
 
 using namespace testing_support;
 
@@ -87,8 +87,8 @@ class ServerStartTest : public QObject {
       ini.setValue(QStringLiteral("book/url"), QStringLiteral("postgresql://clerk@books.example:5432/stock"));
     }
     QCOMPARE(store::BookLocation(), QStringLiteral("postgresql://clerk@books.example:5432/stock"));
-    QStringList arguments = {QStringLiteral("tessaryn"), QStringLiteral("--book"), QStringLiteral("/srv/book.mdb"),
-                             QStringLiteral("-style")};
+    QStringList arguments = {QStringLiteral("tessaryn"), QStringLiteral("--book"),
+                             QStringLiteral("/srv/book.mdb"), QStringLiteral("-style")};
     QVERIFY(!store::TakeBookArgument(&arguments));
     QCOMPARE(arguments, QStringList({QStringLiteral("tessaryn"), QStringLiteral("-style")}));
     QCOMPARE(store::BookLocation(), QStringLiteral("/srv/book.mdb"));
@@ -106,9 +106,11 @@ class ServerStartTest : public QObject {
     QString problem;
     const QString owner = PgServer::Shared().NewDatabase(&problem);
     QVERIFY2(!owner.isEmpty(), qPrintable(problem));
-    QCOMPARE(store::CreateBook(owner, {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")}),
+    QCOMPARE(store::CreateBook(owner,
+                               {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")}),
              QString());
-    const QString url = PgServer::Shared().AddPasswordUser(owner, QStringLiteral("clerk1"), QStringLiteral("门市9"));
+    const QString url =
+        PgServer::Shared().AddPasswordUser(owner, QStringLiteral("clerk1"), QStringLiteral("门市9"));
     QVERIFY(!url.isEmpty());
     Db().Close();
     store::SetBookFromCommandLine(url);
@@ -134,9 +136,11 @@ class ServerStartTest : public QObject {
     Book files;
     QString problem;
     const QString owner = PgServer::Shared().NewDatabase(&problem);
-    QCOMPARE(store::CreateBook(owner, {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")}),
+    QCOMPARE(store::CreateBook(owner,
+                               {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")}),
              QString());
-    const QString url = PgServer::Shared().AddPasswordUser(owner, QStringLiteral("clerk2"), QStringLiteral("pw"));
+    const QString url =
+        PgServer::Shared().AddPasswordUser(owner, QStringLiteral("clerk2"), QStringLiteral("pw"));
     Db().Close();
     store::SetBookFromCommandLine(url);
     Messages messages;
@@ -156,8 +160,9 @@ class ServerStartTest : public QObject {
     Book files;
     QString problem;
     const QString url = PgServer::Shared().NewDatabase(&problem);
-    QCOMPARE(store::CreateBook(url, {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")}),
-             QString());
+    QCOMPARE(
+        store::CreateBook(url, {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")}),
+        QString());
     QCOMPARE(Db().Open(url), QString());
     TestSession().SignIn({QString(), QStringLiteral("超级管理员"), {}});
     Messages messages;

@@ -73,21 +73,27 @@ QStringList Contents(const QString& book) {
 
 // A small book with every kind of row, booked through the booking layer.
 void FillBook(const QString& path) {
-  QVERIFY(CreateBook(path, {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")}).isEmpty());
+  QVERIFY(CreateBook(path, {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")})
+              .isEmpty());
   Connection db;
   QCOMPARE(db.Open(path), QString());
-  QVERIFY(db.Execute(QStringLiteral("insert into 物品编码(编码,类别,名称,规格型号,计量单位) values "
-                                             "('0102','文具','签字笔「黑」','0.5mm','支'),('0103','纸','复印纸',null,'包')")));
-  QVERIFY(db.Execute(QStringLiteral("insert into 常用人员(姓名,所属单位) values ('张三','后勤'),('O''Brien','财务科')")));
+  QVERIFY(db.Execute(
+      QStringLiteral("insert into 物品编码(编码,类别,名称,规格型号,计量单位) values "
+                     "('0102','文具','签字笔「黑」','0.5mm','支'),('0103','纸','复印纸',null,'包')")));
+  QVERIFY(db.Execute(
+      QStringLiteral("insert into 常用人员(姓名,所属单位) values ('张三','后勤'),('O''Brien','财务科')")));
   const QDateTime day(QDate(2015, 2, 1), QTime(14, 30, 12));
   QCOMPARE(int(booking::Book(db, StockIn{day, QStringLiteral("文汇商行"), QStringLiteral("0102"), 10.0 / 3, 3,
-                                     QStringLiteral("张三")}).result),
+                                         QStringLiteral("张三")})
+                   .result),
            int(booking::Result::Stored));
-  QCOMPARE(int(booking::Book(db, StockIn{day.addDays(1), QStringLiteral("文汇商行"), QStringLiteral("0103"), 25.5, 10,
-                                     QStringLiteral("张三")}).result),
+  QCOMPARE(int(booking::Book(db, StockIn{day.addDays(1), QStringLiteral("文汇商行"), QStringLiteral("0103"),
+                                         25.5, 10, QStringLiteral("张三")})
+                   .result),
            int(booking::Result::Stored));
   QCOMPARE(int(booking::Book(db, StockOut{day.addDays(2), QStringLiteral("0102"), 1, QStringLiteral("后勤"),
-                                      QStringLiteral("张三")}).result),
+                                          QStringLiteral("张三")})
+                   .result),
            int(booking::Result::Stored));
   Sale sale;
   sale.date = day.addDays(3);
@@ -161,11 +167,12 @@ class SharedBookTest : public QObject {
     QFETCH(bool, server);
     QTemporaryDir dir;
     const QString book = server ? NewDatabase() : dir.filePath(QStringLiteral("book.mdb"));
-    QVERIFY(CreateBook(book, {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")}).isEmpty());
-    const Ran ran = RunTool(QStringLiteral("clerks"), {QStringLiteral("--book"), book, QStringLiteral("--clerks"),
-                                                       QStringLiteral("3"), QStringLiteral("--bookings"),
-                                                       QStringLiteral("200"), QStringLiteral("--seed"),
-                                                       QStringLiteral("7")});
+    QVERIFY(CreateBook(book, {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")})
+                .isEmpty());
+    const Ran ran = RunTool(
+        QStringLiteral("clerks"),
+        {QStringLiteral("--book"), book, QStringLiteral("--clerks"), QStringLiteral("3"),
+         QStringLiteral("--bookings"), QStringLiteral("200"), QStringLiteral("--seed"), QStringLiteral("7")});
     QVERIFY2(ran.code == 0, qPrintable(ran.output));
     QVERIFY2(ran.output.contains(QStringLiteral("检查全部通过")), qPrintable(ran.output));
     QVERIFY2(ran.output.contains(QStringLiteral("3 个记账员 × 200 笔")), qPrintable(ran.output));
@@ -174,14 +181,15 @@ class SharedBookTest : public QObject {
   // The checks fail a broken book: a ledger that no longer matches.
   void clerksFindADriftedLedger() {
     const QString url = NewDatabase();
-    QVERIFY(CreateBook(url, {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")}).isEmpty());
+    QVERIFY(CreateBook(url, {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")})
+                .isEmpty());
     Connection db;
     QCOMPARE(db.Open(url), QString());
     QVERIFY(db.Execute(QStringLiteral("insert into 库存记录(物品编码,数量,金额) values ('热01',-3,1)")));
     db.Close();
-    const Ran ran = RunTool(QStringLiteral("clerks"), {QStringLiteral("--book"), url, QStringLiteral("--clerks"),
-                                                       QStringLiteral("1"), QStringLiteral("--bookings"),
-                                                       QStringLiteral("0")});
+    const Ran ran = RunTool(QStringLiteral("clerks"),
+                            {QStringLiteral("--book"), url, QStringLiteral("--clerks"), QStringLiteral("1"),
+                             QStringLiteral("--bookings"), QStringLiteral("0")});
     QCOMPARE(ran.code, 1);
     QVERIFY2(ran.output.contains(QStringLiteral("热01 的库存数量为负")), qPrintable(ran.output));
     QVERIFY2(ran.output.contains(QStringLiteral("不符")), qPrintable(ran.output));

@@ -56,17 +56,28 @@ class StockInTest : public QObject {
       QWidget* control;
       QRect where;
     } placed[] = {
-        {w.图片框1, {0, 0, 808, 64}},           {w.分组框3, {6, 64, 746, 104}},
-        {w.日期框入库, {69, 16, 112, 24}},      {w.组合框供货单位, {321, 17, 100, 20}},
-        {w.编辑框编码_入库, {69, 42, 139, 24}}, {w.按钮查询, {207, 40, 32, 24}},
-        {w.编辑框名称, {321, 42, 97, 24}},      {w.编辑框类别, {485, 43, 82, 24}},
-        {w.编辑框型号, {72, 74, 82, 24}},       {w.编辑框单位, {234, 72, 59, 24}},
-        {w.编辑框价格, {350, 72, 68, 24}},      {w.编辑框数量, {486, 72, 64, 24}},
-        {w.组合框验收人员, {632, 76, 100, 20}}, {w.分组框4, {6, 172, 746, 64}},
-        {w.按钮添加, {20, 16, 80, 32}},         {w.按钮修改, {148, 16, 80, 32}},
-        {w.按钮删除, {252, 16, 80, 32}},        {w.按钮保存, {448, 16, 80, 32}},
-        {w.按钮退出, {620, 16, 80, 32}},        {w.分组框2, {6, 242, 746, 240}},
-        {w.高级表格购进流水, {9, 20, 729, 212}}, {w.分组框1, {6, 488, 746, 109}},
+        {w.图片框1, {0, 0, 808, 64}},
+        {w.分组框3, {6, 64, 746, 104}},
+        {w.日期框入库, {69, 16, 112, 24}},
+        {w.组合框供货单位, {321, 17, 100, 20}},
+        {w.编辑框编码_入库, {69, 42, 139, 24}},
+        {w.按钮查询, {207, 40, 32, 24}},
+        {w.编辑框名称, {321, 42, 97, 24}},
+        {w.编辑框类别, {485, 43, 82, 24}},
+        {w.编辑框型号, {72, 74, 82, 24}},
+        {w.编辑框单位, {234, 72, 59, 24}},
+        {w.编辑框价格, {350, 72, 68, 24}},
+        {w.编辑框数量, {486, 72, 64, 24}},
+        {w.组合框验收人员, {632, 76, 100, 20}},
+        {w.分组框4, {6, 172, 746, 64}},
+        {w.按钮添加, {20, 16, 80, 32}},
+        {w.按钮修改, {148, 16, 80, 32}},
+        {w.按钮删除, {252, 16, 80, 32}},
+        {w.按钮保存, {448, 16, 80, 32}},
+        {w.按钮退出, {620, 16, 80, 32}},
+        {w.分组框2, {6, 242, 746, 240}},
+        {w.高级表格购进流水, {9, 20, 729, 212}},
+        {w.分组框1, {6, 488, 746, 109}},
         {w.高级表格库存, {8, 20, 730, 81}},
     };
     for (const auto& p : placed) {
@@ -77,9 +88,9 @@ class StockInTest : public QObject {
     QCOMPARE(w.标签8->parentWidget(), w.分组框3);
     QCOMPARE(w.高级表格购进流水->parentWidget(), w.分组框2);
     QCOMPARE(w.按钮保存->parentWidget(), w.分组框4);
-    const QStringList labels = {w.标签8->text(), w.标签9->text(), w.标签7->text(), w.标签1->text(),
+    const QStringList labels = {w.标签8->text(),  w.标签9->text(), w.标签7->text(), w.标签1->text(),
                                 w.标签10->text(), w.标签2->text(), w.标签3->text(), w.标签4->text(),
-                                w.标签5->text(), w.标签6->text()};
+                                w.标签5->text(),  w.标签6->text()};
     QCOMPARE(labels, QStringList({"入库日期", "购进单位", "物品编码", "物品名称", "物品类别", "规格型号",
                                   "计量单位", "购进价格", "购进数量", "验收人员"}));
     QCOMPARE(w.按钮保存->text(), QStringLiteral("批量保存"));
@@ -101,8 +112,9 @@ class StockInTest : public QObject {
 
     ui::Grid* batch = w.高级表格购进流水;
     QCOMPARE(batch->RowCount(), 1);
-    QCOMPARE(RowTexts(batch, 0), QStringList({"日期", "物品编码", "物品类别", "物品名称", "规格型号", "计量单位",
-                                              "购进价格", "购进数量", "购进金额", "验收人员", "进货单位"}));
+    QCOMPARE(RowTexts(batch, 0),
+             QStringList({"日期", "物品编码", "物品类别", "物品名称", "规格型号", "计量单位", "购进价格",
+                          "购进数量", "购进金额", "验收人员", "进货单位"}));
     const QList<int> widths = {60, 80, 60, 80, 60, 60, 60, 60, 60, 60, 60};
     for (int c = 0; c < widths.size(); ++c) QCOMPARE(batch->ColumnWidthPx(c), widths[c]);
     QCOMPARE(w.高级表格库存->ColumnCount(), 8);
@@ -140,7 +152,8 @@ class StockInTest : public QObject {
     QCOMPARE(w.编辑框型号->text(), QStringLiteral("0.5mm"));
     QCOMPARE(w.编辑框单位->text(), QStringLiteral("支"));
     QCOMPARE(w.高级表格库存->RowCount(), 2);
-    QCOMPARE(RowTexts(w.高级表格库存, 1), QStringList({"1", "0103", "文具", "签字笔", "0.5mm", "支", "12", "6"}));
+    QCOMPARE(RowTexts(w.高级表格库存, 1),
+             QStringList({"1", "0103", "文具", "签字笔", "0.5mm", "支", "12", "6"}));
 
     // Leaving the picker without a choice hands back the last pick all the same.
     w.编辑框编码_入库->clear();
@@ -189,23 +202,40 @@ class StockInTest : public QObject {
     QTest::addColumn<QString>("quantity");
     QTest::addColumn<bool>("passes");
     QTest::addColumn<QString>("amount");
-    QTest::newRow("5 at 2.5") << "2.5" << "5" << true << "12.5";
-    QTest::newRow("price 2.50") << "2.50" << "5" << false << "";
-    QTest::newRow("quantity 05") << "2.5" << "05" << false << "";
-    QTest::newRow("quantity 5.0") << "2.5" << "5.0" << false << "";
-    QTest::newRow("quantity with a leading blank") << "2.5" << " 5" << false << "";
-    QTest::newRow("price .5") << ".5" << "5" << false << "";
-    QTest::newRow("price 2.") << "2." << "5" << false << "";
-    QTest::newRow("price 03") << "03" << "5" << false << "";
-    QTest::newRow("price +3") << "+3" << "5" << false << "";
-    QTest::newRow("13 significant digits") << "1.234567890123" << "1" << true << "1.234567890123";
-    QTest::newRow("14 significant digits") << "1.2345678901234" << "1" << false << "";
-    QTest::newRow("-2 at 3") << "3" << "-2" << false << "";
-    QTest::newRow("-2 at -3") << "-3" << "-2" << true << "6";
-    QTest::newRow("quantity 0") << "0.35" << "0" << true << "0";
-    QTest::newRow("price 0") << "0" << "7" << true << "0";
-    QTest::newRow("quantity past 32 bits") << "1" << "4294967296" << false << "";
-    QTest::newRow("full-width digits") << "２" << "5" << false << "";
+    QTest::newRow("5 at 2.5") << "2.5"
+                              << "5" << true << "12.5";
+    QTest::newRow("price 2.50") << "2.50"
+                                << "5" << false << "";
+    QTest::newRow("quantity 05") << "2.5"
+                                 << "05" << false << "";
+    QTest::newRow("quantity 5.0") << "2.5"
+                                  << "5.0" << false << "";
+    QTest::newRow("quantity with a leading blank") << "2.5"
+                                                   << " 5" << false << "";
+    QTest::newRow("price .5") << ".5"
+                              << "5" << false << "";
+    QTest::newRow("price 2.") << "2."
+                              << "5" << false << "";
+    QTest::newRow("price 03") << "03"
+                              << "5" << false << "";
+    QTest::newRow("price +3") << "+3"
+                              << "5" << false << "";
+    QTest::newRow("13 significant digits") << "1.234567890123"
+                                           << "1" << true << "1.234567890123";
+    QTest::newRow("14 significant digits") << "1.2345678901234"
+                                           << "1" << false << "";
+    QTest::newRow("-2 at 3") << "3"
+                             << "-2" << false << "";
+    QTest::newRow("-2 at -3") << "-3"
+                              << "-2" << true << "6";
+    QTest::newRow("quantity 0") << "0.35"
+                                << "0" << true << "0";
+    QTest::newRow("price 0") << "0"
+                             << "7" << true << "0";
+    QTest::newRow("quantity past 32 bits") << "1"
+                                           << "4294967296" << false << "";
+    QTest::newRow("full-width digits") << "２"
+                                       << "5" << false << "";
   }
 
   void formatTest() {
@@ -243,8 +273,8 @@ class StockInTest : public QObject {
     w.组合框验收人员->setCurrentIndex(1);
     AddRow(w, QStringLiteral("0102"), QStringLiteral("2.5"), QStringLiteral("5"));
     QCOMPARE(RowTexts(w.高级表格购进流水, 1),
-             QStringList({"2015年2月1日14时30分12秒", "0102", "文具", "复印纸", "A4", "包", "2.5", "5", "12.5", "李四",
-                          "O'Brien 商贸"}));
+             QStringList({"2015年2月1日14时30分12秒", "0102", "文具", "复印纸", "A4", "包", "2.5", "5",
+                          "12.5", "李四", "O'Brien 商贸"}));
     QVERIFY(w.编辑框编码_入库->text().isEmpty());
     QVERIFY(w.编辑框价格->text().isEmpty());
     QVERIFY(w.编辑框数量->text().isEmpty());
@@ -295,8 +325,8 @@ class StockInTest : public QObject {
     Click(&w, QStringLiteral("按钮修改"));
     QVERIFY(messages.All().isEmpty());
     QCOMPARE(RowTexts(w.高级表格购进流水, 2),
-             QStringList({"2015年3月10日", "0201", "清洁用品", "洗手液", "500ml", "瓶", "1.25", "3", "3.75", "张三",
-                          "O'Brien 商贸"}));
+             QStringList({"2015年3月10日", "0201", "清洁用品", "洗手液", "500ml", "瓶", "1.25", "3", "3.75",
+                          "张三", "O'Brien 商贸"}));
     QCOMPARE(w.高级表格购进流水->Text(1, 8), QStringLiteral("10"));
     QVERIFY(w.编辑框编码_入库->text().isEmpty());
     QVERIFY(w.编辑框价格->text().isEmpty());
@@ -308,11 +338,16 @@ class StockInTest : public QObject {
     QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("quantity");
     QTest::addColumn<QString>("message");
-    QTest::newRow("price abc") << "abc" << "2" << kBadFormat;
-    QTest::newRow("quantity 2.5") << "3" << "2.5" << kBadFormat;
-    QTest::newRow("negative product") << "3" << "-1" << kBadFormat;
-    QTest::newRow("empty quantity") << "3" << " " << kEmpty;
-    QTest::newRow("empty price") << "" << "2" << kEmpty;
+    QTest::newRow("price abc") << "abc"
+                               << "2" << kBadFormat;
+    QTest::newRow("quantity 2.5") << "3"
+                                  << "2.5" << kBadFormat;
+    QTest::newRow("negative product") << "3"
+                                      << "-1" << kBadFormat;
+    QTest::newRow("empty quantity") << "3"
+                                    << " " << kEmpty;
+    QTest::newRow("empty price") << ""
+                                 << "2" << kEmpty;
   }
 
   void changeMakesTheChecksOfAdd() {
@@ -440,18 +475,23 @@ class StockInTest : public QObject {
     QCOMPARE(messages.All()[1].text, QStringLiteral("对不起，保存失败了，请检查"));
     QCOMPARE(messages.All()[1].title, QStringLiteral("温馨提示"));
     QCOMPARE(book.Count(QStringLiteral("入库记录")), 2);
-    QCOMPARE(book.Value(QStringLiteral("select count(*) from 入库记录 where 物品编码='0103'")), QStringLiteral("0"));
-    QCOMPARE(book.Value(QStringLiteral("select 数量 from 库存记录 where 物品编码='0102'")), QStringLiteral("4"));
+    QCOMPARE(book.Value(QStringLiteral("select count(*) from 入库记录 where 物品编码='0103'")),
+             QStringLiteral("0"));
+    QCOMPARE(book.Value(QStringLiteral("select 数量 from 库存记录 where 物品编码='0102'")),
+             QStringLiteral("4"));
     QCOMPARE(LedgerValue(book, QStringLiteral("0102")), 10.0);
-    QCOMPARE(book.Value(QStringLiteral("select 数量 from 库存记录 where 物品编码='0201'")), QStringLiteral("3"));
+    QCOMPARE(book.Value(QStringLiteral("select 数量 from 库存记录 where 物品编码='0201'")),
+             QStringLiteral("3"));
     QCOMPARE(LedgerValue(book, QStringLiteral("0201")), 21.6);
-    QCOMPARE(book.Value(QStringLiteral("select count(*) from 库存记录 where 物品编码='0103'")), QStringLiteral("0"));
+    QCOMPARE(book.Value(QStringLiteral("select count(*) from 库存记录 where 物品编码='0103'")),
+             QStringLiteral("0"));
     // Only the refused row is left, for correction.
     QCOMPARE(w.高级表格购进流水->RowCount(), 2);
     QCOMPARE(RowTexts(w.高级表格购进流水, 1), refused);
     QCOMPARE(w.selectedRow, 0);
     // The stock grid shows the last stored item.
-    QCOMPARE(RowTexts(w.高级表格库存, 1), QStringList({"1", "0201", "清洁用品", "洗手液", "500ml", "瓶", "3", "21.6"}));
+    QCOMPARE(RowTexts(w.高级表格库存, 1),
+             QStringList({"1", "0201", "清洁用品", "洗手液", "500ml", "瓶", "3", "21.6"}));
   }
 
   void saveStoresTheRowsAsTyped() {
@@ -471,13 +511,16 @@ class StockInTest : public QObject {
     QCOMPARE(w.高级表格购进流水->RowCount(), 1);
     // The first row created the ledger row, the second raised it.
     QCOMPARE(book.Count(QStringLiteral("库存记录")), 1);
-    QCOMPARE(book.Value(QStringLiteral("select 数量 from 库存记录 where 物品编码='0102'")), QStringLiteral("6"));
+    QCOMPARE(book.Value(QStringLiteral("select 数量 from 库存记录 where 物品编码='0102'")),
+             QStringLiteral("6"));
     QCOMPARE(LedgerValue(book, QStringLiteral("0102")), 18.0);
-    QCOMPARE(RowTexts(w.高级表格库存, 1), QStringList({"1", "0102", "文具", "复印纸", "A4", "包", "6", "18"}));
+    QCOMPARE(RowTexts(w.高级表格库存, 1),
+             QStringList({"1", "0102", "文具", "复印纸", "A4", "包", "6", "18"}));
 
     store::ResultSet rs(Db());
-    QVERIFY(rs.Open(QStringLiteral("select 入库日期,购进单位,物品编码,价格,数量,验收人员,typeof(价格),typeof(数量) "
-                                   "from 入库记录 order by 入库日期")));
+    QVERIFY(rs.Open(
+        QStringLiteral("select 入库日期,购进单位,物品编码,价格,数量,验收人员,typeof(价格),typeof(数量) "
+                       "from 入库记录 order by 入库日期")));
     QCOMPARE(rs.RecordCount(), 2);
     rs.MoveFirst();
     QCOMPARE(rs.Text(0), QStringLiteral("2015-02-01 14:30:12"));
@@ -514,8 +557,10 @@ class StockInTest : public QObject {
     // Rolled back before the message: the row's purchase is gone too.
     QCOMPARE(openAtMessage, QList<bool>({false, false}));
     QCOMPARE(book.Count(QStringLiteral("入库记录")), 2);
-    QCOMPARE(book.Value(QStringLiteral("select count(*) from 入库记录 where 物品编码='0103'")), QStringLiteral("0"));
-    QCOMPARE(book.Value(QStringLiteral("select 数量 from 库存记录 where 物品编码='0103'")), QStringLiteral("1"));
+    QCOMPARE(book.Value(QStringLiteral("select count(*) from 入库记录 where 物品编码='0103'")),
+             QStringLiteral("0"));
+    QCOMPARE(book.Value(QStringLiteral("select 数量 from 库存记录 where 物品编码='0103'")),
+             QStringLiteral("1"));
     QCOMPARE(book.Count(QStringLiteral("库存记录")), 3);
     QCOMPARE(w.高级表格购进流水->RowCount(), 2);
     QCOMPARE(w.高级表格购进流水->Text(1, 1), QStringLiteral("0103"));
@@ -527,7 +572,8 @@ class StockInTest : public QObject {
     Click(&w, QStringLiteral("按钮保存"));
     QCOMPARE(messages.All().size(), 1);
     QCOMPARE(w.高级表格购进流水->RowCount(), 1);
-    QCOMPARE(book.Value(QStringLiteral("select 数量 from 库存记录 where 物品编码='0103'")), QStringLiteral("11"));
+    QCOMPARE(book.Value(QStringLiteral("select 数量 from 库存记录 where 物品编码='0103'")),
+             QStringLiteral("11"));
   }
 
   void noToTheQuestionChangesNothing() {
@@ -572,10 +618,10 @@ class StockInTest : public QObject {
     QCOMPARE(testing_support::CutOffTexts(&w), QStringList());
     // Rows alternate white and green, the batch grid's as every grid's.
     for (int row = 1; row <= 3; ++row)
-      QCOMPARE(testing_support::RowColour(w.高级表格购进流水, row), row % 2 ? QColor(Qt::white) : ui::kGridAlternate);
+      QCOMPARE(testing_support::RowColour(w.高级表格购进流水, row),
+               row % 2 ? QColor(Qt::white) : ui::kGridAlternate);
   }
 };
 
 QTEST_MAIN(StockInTest)
 #include "test_stockin.moc"
-

@@ -236,4 +236,3 @@ class StockInQueryTest : public QObject {
 
 QTEST_MAIN(StockInQueryTest)
 #include "test_stockin_query.moc"
-

@@ -37,8 +37,10 @@ QString Refused(const QString& code) {
 
 // A row through "查询", or with the code typed by hand when asked.
 void AddRow(StockOutWindow& w, const QString& code, const QString& quantity, bool typed = false) {
-  if (typed) Type(&w, QStringLiteral("编辑框编码_出库"), code);
-  else Pick(&w, code);
+  if (typed)
+    Type(&w, QStringLiteral("编辑框编码_出库"), code);
+  else
+    Pick(&w, code);
   Type(&w, QStringLiteral("编辑框数量"), quantity);
   Click(&w, QStringLiteral("按钮添加"));
 }
@@ -61,21 +63,36 @@ class StockOutTest : public QObject {
       QWidget* control;
       QRect where;
     } placed[] = {
-        {w.图片框1, {0, 0, 808, 64}},           {w.分组框3, {7, 66, 745, 120}},
-        {w.标签1, {8, 16, 56, 24}},             {w.日期框出库, {69, 16, 112, 24}},
-        {w.标签4, {233, 12, 57, 24}},           {w.组合框领用部门, {291, 16, 98, 20}},
-        {w.标签6, {441, 12, 57, 24}},           {w.组合框领取人, {499, 16, 94, 20}},
-        {w.标签7, {8, 51, 56, 24}},             {w.编辑框编码_出库, {69, 51, 139, 24}},
-        {w.按钮查询, {206, 50, 32, 24}},        {w.标签10, {8, 86, 49, 16}},
-        {w.编辑框类别, {62, 83, 82, 24}},       {w.标签9, {149, 84, 49, 24}},
-        {w.编辑框名称, {206, 84, 116, 24}},     {w.标签2, {329, 84, 50, 24}},
-        {w.编辑框型号, {386, 84, 78, 24}},      {w.标签3, {476, 84, 49, 24}},
-        {w.编辑框单位, {540, 84, 60, 24}},      {w.标签5, {609, 84, 53, 24}},
-        {w.编辑框数量, {662, 84, 73, 24}},      {w.分组框4, {8, 192, 746, 64}},
-        {w.按钮添加, {20, 16, 80, 32}},         {w.按钮修改, {148, 16, 80, 32}},
-        {w.按钮删除, {252, 16, 80, 32}},        {w.按钮保存, {448, 16, 80, 32}},
-        {w.按钮退出, {620, 16, 80, 32}},        {w.分组框2, {7, 259, 745, 240}},
-        {w.高级表格领用流水, {9, 20, 728, 212}}, {w.分组框1, {7, 505, 745, 109}},
+        {w.图片框1, {0, 0, 808, 64}},
+        {w.分组框3, {7, 66, 745, 120}},
+        {w.标签1, {8, 16, 56, 24}},
+        {w.日期框出库, {69, 16, 112, 24}},
+        {w.标签4, {233, 12, 57, 24}},
+        {w.组合框领用部门, {291, 16, 98, 20}},
+        {w.标签6, {441, 12, 57, 24}},
+        {w.组合框领取人, {499, 16, 94, 20}},
+        {w.标签7, {8, 51, 56, 24}},
+        {w.编辑框编码_出库, {69, 51, 139, 24}},
+        {w.按钮查询, {206, 50, 32, 24}},
+        {w.标签10, {8, 86, 49, 16}},
+        {w.编辑框类别, {62, 83, 82, 24}},
+        {w.标签9, {149, 84, 49, 24}},
+        {w.编辑框名称, {206, 84, 116, 24}},
+        {w.标签2, {329, 84, 50, 24}},
+        {w.编辑框型号, {386, 84, 78, 24}},
+        {w.标签3, {476, 84, 49, 24}},
+        {w.编辑框单位, {540, 84, 60, 24}},
+        {w.标签5, {609, 84, 53, 24}},
+        {w.编辑框数量, {662, 84, 73, 24}},
+        {w.分组框4, {8, 192, 746, 64}},
+        {w.按钮添加, {20, 16, 80, 32}},
+        {w.按钮修改, {148, 16, 80, 32}},
+        {w.按钮删除, {252, 16, 80, 32}},
+        {w.按钮保存, {448, 16, 80, 32}},
+        {w.按钮退出, {620, 16, 80, 32}},
+        {w.分组框2, {7, 259, 745, 240}},
+        {w.高级表格领用流水, {9, 20, 728, 212}},
+        {w.分组框1, {7, 505, 745, 109}},
         {w.高级表格库存, {8, 20, 729, 81}},
     };
     for (const auto& p : placed) {
@@ -83,18 +100,19 @@ class StockOutTest : public QObject {
       QCOMPARE(p.control->geometry(), p.where);
       QCOMPARE(testing_support::Find<QWidget>(&w, p.control->objectName()), p.control);
     }
-    const QStringList labels = {w.标签1->text(), w.标签4->text(), w.标签6->text(), w.标签7->text(),
-                                w.标签10->text(), w.标签9->text(), w.标签2->text(), w.标签3->text(),
-                                w.标签5->text()};
-    QCOMPARE(labels, QStringList({"领用日期", "领用部门", "领取人员", "物品编码", "物品类别", "物品名称", "规格型号",
-                                  "计量单位", "领用数量"}));
-    const QStringList buttons = {w.按钮查询->text(), w.按钮添加->text(), w.按钮修改->text(), w.按钮删除->text(),
-                                 w.按钮保存->text(), w.按钮退出->text()};
+    const QStringList labels = {w.标签1->text(), w.标签4->text(),  w.标签6->text(),
+                                w.标签7->text(), w.标签10->text(), w.标签9->text(),
+                                w.标签2->text(), w.标签3->text(),  w.标签5->text()};
+    QCOMPARE(labels, QStringList({"领用日期", "领用部门", "领取人员", "物品编码", "物品类别", "物品名称",
+                                  "规格型号", "计量单位", "领用数量"}));
+    const QStringList buttons = {w.按钮查询->text(), w.按钮添加->text(), w.按钮修改->text(),
+                                 w.按钮删除->text(), w.按钮保存->text(), w.按钮退出->text()};
     QCOMPARE(buttons, QStringList({"查询", "新增", "修改", "删除", "批量保存", "退出"}));
     QCOMPARE(w.分组框2->title(), QStringLiteral("本次登记流水"));
     QCOMPARE(w.分组框1->title(), QStringLiteral("产品实时库存"));
     // Every box takes typing; the catalogue fields are shaded grey.
-    for (ui::EditBox* box : {w.编辑框编码_出库, w.编辑框类别, w.编辑框名称, w.编辑框型号, w.编辑框单位, w.编辑框数量}) {
+    for (ui::EditBox* box :
+         {w.编辑框编码_出库, w.编辑框类别, w.编辑框名称, w.编辑框型号, w.编辑框单位, w.编辑框数量}) {
       QVERIFY(!box->isReadOnly());
       QVERIFY(box->text().isEmpty());
     }
@@ -105,8 +123,8 @@ class StockOutTest : public QObject {
 
     ui::Grid* batch = w.高级表格领用流水;
     QCOMPARE(batch->RowCount(), 1);
-    QCOMPARE(RowTexts(batch, 0), QStringList({"日期", "物品编码", "物品类别", "物品名称", "规格型号", "计量单位",
-                                              "领用数量", "领用部门", "领用人员"}));
+    QCOMPARE(RowTexts(batch, 0), QStringList({"日期", "物品编码", "物品类别", "物品名称", "规格型号",
+                                              "计量单位", "领用数量", "领用部门", "领用人员"}));
     for (int c = 0; c < 9; ++c) QCOMPARE(batch->ColumnWidthPx(c), 60);
     QCOMPARE(w.高级表格库存->ColumnCount(), 8);
     QCOMPARE(w.组合框领用部门->count(), 2);
@@ -130,31 +148,54 @@ class StockOutTest : public QObject {
     QCOMPARE(w.编辑框类别->text(), QStringLiteral("清洁用品"));
     QCOMPARE(w.编辑框型号->text(), QStringLiteral("500ml"));
     QCOMPARE(w.编辑框单位->text(), QStringLiteral("瓶"));
-    QCOMPARE(RowTexts(w.高级表格库存, 1), QStringList({"1", "0201", "清洁用品", "洗手液", "500ml", "瓶", "4", "10"}));
+    QCOMPARE(RowTexts(w.高级表格库存, 1),
+             QStringList({"1", "0201", "清洁用品", "洗手液", "500ml", "瓶", "4", "10"}));
   }
 
   void addChecks_data() {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("quantity");
     QTest::addColumn<QString>("message");  // empty: the row is added
-    QTest::newRow("no code") << "" << "1" << kNoCode;
-    QTest::newRow("code of blanks") << " 　" << "1" << kNoCode;
-    QTest::newRow("no quantity") << "0102" << "" << kNoQuantity;
-    QTest::newRow("quantity of blanks") << "0102" << "  " << kNoQuantity;
-    QTest::newRow("blank before 5") << "0102" << " 5" << kBadQuantity;
-    QTest::newRow("05") << "0102" << "05" << kBadQuantity;
-    QTest::newRow("+5") << "0102" << "+5" << kBadQuantity;
-    QTest::newRow("5.0") << "0102" << "5.0" << kBadQuantity;
-    QTest::newRow("2.5") << "0102" << "2.5" << kBadQuantity;
-    QTest::newRow("-1") << "0102" << "-1" << kBadQuantity;
-    QTest::newRow("abc") << "0102" << "abc" << kBadQuantity;
-    QTest::newRow("past 32 bits") << "0102" << "4294967296" << kBadQuantity;
-    QTest::newRow("more than in stock") << "0102" << "6" << kShortStock;
-    QTest::newRow("the whole stock") << "0102" << "5" << "";
-    QTest::newRow("0") << "0102" << "0" << "";
-    QTest::newRow("no ledger row, 0") << "0103" << "0" << "";
-    QTest::newRow("no ledger row, 1") << "0103" << "1" << kShortStock;
-    QTest::newRow("code typed with blanks") << " 01 02" << "3" << "";
+    QTest::newRow("no code") << ""
+                             << "1" << kNoCode;
+    QTest::newRow("code of blanks") << " 　"
+                                    << "1" << kNoCode;
+    QTest::newRow("no quantity") << "0102"
+                                 << "" << kNoQuantity;
+    QTest::newRow("quantity of blanks") << "0102"
+                                        << "  " << kNoQuantity;
+    QTest::newRow("blank before 5") << "0102"
+                                    << " 5" << kBadQuantity;
+    QTest::newRow("05") << "0102"
+                        << "05" << kBadQuantity;
+    QTest::newRow("+5") << "0102"
+                        << "+5" << kBadQuantity;
+    QTest::newRow("5.0") << "0102"
+                         << "5.0" << kBadQuantity;
+    QTest::newRow("2.5") << "0102"
+                         << "2.5" << kBadQuantity;
+    QTest::newRow("-1") << "0102"
+                        << "-1" << kBadQuantity;
+    QTest::newRow("abc") << "0102"
+                         << "abc" << kBadQuantity;
+    QTest::newRow("past 32 bits") << "0102"
+                                  << "4294967296" << kBadQuantity;
+    QTest::newRow("more than in stock") << "0102"
+                                        << "6" << kShortStock;
+    QTest::newRow("the whole stock") << "0102"
+                                     << "5"
+                                     << "";
+    QTest::newRow("0") << "0102"
+                       << "0"
+                       << "";
+    QTest::newRow("no ledger row, 0") << "0103"
+                                      << "0"
+                                      << "";
+    QTest::newRow("no ledger row, 1") << "0103"
+                                      << "1" << kShortStock;
+    QTest::newRow("code typed with blanks") << " 01 02"
+                                            << "3"
+                                            << "";
   }
 
   void addChecks() {
@@ -194,8 +235,8 @@ class StockOutTest : public QObject {
     w.组合框领用部门->setCurrentIndex(1);
     w.组合框领取人->setCurrentIndex(1);
     AddRow(w, QStringLiteral("0102"), QStringLiteral("3"));
-    QCOMPARE(RowTexts(w.高级表格领用流水, 1),
-             QStringList({"2015年2月1日14时30分", "0102", "文具", "复印纸", "A4", "包", "3", "后勤'保障部", "李四"}));
+    QCOMPARE(RowTexts(w.高级表格领用流水, 1), QStringList({"2015年2月1日14时30分", "0102", "文具", "复印纸",
+                                                           "A4", "包", "3", "后勤'保障部", "李四"}));
     QVERIFY(w.编辑框编码_出库->text().isEmpty());
     QVERIFY(w.编辑框数量->text().isEmpty());
     // The emptied code box names no item, so the item boxes are empty too.
@@ -215,7 +256,8 @@ class StockOutTest : public QObject {
     QTest::addColumn<QStringList>("stock");  // the stock grid's row, empty: none
     QTest::newRow("item with stock") << "0102" << QStringList{"文具", "复印纸", "A4", "包"}
                                      << QStringList{"1", "0102", "文具", "复印纸", "A4", "包", "5", "10"};
-    QTest::newRow("item without stock") << "0103" << QStringList{"文具", "签字笔", "0.5mm", "支"} << QStringList{};
+    QTest::newRow("item without stock")
+        << "0103" << QStringList{"文具", "签字笔", "0.5mm", "支"} << QStringList{};
     QTest::newRow("typed with blanks") << " 01 02" << QStringList{"文具", "复印纸", "A4", "包"}
                                        << QStringList{"1", "0102", "文具", "复印纸", "A4", "包", "5", "10"};
     QTest::newRow("no such item") << "0999" << QStringList{"", "", "", ""} << QStringList{};
@@ -238,8 +280,9 @@ class StockOutTest : public QObject {
     QTest::keyClick(w.编辑框编码_出库, Qt::Key_Delete);
     QTest::keyClicks(w.编辑框编码_出库, code);
     QCOMPARE(w.编辑框编码_出库->text(), code);
-    QCOMPARE(QStringList({w.编辑框类别->text(), w.编辑框名称->text(), w.编辑框型号->text(), w.编辑框单位->text()}),
-             item);
+    QCOMPARE(
+        QStringList({w.编辑框类别->text(), w.编辑框名称->text(), w.编辑框型号->text(), w.编辑框单位->text()}),
+        item);
     QCOMPARE(w.高级表格库存->RowCount(), stock.isEmpty() ? 1 : 2);
     if (!stock.isEmpty()) QCOMPARE(RowTexts(w.高级表格库存, 1), stock);
   }
@@ -255,7 +298,8 @@ class StockOutTest : public QObject {
     Pick(&w, QStringLiteral("0201"));
     testing_support::DoubleClickRow(w.高级表格领用流水, 1);
     QCOMPARE(w.编辑框名称->text(), QStringLiteral("复印纸"));
-    QCOMPARE(RowTexts(w.高级表格库存, 1), QStringList({"1", "0102", "文具", "复印纸", "A4", "包", "5", "10"}));
+    QCOMPARE(RowTexts(w.高级表格库存, 1),
+             QStringList({"1", "0102", "文具", "复印纸", "A4", "包", "5", "10"}));
   }
 
   void doubleClickLoadsAndChangeWrites() {
@@ -290,8 +334,8 @@ class StockOutTest : public QObject {
     Type(&w, QStringLiteral("编辑框数量"), QStringLiteral("4"));
     Click(&w, QStringLiteral("按钮修改"));
     QVERIFY(messages.All().isEmpty());
-    QCOMPARE(RowTexts(w.高级表格领用流水, 2),
-             QStringList({"2015年2月4日", "0201", "清洁用品", "洗手液", "500ml", "瓶", "4", "办公室", "张三"}));
+    QCOMPARE(RowTexts(w.高级表格领用流水, 2), QStringList({"2015年2月4日", "0201", "清洁用品", "洗手液",
+                                                           "500ml", "瓶", "4", "办公室", "张三"}));
     QVERIFY(w.编辑框编码_出库->text().isEmpty());
     QVERIFY(w.编辑框数量->text().isEmpty());
   }
@@ -391,7 +435,8 @@ class StockOutTest : public QObject {
     QCOMPARE(Ledger(book, QStringLiteral("0102")), QString());
     QCOMPARE(w.高级表格领用流水->RowCount(), 1);
     store::ResultSet rs(Db());
-    QVERIFY(rs.Open(QStringLiteral("select 出库日期,物品编码,数量,领用部门,领用人员,typeof(数量) from 出库记录")));
+    QVERIFY(rs.Open(
+        QStringLiteral("select 出库日期,物品编码,数量,领用部门,领用人员,typeof(数量) from 出库记录")));
     QCOMPARE(rs.RecordCount(), 1);
     rs.MoveFirst();
     QCOMPARE(rs.Text(0), QStringLiteral("2015-02-01 14:30:12"));
@@ -501,7 +546,8 @@ class StockOutTest : public QObject {
     QCOMPARE(shown[1].title, QString());
     QCOMPARE(openAtMessage, QList<bool>({false, false}));  // rolled back before the message
     QCOMPARE(book.Count(QStringLiteral("出库记录")), 2);
-    QCOMPARE(book.Value(QStringLiteral("select count(*) from 出库记录 where 物品编码='0103'")), QStringLiteral("0"));
+    QCOMPARE(book.Value(QStringLiteral("select count(*) from 出库记录 where 物品编码='0103'")),
+             QStringLiteral("0"));
     QCOMPARE(Ledger(book, QStringLiteral("0102")), QStringLiteral("2/4"));
     QCOMPARE(Ledger(book, QStringLiteral("0103")), QStringLiteral("5/10"));
     QCOMPARE(w.高级表格领用流水->RowCount(), 2);
@@ -559,10 +605,10 @@ class StockOutTest : public QObject {
     QCOMPARE(testing_support::CutOffTexts(&w), QStringList());
     // Rows alternate white and green, the batch grid's as every grid's.
     for (int row = 1; row <= 3; ++row)
-      QCOMPARE(testing_support::RowColour(w.高级表格领用流水, row), row % 2 ? QColor(Qt::white) : ui::kGridAlternate);
+      QCOMPARE(testing_support::RowColour(w.高级表格领用流水, row),
+               row % 2 ? QColor(Qt::white) : ui::kGridAlternate);
   }
 };
 
 QTEST_MAIN(StockOutTest)
 #include "test_stockout.moc"
-

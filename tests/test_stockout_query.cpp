@@ -184,4 +184,3 @@ class StockOutQueryTest : public QObject {
 
 QTEST_MAIN(StockOutQueryTest)
 #include "test_stockout_query.moc"
-

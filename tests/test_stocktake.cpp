@@ -10,6 +10,7 @@
 
 #include "booking/CountBooking.h"
 #include "booking/CountFigures.h"
+#include "booking/Session.h"
 #include "movements/StocktakeDifferenceWindow.h"
 #include "movements/StocktakeWindow.h"
 #include "queries/StockInQueryWindow.h"
@@ -19,7 +20,6 @@
 #include "tests/support/PdfText.h"
 #include "ui/GridPrint.h"
 #include "ui/Program.h"
-#include "booking/Session.h"
 
 using testing_support::Db;
 
@@ -41,18 +41,24 @@ void SignInAs(const QString& role) {
 
 void Buy(const QString& code, qint64 quantity, double price) {
   const booking::Outcome outcome =
-      booking::Book(Db(), store::StockIn{.date = QDateTime::currentDateTime(), .supplier = QStringLiteral("文汇商行"),
-                                   .code = code, .price = price, .quantity = quantity,
-                                   .receiver = QStringLiteral("张三"),
-                                   .entry = {QStringLiteral("admin"), QStringLiteral("物品入库"), {}}});
+      booking::Book(Db(), store::StockIn{.date = QDateTime::currentDateTime(),
+                                         .supplier = QStringLiteral("文汇商行"),
+                                         .code = code,
+                                         .price = price,
+                                         .quantity = quantity,
+                                         .receiver = QStringLiteral("张三"),
+                                         .entry = {QStringLiteral("admin"), QStringLiteral("物品入库"), {}}});
   QCOMPARE(int(outcome.result), int(booking::Result::Stored));
 }
 
 void Issue(const QString& code, qint64 quantity) {
-  const booking::Outcome outcome =
-      booking::Book(Db(), store::StockOut{.date = QDateTime::currentDateTime(), .code = code, .quantity = quantity,
-                                    .department = QStringLiteral("办公室"), .person = QStringLiteral("李四"),
-                                    .entry = {QStringLiteral("admin"), QStringLiteral("物品出库"), {}}});
+  const booking::Outcome outcome = booking::Book(
+      Db(), store::StockOut{.date = QDateTime::currentDateTime(),
+                            .code = code,
+                            .quantity = quantity,
+                            .department = QStringLiteral("办公室"),
+                            .person = QStringLiteral("李四"),
+                            .entry = {QStringLiteral("admin"), QStringLiteral("物品出库"), {}}});
   QCOMPARE(int(outcome.result), int(booking::Result::Stored));
 }
 
@@ -61,7 +67,8 @@ void Stocked(Book& book) {
   FillBook(book);
   for (const char* category : {"文具", "清洁用品"})
     book.Exec(QStringLiteral("insert into 物品类别(内容) values (?)"), {QString::fromUtf8(category)});
-  book.Exec(QStringLiteral("insert into 物品编码(编码,类别,名称,规格型号,计量单位) values ('0301','文具','订书机','12号','个')"));
+  book.Exec(QStringLiteral(
+      "insert into 物品编码(编码,类别,名称,规格型号,计量单位) values ('0301','文具','订书机','12号','个')"));
   Buy(QStringLiteral("0102"), 10, 5);
   Buy(QStringLiteral("0103"), 5, 2);
   Buy(QStringLiteral("0201"), 4, 2.5);
@@ -116,7 +123,8 @@ const QList<std::pair<QString, QString>> kCounts = {
 
 QStringList LogActions(const QString& action) {
   QStringList records;
-  store::ReadLog(Db(), {{}, {}, {}, action}, [&](const store::LogEntry& e) { records << e.record + QLatin1Char('/') + e.window; });
+  store::ReadLog(Db(), {{}, {}, {}, action},
+                 [&](const store::LogEntry& e) { records << e.record + QLatin1Char('/') + e.window; });
   return records;
 }
 
@@ -125,7 +133,8 @@ QStringList LogActions(const QString& action) {
 QString Booked(const QString& sql) {
   QStringList rows;
   const bool read = store::ReadRows(Db(), sql, {}, [&rows](const store::Record& r) {
-    QString row = r.Text(0) + u':' + QString::number(r.Integer(1)) + u'@' + QString::number(r.Real(2), 'f', 1);
+    QString row =
+        r.Text(0) + u':' + QString::number(r.Integer(1)) + u'@' + QString::number(r.Real(2), 'f', 1);
     if (r.FieldCount() > 3) row += u':' + r.Text(3);
     rows << row;
   });
@@ -175,9 +184,11 @@ class StocktakeTest : public QObject {
       const int row = RowOf(grid, QStringLiteral("0102"));
       QCOMPARE(grid->Text(row, StocktakeWindow::kBookQuantity), QStringLiteral("10"));
       QCOMPARE(grid->Text(row, StocktakeWindow::kBookValue), QStringLiteral("50"));
-      QCOMPARE(grid->Text(RowOf(grid, QStringLiteral("0301")), StocktakeWindow::kBookQuantity), QStringLiteral("0"));
+      QCOMPARE(grid->Text(RowOf(grid, QStringLiteral("0301")), StocktakeWindow::kBookQuantity),
+               QStringLiteral("0"));
       // Only the counted column opens for typing.
-      QVERIFY(!(grid->model()->flags(grid->model()->index(0, StocktakeWindow::kBookQuantity)) & Qt::ItemIsEditable));
+      QVERIFY(!(grid->model()->flags(grid->model()->index(0, StocktakeWindow::kBookQuantity)) &
+                Qt::ItemIsEditable));
       TypeCount(grid, 1, QStringLiteral("12"));
       QCOMPARE(grid->Text(1, StocktakeWindow::kCounted), QStringLiteral("12"));
       QCOMPARE(grid->currentIndex().row(), 1);  // Enter moved down the column
@@ -210,7 +221,8 @@ class StocktakeTest : public QObject {
     QVERIFY(!booking::StartCount(Db(), {}, {}, &number));
     QCOMPARE(book.Count(QStringLiteral("盘点记录")), 1);
     QVERIFY(messages.Unexpected().isEmpty());
-    QCOMPARE(LogActions(QStringLiteral("开始盘点")), QStringList({QStringLiteral("盘点记录 %1/库存盘点").arg(first)}));
+    QCOMPARE(LogActions(QStringLiteral("开始盘点")),
+             QStringList({QStringLiteral("盘点记录 %1/库存盘点").arg(first)}));
   }
 
   // One category only.
@@ -283,11 +295,13 @@ class StocktakeTest : public QObject {
     const qint64 count = w.Shown()->number;
     CountAll(w, kCounts);
     Click(&w, QStringLiteral("按钮保存草稿"));
-    Issue(QStringLiteral("0201"), 1);  // after the start: on hand 3, counted 4
+    Issue(QStringLiteral("0201"), 1);      // after the start: on hand 3, counted 4
     StocktakeWindow fresh(TestSession());  // the mark shows when the count is read again
     const int moved = RowOf(fresh.高级表格盘点, QStringLiteral("0201"));
     QCOMPARE(fresh.高级表格盘点->Text(moved, StocktakeWindow::kNote), booking::kMovedNote);
-    QCOMPARE(fresh.高级表格盘点->Text(RowOf(fresh.高级表格盘点, QStringLiteral("0102")), StocktakeWindow::kNote), QString());
+    QCOMPARE(
+        fresh.高级表格盘点->Text(RowOf(fresh.高级表格盘点, QStringLiteral("0102")), StocktakeWindow::kNote),
+        QString());
     testing_support::Snapshot(&fresh, QStringLiteral("stocktake"));
 
     messages.Clear();
@@ -298,28 +312,34 @@ class StocktakeTest : public QObject {
     QCOMPARE(messages.All().size(), 3);
     QCOMPARE(messages.All()[0].text, kConfirm);
     QVERIFY(messages.All()[1].text.contains(QStringLiteral("0201 洗手液")));
-    QCOMPARE(messages.LastText(),
-             takeMoved ? QStringLiteral("盘点已过账：盘盈 3 项，盘亏 1 项。") : QStringLiteral("盘点已过账：盘盈 2 项，盘亏 1 项。"));
+    QCOMPARE(messages.LastText(), takeMoved ? QStringLiteral("盘点已过账：盘盈 3 项，盘亏 1 项。")
+                                            : QStringLiteral("盘点已过账：盘盈 2 项，盘亏 1 项。"));
 
     QCOMPARE(Ledger(book, QStringLiteral("0102")), QStringLiteral("12/60"));
     QCOMPARE(Ledger(book, QStringLiteral("0103")), QStringLiteral("3/6"));
     QCOMPARE(Ledger(book, QStringLiteral("0301")), QStringLiteral("1/3.5"));
-    QCOMPARE(Ledger(book, QStringLiteral("0201")), takeMoved ? QStringLiteral("4/10") : QStringLiteral("3/7.5"));
-    QCOMPARE(Booked(QStringLiteral("select 物品编码,数量,价格,验收人员 from 入库记录 where 购进单位='盘盈' order by 编号")),
+    QCOMPARE(Ledger(book, QStringLiteral("0201")),
+             takeMoved ? QStringLiteral("4/10") : QStringLiteral("3/7.5"));
+    QCOMPARE(Booked(QStringLiteral(
+                 "select 物品编码,数量,价格,验收人员 from 入库记录 where 购进单位='盘盈' order by 编号")),
              takeMoved ? QStringLiteral("0102:2@5.0:admin 0201:1@2.5:admin 0301:1@3.5:admin")
                        : QStringLiteral("0102:2@5.0:admin 0301:1@3.5:admin"));
-    QCOMPARE(Booked(QStringLiteral("select 物品编码,数量,单位成本 from 出库记录 where 领用部门='盘亏' order by 编号")),
+    QCOMPARE(Booked(QStringLiteral(
+                 "select 物品编码,数量,单位成本 from 出库记录 where 领用部门='盘亏' order by 编号")),
              QStringLiteral("0103:2@2.0"));
-    QCOMPARE(LogActions(QStringLiteral("盘点过账")), QStringList({QStringLiteral("盘点记录 %1/库存盘点").arg(count)}));
-    QCOMPARE(LogActions(QStringLiteral("入库")).filter(QStringLiteral("/库存盘点")).size(), takeMoved ? 3 : 2);
+    QCOMPARE(LogActions(QStringLiteral("盘点过账")),
+             QStringList({QStringLiteral("盘点记录 %1/库存盘点").arg(count)}));
+    QCOMPARE(LogActions(QStringLiteral("入库")).filter(QStringLiteral("/库存盘点")).size(),
+             takeMoved ? 3 : 2);
     QCOMPARE(LogActions(QStringLiteral("出库")).filter(QStringLiteral("/库存盘点")).size(), 1);
     QCOMPARE(book.Value(QStringLiteral("select 过账说明 from 盘点明细 where 物品编码='0201'")),
              takeMoved ? QStringLiteral("盘盈") : booking::kMovedNote + QStringLiteral("，未过账"));
 
     // Read-only from now on, listed and shown with what posting did.
     QCOMPARE(fresh.Shown()->state, store::kCountPosted);
-    QVERIFY(!(fresh.高级表格盘点->model()->flags(fresh.高级表格盘点->model()->index(0, StocktakeWindow::kCounted)) &
-              Qt::ItemIsEditable));
+    QVERIFY(!(
+        fresh.高级表格盘点->model()->flags(fresh.高级表格盘点->model()->index(0, StocktakeWindow::kCounted)) &
+        Qt::ItemIsEditable));
     QVERIFY(!fresh.按钮保存草稿->isEnabled());
     QVERIFY(!fresh.按钮确认过账->isEnabled());
     QVERIFY(fresh.按钮打印盘点表->isEnabled());
@@ -329,18 +349,26 @@ class StocktakeTest : public QObject {
     // Posting it again books nothing more.
     const int rows = book.Count(QStringLiteral("入库记录"));
     const booking::CountPosting again =
-        booking::PostCount(Db(), count, {QStringLiteral("admin"), QStringLiteral("库存盘点"), {}}, booking::MovedItems::TakeCount);
+        booking::PostCount(Db(), count, {QStringLiteral("admin"), QStringLiteral("库存盘点"), {}},
+                           booking::MovedItems::TakeCount);
     QVERIFY(!again.posted);
     QVERIFY(again.booked.isEmpty());
     QCOMPARE(book.Count(QStringLiteral("入库记录")), rows);
     QCOMPARE(LogActions(QStringLiteral("盘点过账")).size(), 1);
     // A second clerk who read the draft before it was posted books a line
     // of it: the line is closed already, so nothing of it is kept.
-    const booking::Outcome late = booking::Book(Db(), 
-        store::StockIn{.date = QDateTime::currentDateTime(), .supplier = booking::kSurplus, .code = QStringLiteral("0102"),
-                       .price = 5, .quantity = 2, .receiver = QStringLiteral("admin"),
-                       .entry = {QStringLiteral("admin"), QStringLiteral("库存盘点"), {}}},
-        {}, [count](qint64 number) { return store::WriteLinePosted(Db(), count, 1, number, 0, booking::kSurplus); });
+    const booking::Outcome late =
+        booking::Book(Db(),
+                      store::StockIn{.date = QDateTime::currentDateTime(),
+                                     .supplier = booking::kSurplus,
+                                     .code = QStringLiteral("0102"),
+                                     .price = 5,
+                                     .quantity = 2,
+                                     .receiver = QStringLiteral("admin"),
+                                     .entry = {QStringLiteral("admin"), QStringLiteral("库存盘点"), {}}},
+                      {}, [count](qint64 number) {
+                        return store::WriteLinePosted(Db(), count, 1, number, 0, booking::kSurplus);
+                      });
     QVERIFY(late.result != booking::Result::Stored);
     QCOMPARE(Ledger(book, QStringLiteral("0102")), QStringLiteral("12/60"));
     QCOMPARE(book.Count(QStringLiteral("入库记录")), rows);
@@ -366,7 +394,8 @@ class StocktakeTest : public QObject {
     SignInAs(kOperatorRole);
     Click(&w, QStringLiteral("按钮确认过账"));
     QCOMPARE(messages.LastText(), QStringLiteral("只有超级管理员才能确认过账。"));
-    QCOMPARE(book.Value(QStringLiteral("select count(*) from 入库记录 where 购进单位='盘盈'")), QStringLiteral("0"));
+    QCOMPARE(book.Value(QStringLiteral("select count(*) from 入库记录 where 购进单位='盘盈'")),
+             QStringLiteral("0"));
     QCOMPARE(w.Shown()->state, store::kCountDraft);
     messages.Answer(false);  // not now
     SignInAs(kSuperAdministratorRole);
@@ -396,7 +425,8 @@ class StocktakeTest : public QObject {
     QCOMPARE(Ledger(book, QStringLiteral("0103")), QStringLiteral("5/10"));
     QCOMPARE(Ledger(book, QStringLiteral("0301")), QStringLiteral("0/0"));
     QCOMPARE(w.Shown()->state, store::kCountDraft);
-    QCOMPARE(book.Value(QStringLiteral("select count(*) from 操作日志 where 动作='盘点过账'")), QStringLiteral("0"));
+    QCOMPARE(book.Value(QStringLiteral("select count(*) from 操作日志 where 动作='盘点过账'")),
+             QStringLiteral("0"));
 
     book.StopRefusing();
     messages.Answer(true);
@@ -405,7 +435,8 @@ class StocktakeTest : public QObject {
     QCOMPARE(Ledger(book, QStringLiteral("0102")), QStringLiteral("12/60"));
     QCOMPARE(Ledger(book, QStringLiteral("0103")), QStringLiteral("3/6"));
     QCOMPARE(Ledger(book, QStringLiteral("0301")), QStringLiteral("1/3.5"));
-    QCOMPARE(book.Value(QStringLiteral("select count(*) from 入库记录 where 购进单位='盘盈'")), QStringLiteral("2"));
+    QCOMPARE(book.Value(QStringLiteral("select count(*) from 入库记录 where 购进单位='盘盈'")),
+             QStringLiteral("2"));
     QVERIFY(messages.Unexpected().isEmpty());
   }
 
@@ -452,8 +483,8 @@ class StocktakeTest : public QObject {
     qint64 count = 0;
     QVERIFY(booking::StartCount(Db(), {}, {QStringLiteral("admin"), QStringLiteral("库存盘点"), {}}, &count));
     QVERIFY(booking::KeepCounted(Db(), count, {{1, 12}, {2, 3}, {3, 4}, {4, 0}}));
-    const booking::CountPosting posting =
-        booking::PostCount(Db(), count, {QStringLiteral("admin"), QStringLiteral("库存盘点"), {}}, booking::MovedItems::Leave);
+    const booking::CountPosting posting = booking::PostCount(
+        Db(), count, {QStringLiteral("admin"), QStringLiteral("库存盘点"), {}}, booking::MovedItems::Leave);
     QVERIFY(posting.posted);
     const auto codes = [](store::Movement m, bool without) {
       store::MovementFilter filter;
@@ -480,4 +511,3 @@ class StocktakeTest : public QObject {
 
 QTEST_MAIN(StocktakeTest)
 #include "test_stocktake.moc"
-

@@ -7,13 +7,13 @@
 #include <QTest>
 
 #include "store/book/Database.h"
-#include "store/statements/Reference.h"
-#include "ui/Combo.h"
 #include "store/book/Paths.h"
 #include "store/book/Schema.h"
 #include "store/engine/TextForms.h"
+#include "store/statements/Reference.h"
 #include "tests/support/Fixture.h"
 #include "tests/support/PgServer.h"
+#include "ui/Combo.h"
 
 using testing_support::Db;
 
@@ -30,7 +30,7 @@ class StoreTest : public QObject {
     ResultSet rows(Db());
     const QString name = QStringLiteral("O'Brien '); drop table 常用人员; --");
     QVERIFY(Db().Execute(QStringLiteral("insert into 常用人员(姓名,所属单位) values (?,?)"),
-                                {name, QStringLiteral("办公室")}));
+                         {name, QStringLiteral("办公室")}));
     QVERIFY(rows.Open(QStringLiteral("select * from 常用人员 where 姓名=?"), {name}));
     QCOMPARE(rows.RecordCount(), 1);
     rows.MoveFirst();
@@ -80,13 +80,14 @@ class StoreTest : public QObject {
     book.Exec(QStringLiteral("insert into 库存记录(物品编码,数量,金额) values ('0102',3,10.5)"));
     book.Exec(QStringLiteral("insert into 库存记录(物品编码,数量,金额) values ('0103',40,2.25)"));
     QStringList rows;
-    QVERIFY(ReadRows(Db(), QStringLiteral("select 物品编码,数量,金额,数量*2,null from 库存记录 order by 物品编码"), {},
-                     [&rows](const Record& r) {
-                       const QByteArrayView fields[] = {r.Utf8(0), r.Utf8(1), r.Utf8(2), r.Utf8(3), r.Utf8(4)};
-                       QStringList texts;
-                       for (QByteArrayView field : fields) texts << QString::fromUtf8(field);
-                       rows << texts.join(QLatin1Char('|'));
-                     }));
+    QVERIFY(ReadRows(
+        Db(), QStringLiteral("select 物品编码,数量,金额,数量*2,null from 库存记录 order by 物品编码"), {},
+        [&rows](const Record& r) {
+          const QByteArrayView fields[] = {r.Utf8(0), r.Utf8(1), r.Utf8(2), r.Utf8(3), r.Utf8(4)};
+          QStringList texts;
+          for (QByteArrayView field : fields) texts << QString::fromUtf8(field);
+          rows << texts.join(QLatin1Char('|'));
+        }));
     QCOMPARE(rows, QStringList({"0102|3|10.5|6|", "0103|40|2.25|80|"}));
   }
 
@@ -213,18 +214,20 @@ class StoreTest : public QObject {
     ResultSet rows(Db());
     const QString batchText = QString::fromUtf8("2015年2月1日14时30分12秒");
     QVERIFY(Db().Execute(QStringLiteral("insert into 入库记录(入库日期,物品编码,价格,数量) values (?,?,?,?)"),
-                                {DbDateTime(DateFromText(batchText)), QStringLiteral("0102"), 2.5, 4}));
-    book.Exec(QStringLiteral("insert into 入库记录(入库日期,物品编码) values ('2015-02-02 00:00:00','0102')"));
-    book.Exec(QStringLiteral("insert into 入库记录(入库日期,物品编码) values ('2015-01-31 23:59:59','0102')"));
+                         {DbDateTime(DateFromText(batchText)), QStringLiteral("0102"), 2.5, 4}));
+    book.Exec(
+        QStringLiteral("insert into 入库记录(入库日期,物品编码) values ('2015-02-02 00:00:00','0102')"));
+    book.Exec(
+        QStringLiteral("insert into 入库记录(入库日期,物品编码) values ('2015-01-31 23:59:59','0102')"));
     const QDate day(2015, 2, 1);
     QVERIFY(rows.Open(QStringLiteral("select 入库日期 from 入库记录 where 1=1 and 入库日期 between ? and ?"),
-                         {DayStart(day), DayEnd(day)}));
+                      {DayStart(day), DayEnd(day)}));
     QCOMPARE(rows.RecordCount(), 1);
     rows.MoveFirst();
     QCOMPARE(rows.DateTime(QStringLiteral("入库日期")), QDateTime(day, QTime(14, 30, 12)));
     QCOMPARE(DateToText(rows.DateTime(0)), batchText);
     QVERIFY(rows.Open(QStringLiteral("select 入库日期 from 入库记录 where 入库日期 between ? and ?"),
-                         {DayStart(day.addDays(1)), DayEnd(day)}));
+                      {DayStart(day.addDays(1)), DayEnd(day)}));
     QCOMPARE(rows.RecordCount(), 0);
   }
 
@@ -239,12 +242,15 @@ class StoreTest : public QObject {
 
   void openingNeverCreatesABook() {
     QTemporaryDir dir;
-    const QString missing = TestingOnServer() ? testing_support::PgServer::Shared().Url(QStringLiteral("nobook"))
-                                              : dir.path() + "/data/wupinku.mdb";
+    const QString missing = TestingOnServer()
+                                ? testing_support::PgServer::Shared().Url(QStringLiteral("nobook"))
+                                : dir.path() + "/data/wupinku.mdb";
     const QString problem = Connection().Open(missing);
     QVERIFY2(problem.contains(LocationForPeople(missing)), qPrintable(problem));
-    if (TestingOnServer()) QVERIFY(!Connection().Open(missing).isEmpty());
-    else QVERIFY(!QFile::exists(missing));
+    if (TestingOnServer())
+      QVERIFY(!Connection().Open(missing).isEmpty());
+    else
+      QVERIFY(!QFile::exists(missing));
   }
 
   void openingRefusesStrangers_data() {
@@ -291,7 +297,8 @@ class StoreTest : public QObject {
   void deliveredBook() {
     QTemporaryDir dir;
     const QString path = NewBookLocation(dir, QStringLiteral("wupinku.mdb"));
-    QVERIFY(CreateBook(path, {QStringLiteral(" 管理 员 "), QStringLiteral("财务科"), QStringLiteral("pa ss")}).isEmpty());
+    QVERIFY(CreateBook(path, {QStringLiteral(" 管理 员 "), QStringLiteral("财务科"), QStringLiteral("pa ss")})
+                .isEmpty());
     QVERIFY(!CreateBook(path, {"x", "y", "z"}).isEmpty());  // never overwrites
     Connection connection;
     QCOMPARE(connection.Open(path), QString());
@@ -342,7 +349,8 @@ class StoreTest : public QObject {
     QTest::newRow("person") << "insert into 常用人员(姓名) values ('甲'),('甲')";
     QTest::newRow("unit entry") << "insert into 计量单位(内容) values ('个')";
     QTest::newRow("item code") << "insert into 物品编码(编码) values ('0101'),('0101')";
-    QTest::newRow("ledger code") << "insert into 库存记录(物品编码,数量,金额) values ('0101',1,1),('0101',1,1)";
+    QTest::newRow("ledger code")
+        << "insert into 库存记录(物品编码,数量,金额) values ('0101',1,1),('0101',1,1)";
     QTest::newRow("ledger null") << "insert into 库存记录(物品编码,数量,金额) values ('0101',1,null)";
   }
   void keysRefuseDuplicates() {

@@ -9,10 +9,10 @@
 
 #include "store/book/Database.h"
 #include "store/book/Paths.h"
-#include "store/statements/Queries.h"
 #include "store/book/Schema.h"
 #include "store/book/Upgrade.h"
 #include "store/book/UpgradeIndexes.h"
+#include "store/statements/Queries.h"
 #include "tests/support/Fixture.h"
 #include "tests/support/PgServer.h"
 
@@ -25,7 +25,9 @@ using testing_support::TestingOnServer;
 constexpr int kItems = 60;
 // The server weighs an index against reading the table itself; with a few
 // thousand rows the table is small enough to win whatever the index.
-int Rows() { return TestingOnServer() ? 60000 : 3000; }
+int Rows() {
+  return TestingOnServer() ? 60000 : 3000;
+}
 
 bool Run(store::Engine& engine, const QString& sql, const QVariantList& values = {}) {
   if (engine.Run(sql, values, nullptr)) return true;
@@ -48,39 +50,48 @@ QStringList Texts(store::Engine& engine, const QString& sql) {
 // Every row of the tables the step touches, in number or code order.
 QStringList Dump(store::Engine& engine) {
   QStringList all;
-  const std::pair<const char*, const char*> tables[] = {
-      {"入库记录", "编号"}, {"出库记录", "编号"}, {"销售记录", "编号"}, {"库存记录", "物品编码"}, {"物品编码", "编码"}};
+  const std::pair<const char*, const char*> tables[] = {{"入库记录", "编号"},
+                                                        {"出库记录", "编号"},
+                                                        {"销售记录", "编号"},
+                                                        {"库存记录", "物品编码"},
+                                                        {"物品编码", "编码"}};
   for (const auto& [table, order] : tables) {
     QStringList columns;
     if (!engine.Columns(QString::fromUtf8(table), &columns)) return {QStringLiteral("no columns")};
-    all << Texts(engine, QStringLiteral("select %1 from %2 order by %3")
-                             .arg(columns.join(QLatin1Char(',')), QString::fromUtf8(table), QString::fromUtf8(order)));
+    all << Texts(
+        engine, QStringLiteral("select %1 from %2 order by %3")
+                    .arg(columns.join(QLatin1Char(',')), QString::fromUtf8(table), QString::fromUtf8(order)));
   }
   return all;
 }
 
 QStringList IndexNames(store::Engine& engine) {
-  return Texts(engine, TestingOnServer()
-                           ? QStringLiteral("select indexname::text from pg_indexes "
-                                            "where schemaname=current_schema() order by 1")
-                           : QStringLiteral("select name from sqlite_master where type='index' order by name"));
+  return Texts(engine,
+               TestingOnServer()
+                   ? QStringLiteral("select indexname::text from pg_indexes "
+                                    "where schemaname=current_schema() order by 1")
+                   : QStringLiteral("select name from sqlite_master where type='index' order by name"));
 }
 
 // The movements the loop below would write, made by the server in one
 // statement per table.
 bool FillOnServer(store::Engine& engine, int rows) {
   const QString series = QStringLiteral("from (select n, lpad((n*7%") + QString::number(kItems) +
-                         QStringLiteral("+1)::text,4,'0') as code, "
-                                        "timestamp '2020-01-01 09:00:00' + (n/3) * interval '1 day' as day, "
-                                        "'单位'||(n%12) as partner, '人员'||(n%40) as person "
-                                        "from generate_series(0,") +
+                         QStringLiteral(
+                             "+1)::text,4,'0') as code, "
+                             "timestamp '2020-01-01 09:00:00' + (n/3) * interval '1 day' as day, "
+                             "'单位'||(n%12) as partner, '人员'||(n%40) as person "
+                             "from generate_series(0,") +
                          QString::number(rows - 1) + QStringLiteral(") n) g");
   return Run(engine, QStringLiteral("insert into 入库记录(入库日期,购进单位,物品编码,价格,数量,验收人员) "
-                                    "select day,partner,code,1.25+n%5,n%9+1,person ") + series) &&
+                                    "select day,partner,code,1.25+n%5,n%9+1,person ") +
+                         series) &&
          Run(engine, QStringLiteral("insert into 出库记录(出库日期,物品编码,数量,领用部门,领用人员) "
-                                    "select day,code,n%4+1,partner,person ") + series) &&
+                                    "select day,code,n%4+1,partner,person ") +
+                         series) &&
          Run(engine, QStringLiteral("insert into 销售记录(销售日期,物品编码,数量,物品价格,销售金额,销售部门) "
-                                    "select day,code,n%3+1,2.5,7.5+n%2,partner ") + series);
+                                    "select day,code,n%3+1,2.5,7.5+n%2,partner ") +
+                         series);
 }
 
 // A current book with enough movements for the planner to weigh the
@@ -89,7 +100,8 @@ bool FillOnServer(store::Engine& engine, int rows) {
 QString MakeVersionTwoBook(const QTemporaryDir& dir) {
   QDir(dir.path()).mkpath(QStringLiteral("data"));
   const QString path = testing_support::NewBookLocation(dir, QStringLiteral("data/wupinku.mdb"));
-  if (!store::CreateBook(path, {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")}).isEmpty())
+  if (!store::CreateBook(path, {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")})
+           .isEmpty())
     return {};
   std::unique_ptr<store::Engine> engine = store::MakeEngine(path);
   if (!engine->Open(path).isEmpty() || !engine->Begin()) return {};
@@ -98,21 +110,27 @@ QString MakeVersionTwoBook(const QTemporaryDir& dir) {
     const QString code = QStringLiteral("%1").arg(i + 1, 4, 10, QLatin1Char('0'));
     ok = ok && Run(*engine, QStringLiteral("insert into 物品编码 values (?,'文具',?,'','支')"),
                    {code, QStringLiteral("物品%1").arg(i)});
-    ok = ok && Run(*engine, QStringLiteral("insert into 库存记录 values (?,?,?)"), {code, i + 1, (i + 1) * 2.5});
+    ok = ok &&
+         Run(*engine, QStringLiteral("insert into 库存记录 values (?,?,?)"), {code, i + 1, (i + 1) * 2.5});
   }
   if (TestingOnServer()) ok = ok && FillOnServer(*engine, Rows());
   for (int n = 0; n < Rows() && ok && !TestingOnServer(); ++n) {
     const QString code = QStringLiteral("%1").arg(n * 7 % kItems + 1, 4, 10, QLatin1Char('0'));
-    const QString day = QDateTime(QDate(2020, 1, 1).addDays(n / 3), QTime(9, 0)).toString("yyyy-MM-dd hh:mm:ss");
+    const QString day =
+        QDateTime(QDate(2020, 1, 1).addDays(n / 3), QTime(9, 0)).toString("yyyy-MM-dd hh:mm:ss");
     const QString partner = QStringLiteral("单位%1").arg(n % 12);
     const QString person = QStringLiteral("人员%1").arg(n % 40);
     ok = Run(*engine,
-             QStringLiteral("insert into 入库记录(入库日期,购进单位,物品编码,价格,数量,验收人员) values (?,?,?,?,?,?)"),
+             QStringLiteral(
+                 "insert into 入库记录(入库日期,购进单位,物品编码,价格,数量,验收人员) values (?,?,?,?,?,?)"),
              {day, partner, code, 1.25 + n % 5, n % 9 + 1, person}) &&
-         Run(*engine, QStringLiteral("insert into 出库记录(出库日期,物品编码,数量,领用部门,领用人员) values (?,?,?,?,?)"),
+         Run(*engine,
+             QStringLiteral(
+                 "insert into 出库记录(出库日期,物品编码,数量,领用部门,领用人员) values (?,?,?,?,?)"),
              {day, code, n % 4 + 1, partner, person}) &&
          Run(*engine,
-             QStringLiteral("insert into 销售记录(销售日期,物品编码,数量,物品价格,销售金额,销售部门) values (?,?,?,?,?,?)"),
+             QStringLiteral("insert into 销售记录(销售日期,物品编码,数量,物品价格,销售金额,销售部门) values "
+                            "(?,?,?,?,?,?)"),
              {day, code, n % 3 + 1, 2.5, 7.5 + n % 2, partner});
   }
   for (const store::SummaryIndex& index : store::SummaryIndexes())
@@ -141,8 +159,10 @@ QString MakeVersionTwoBook(const QTemporaryDir& dir) {
 
 // Runs a listing of the movement, keeping the statement it sent and its
 // values; true when it ran and listed rows.
-bool Recorded(bool (*listing)(store::Connection&, store::Movement, const store::MovementFilter&, const store::RecordVisitor&),
-              store::Movement movement, const store::MovementFilter& where, QString* sql, QVariantList* values) {
+bool Recorded(bool (*listing)(store::Connection&, store::Movement, const store::MovementFilter&,
+                              const store::RecordVisitor&),
+              store::Movement movement, const store::MovementFilter& where, QString* sql,
+              QVariantList* values) {
   Db().SetObserver([&](const QString& s, const QVariantList& v) {
     *sql = s;
     *values = v;
@@ -168,8 +188,8 @@ class SummaryIndexTest : public QObject {
 
   // The server's plan, run for real, so it also tells how often the table
   // itself had to be read besides the index.
-  static void ExplainOnServer(const QString& sql, const QVariantList& values, bool wholeTable, const QString& index,
-                              bool covering) {
+  static void ExplainOnServer(const QString& sql, const QVariantList& values, bool wholeTable,
+                              const QString& index, bool covering) {
     // For the summary of a whole table the server reads the table itself:
     // at its default cost of a random page it weighs the full index (a third
     // of the table's pages) above reading the table in order, and the two
@@ -178,8 +198,9 @@ class SummaryIndexTest : public QObject {
     // as the server is set up.
     if (wholeTable) QVERIFY(Db().Execute(QStringLiteral("set enable_seqscan = off")));
     QString plan;
-    const bool explained = store::ReadRows(Db(), QStringLiteral("explain (analyze, costs off, timing off) ") + sql, values,
-                                           [&plan](const store::Record& r) { plan += r.Text(0) + QStringLiteral("\n"); });
+    const bool explained =
+        store::ReadRows(Db(), QStringLiteral("explain (analyze, costs off, timing off) ") + sql, values,
+                        [&plan](const store::Record& r) { plan += r.Text(0) + QStringLiteral("\n"); });
     if (wholeTable) QVERIFY(Db().Execute(QStringLiteral("reset enable_seqscan")));
     QVERIFY(explained);
     const QString quoted = QLatin1Char('"') + index + QLatin1Char('"');
@@ -190,12 +211,14 @@ class SummaryIndexTest : public QObject {
     } else {
       // The person and supplier indexes hold that column alone: the rows they
       // find are read, one by one or gathered by page.
-      QVERIFY2(plan.contains(QRegularExpression(QStringLiteral("(Index Scan using|Index Scan on|Bitmap Index Scan on) ") +
-                                                QRegularExpression::escape(quoted))),
+      QVERIFY2(plan.contains(QRegularExpression(
+                   QStringLiteral("(Index Scan using|Index Scan on|Bitmap Index Scan on) ") +
+                   QRegularExpression::escape(quoted))),
                qPrintable(plan));
     }
-    QVERIFY2(!plan.contains(QRegularExpression(QStringLiteral("Seq Scan on \"(入库记录|出库记录|销售记录)\""))),
-             qPrintable(plan));
+    QVERIFY2(
+        !plan.contains(QRegularExpression(QStringLiteral("Seq Scan on \"(入库记录|出库记录|销售记录)\""))),
+        qPrintable(plan));
   }
 
  private slots:
@@ -214,7 +237,8 @@ class SummaryIndexTest : public QObject {
     QCOMPARE(VersionOf(*engine), 2);
     const QStringList before = Dump(*engine);
     QCOMPARE(before.size(), 3 * Rows() + 2 * kItems);
-    for (const store::SummaryIndex& index : store::SummaryIndexes()) QVERIFY(!IndexNames(*engine).contains(index.name));
+    for (const store::SummaryIndex& index : store::SummaryIndexes())
+      QVERIFY(!IndexNames(*engine).contains(index.name));
     engine->Close();
 
     int heard = 0;
@@ -240,8 +264,9 @@ class SummaryIndexTest : public QObject {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("index");
     QTest::addColumn<bool>("covering");
-    const std::pair<store::Movement, const char*> tables[] = {
-        {store::Movement::StockIn, "入库记录"}, {store::Movement::StockOut, "出库记录"}, {store::Movement::Sale, "销售记录"}};
+    const std::pair<store::Movement, const char*> tables[] = {{store::Movement::StockIn, "入库记录"},
+                                                              {store::Movement::StockOut, "出库记录"},
+                                                              {store::Movement::Sale, "销售记录"}};
     for (const auto& [movement, table] : tables) {
       const QString name = QString::fromUtf8(table);
       QTest::addRow("%s all", table) << int(movement) << "all" << name + "_汇总" << true;
@@ -283,23 +308,29 @@ class SummaryIndexTest : public QObject {
       return;
     }
     QString plan;
-    QVERIFY(store::ReadRows(Db(), QStringLiteral("explain query plan ") + sql, values,
-                            [&plan](const store::Record& r) { plan += r.Text(r.FieldCount() - 1) + QStringLiteral(" | "); }));
-    QVERIFY2(plan.contains((covering ? QStringLiteral("COVERING INDEX ") : QStringLiteral("INDEX ")) + index + " "),
+    QVERIFY(store::ReadRows(
+        Db(), QStringLiteral("explain query plan ") + sql, values,
+        [&plan](const store::Record& r) { plan += r.Text(r.FieldCount() - 1) + QStringLiteral(" | "); }));
+    QVERIFY2(plan.contains((covering ? QStringLiteral("COVERING INDEX ") : QStringLiteral("INDEX ")) + index +
+                           " "),
              qPrintable(plan));
-    QVERIFY2(!plan.contains(QRegularExpression(QStringLiteral("SCAN (入库记录|出库记录|销售记录) \\|"))), qPrintable(plan));
+    QVERIFY2(!plan.contains(QRegularExpression(QStringLiteral("SCAN (入库记录|出库记录|销售记录) \\|"))),
+             qPrintable(plan));
   }
 
   void detailStatementUsesTheBooksIndexes_data() {
     QTest::addColumn<int>("movement");
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("index");
-    const std::pair<store::Movement, const char*> tables[] = {
-        {store::Movement::StockIn, "入库记录"}, {store::Movement::StockOut, "出库记录"}, {store::Movement::Sale, "销售记录"}};
+    const std::pair<store::Movement, const char*> tables[] = {{store::Movement::StockIn, "入库记录"},
+                                                              {store::Movement::StockOut, "出库记录"},
+                                                              {store::Movement::Sale, "销售记录"}};
     for (const auto& [movement, table] : tables) {
       const QString name = QString::fromUtf8(table);
-      QTest::addRow("%s code", table) << int(movement) << "code" << "INDEX " + name + "_汇总 ";
-      QTest::addRow("%s month", table) << int(movement) << "month" << "INDEX " + name + "_日期 ";
+      QTest::addRow("%s code", table) << int(movement) << "code"
+                                      << "INDEX " + name + "_汇总 ";
+      QTest::addRow("%s month", table) << int(movement) << "month"
+                                       << "INDEX " + name + "_日期 ";
     }
   }
 
@@ -321,23 +352,28 @@ class SummaryIndexTest : public QObject {
     if (TestingOnServer()) {
       QVERIFY(store::ReadRows(Db(), QStringLiteral("explain (costs off) ") + sql, values,
                               [&plan](const store::Record& r) { plan += r.Text(0) + QStringLiteral("\n"); }));
-      QVERIFY2(plan.contains(QRegularExpression(QStringLiteral("Index (Only )?Scan using \"\\S+_冲销\" on \\S+ r"))),
+      QVERIFY2(plan.contains(
+                   QRegularExpression(QStringLiteral("Index (Only )?Scan using \"\\S+_冲销\" on \\S+ r"))),
                qPrintable(plan));
-      QVERIFY2(!plan.contains(QRegularExpression(QStringLiteral("Seq Scan on \"?(入库记录|出库记录|销售记录)"))),
-               qPrintable(plan));
+      QVERIFY2(
+          !plan.contains(QRegularExpression(QStringLiteral("Seq Scan on \"?(入库记录|出库记录|销售记录)"))),
+          qPrintable(plan));
       return;
     }
-    QVERIFY(store::ReadRows(Db(), QStringLiteral("explain query plan ") + sql, values,
-                            [&plan](const store::Record& r) { plan += r.Text(r.FieldCount() - 1) + QStringLiteral(" | "); }));
+    QVERIFY(store::ReadRows(
+        Db(), QStringLiteral("explain query plan ") + sql, values,
+        [&plan](const store::Record& r) { plan += r.Text(r.FieldCount() - 1) + QStringLiteral(" | "); }));
     QVERIFY2(plan.contains(index), qPrintable(plan));
-    QVERIFY2(plan.contains(QRegularExpression(QStringLiteral("SEARCH r USING (COVERING )?INDEX \\S+_冲销"))), qPrintable(plan));
+    QVERIFY2(plan.contains(QRegularExpression(QStringLiteral("SEARCH r USING (COVERING )?INDEX \\S+_冲销"))),
+             qPrintable(plan));
     QVERIFY2(!plan.contains(QStringLiteral("AUTOMATIC")), qPrintable(plan));
   }
 
   void newBookHasTheIndexes() {
     QTemporaryDir dir;
     const QString path = testing_support::NewBookLocation(dir, QStringLiteral("new.mdb"));
-    QCOMPARE(store::CreateBook(path, {QStringLiteral("admin"), QString(), QStringLiteral("admin")}), QString());
+    QCOMPARE(store::CreateBook(path, {QStringLiteral("admin"), QString(), QStringLiteral("admin")}),
+             QString());
     std::unique_ptr<store::Engine> engine = store::MakeEngine(path);
     QCOMPARE(engine->Open(path), QString());
     const QStringList indexes = IndexNames(*engine);

@@ -16,10 +16,12 @@ class TextFormsTest : public QObject {
   void removeSpaces_data() {
     QTest::addColumn<QString>("in");
     QTest::addColumn<QString>("out");
-    QTest::newRow("half-width") << " 01 02 " << "0102";
+    QTest::newRow("half-width") << " 01 02 "
+                                << "0102";
     QTest::newRow("full-width") << QString::fromUtf8("张\u3000三") << QString::fromUtf8("张三");
     QTest::newRow("only spaces") << QString::fromUtf8(" \u3000 ") << "";
-    QTest::newRow("tab kept") << "a\tb" << "a\tb";
+    QTest::newRow("tab kept") << "a\tb"
+                              << "a\tb";
   }
   void removeSpaces() {
     QFETCH(QString, in);
@@ -122,13 +124,16 @@ class TextFormsTest : public QObject {
   void dateText_data() {
     QTest::addColumn<QDateTime>("value");
     QTest::addColumn<QString>("text");
-    QTest::newRow("midnight") << QDateTime(QDate(2015, 2, 1), QTime(0, 0)) << QString::fromUtf8("2015年2月1日");
+    QTest::newRow("midnight") << QDateTime(QDate(2015, 2, 1), QTime(0, 0))
+                              << QString::fromUtf8("2015年2月1日");
     QTest::newRow("seconds") << QDateTime(QDate(2015, 2, 1), QTime(14, 30, 12))
                              << QString::fromUtf8("2015年2月1日14时30分12秒");
-    QTest::newRow("minutes") << QDateTime(QDate(2015, 12, 31), QTime(9, 5)) << QString::fromUtf8("2015年12月31日9时5分");
-    QTest::newRow("hour") << QDateTime(QDate(2015, 2, 1), QTime(14, 0)) << QString::fromUtf8("2015年2月1日14时");
-    QTest::newRow("seconds, zero minutes") << QDateTime(QDate(2020, 1, 9), QTime(8, 0, 7))
-                                           << QString::fromUtf8("2020年1月9日8时0分7秒");
+    QTest::newRow("minutes") << QDateTime(QDate(2015, 12, 31), QTime(9, 5))
+                             << QString::fromUtf8("2015年12月31日9时5分");
+    QTest::newRow("hour") << QDateTime(QDate(2015, 2, 1), QTime(14, 0))
+                          << QString::fromUtf8("2015年2月1日14时");
+    QTest::newRow("seconds, zero minutes")
+        << QDateTime(QDate(2020, 1, 9), QTime(8, 0, 7)) << QString::fromUtf8("2020年1月9日8时0分7秒");
   }
   void dateText() {
     QFETCH(QDateTime, value);
@@ -175,14 +180,19 @@ class TextFormsTest : public QObject {
   void passwordDigest_data() {
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("digest");
-    QTest::newRow("empty") << "" << "d41d8cd98f00b204e9800998ecf8427e";
-    QTest::newRow("abc") << "abc" << "900150983cd24fb0d6963f7d28e17f72";
-    QTest::newRow("spaces removed") << QString::fromUtf8(" a\u3000b c ") << "900150983cd24fb0d6963f7d28e17f72";
-    QTest::newRow("case matters") << "ABC" << "902fbdd2b1df0c4f70b4a5d23525e932";
+    QTest::newRow("empty") << ""
+                           << "d41d8cd98f00b204e9800998ecf8427e";
+    QTest::newRow("abc") << "abc"
+                         << "900150983cd24fb0d6963f7d28e17f72";
+    QTest::newRow("spaces removed") << QString::fromUtf8(" a\u3000b c ")
+                                    << "900150983cd24fb0d6963f7d28e17f72";
+    QTest::newRow("case matters") << "ABC"
+                                  << "902fbdd2b1df0c4f70b4a5d23525e932";
     // MD5 of the GBK bytes d6d0 cec4, not of UTF-8.
-    QTest::newRow("gbk bytes") << QString::fromUtf8("中文")
-                               << QString::fromLatin1(QCryptographicHash::hash(QByteArray::fromHex("d6d0cec4"),
-                                                                               QCryptographicHash::Md5).toHex());
+    QTest::newRow("gbk bytes")
+        << QString::fromUtf8("中文")
+        << QString::fromLatin1(
+               QCryptographicHash::hash(QByteArray::fromHex("d6d0cec4"), QCryptographicHash::Md5).toHex());
   }
   void passwordDigest() {
     QFETCH(QString, password);

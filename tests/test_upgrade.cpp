@@ -6,13 +6,13 @@
 #include <QTest>
 
 #include "booking/Booking.h"
-#include "store/statements/ActivityLog.h"
 #include "store/book/Database.h"
-#include "store/statements/Movements.h"
 #include "store/book/Paths.h"
 #include "store/book/Schema.h"
-#include "store/engine/SqliteEngine.h"
 #include "store/book/Upgrade.h"
+#include "store/engine/SqliteEngine.h"
+#include "store/statements/ActivityLog.h"
+#include "store/statements/Movements.h"
 #include "tests/support/Fixture.h"
 
 using testing_support::Db;
@@ -28,16 +28,18 @@ QString MakeFirstVersionBook(const QTemporaryDir& dir) {
   std::unique_ptr<store::SqliteEngine> engine;
   if (!store::SqliteEngine::CreateFile(path, &engine).isEmpty()) return {};
   QStringList statements = store::SchemaStatements();
-  statements << QStringLiteral("insert into 用户表 values ('admin','办公室','x','超级管理员')")
-             << QStringLiteral("insert into 物品编码 values ('0102','文具','铅笔','HB','支')")
-             << QStringLiteral("insert into 物品编码 values ('0103','文具','橡皮','','块')")
-             << QStringLiteral("insert into 入库记录 values ('2015-01-02 00:00:00','文汇商行','0102',1.25,10,'张三')")
-             << QStringLiteral("insert into 入库记录 values ('2015-01-01 00:00:00','文汇商行','0103',0.5,4,'张三')")
-             << QStringLiteral("insert into 入库记录 values ('2015-01-03 00:00:00','文汇商行','0102',1.5,10,'李四')")
-             << QStringLiteral("insert into 出库记录 values ('2015-01-04 00:00:00','0102',3,'办公室','王五')")
-             << QStringLiteral("insert into 销售记录 values ('2015-01-05 00:00:00','0102',2,1.38,5,'门市')")
-             << QStringLiteral("insert into 库存记录 values ('0102',15,20.625)")
-             << QStringLiteral("insert into 库存记录 values ('0103',4,2)");
+  statements
+      << QStringLiteral("insert into 用户表 values ('admin','办公室','x','超级管理员')")
+      << QStringLiteral("insert into 物品编码 values ('0102','文具','铅笔','HB','支')")
+      << QStringLiteral("insert into 物品编码 values ('0103','文具','橡皮','','块')")
+      << QStringLiteral(
+             "insert into 入库记录 values ('2015-01-02 00:00:00','文汇商行','0102',1.25,10,'张三')")
+      << QStringLiteral("insert into 入库记录 values ('2015-01-01 00:00:00','文汇商行','0103',0.5,4,'张三')")
+      << QStringLiteral("insert into 入库记录 values ('2015-01-03 00:00:00','文汇商行','0102',1.5,10,'李四')")
+      << QStringLiteral("insert into 出库记录 values ('2015-01-04 00:00:00','0102',3,'办公室','王五')")
+      << QStringLiteral("insert into 销售记录 values ('2015-01-05 00:00:00','0102',2,1.38,5,'门市')")
+      << QStringLiteral("insert into 库存记录 values ('0102',15,20.625)")
+      << QStringLiteral("insert into 库存记录 values ('0103',4,2)");
   // The first rows go in and out again so the row numbers have a gap.
   statements << QStringLiteral("delete from 入库记录 where 物品编码='0103'");
   for (const QString& statement : statements)
@@ -48,7 +50,9 @@ QString MakeFirstVersionBook(const QTemporaryDir& dir) {
 
 QString One(const QString& sql) {
   QString value;
-  store::ReadRows(Db(), sql, {}, [&value](const store::Record& r) { value = r.IsNull(0) ? QStringLiteral("null") : r.Text(0); });
+  store::ReadRows(Db(), sql, {}, [&value](const store::Record& r) {
+    value = r.IsNull(0) ? QStringLiteral("null") : r.Text(0);
+  });
   return value;
 }
 
@@ -95,8 +99,12 @@ class UpgradeTest : public QObject {
     QCOMPARE(One("select count(*) from 盘点记录, 盘点明细"), QString("0"));  // the count tables, empty
 
     // A new row goes after the old ones, and opening again changes nothing.
-    store::StockIn in{.date = kDay, .supplier = QStringLiteral("文汇商行"), .code = QStringLiteral("0102"),
-                      .price = 2, .quantity = 1, .receiver = QStringLiteral("张三")};
+    store::StockIn in{.date = kDay,
+                      .supplier = QStringLiteral("文汇商行"),
+                      .code = QStringLiteral("0102"),
+                      .price = 2,
+                      .quantity = 1,
+                      .receiver = QStringLiteral("张三")};
     QCOMPARE(booking::Book(Db(), in).result, booking::Result::Stored);
     QCOMPARE(One("select max(编号) from 入库记录"), QString("4"));
     QCOMPARE(Db().Open(path), QString());

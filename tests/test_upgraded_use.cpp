@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "booking/Session.h"
 #include "movements/SalesWindow.h"
 #include "movements/StockInWindow.h"
 #include "movements/StockOutWindow.h"
@@ -20,9 +21,9 @@
 #include "store/book/Database.h"
 #include "store/book/Paths.h"
 #include "store/book/Schema.h"
+#include "store/book/Upgrade.h"
 #include "store/engine/SqliteEngine.h"
 #include "store/engine/TextForms.h"
-#include "store/book/Upgrade.h"
 #include "tests/registration_helpers.h"
 #include "tests/support/Fixture.h"
 #include "ui/GridMenu.h"
@@ -30,7 +31,6 @@
 #include "users/ActivityLogWindow.h"
 #include "users/LoginWindow.h"
 #include "users/PasswordWindow.h"
-#include "booking/Session.h"
 #include "users/UserAdminWindow.h"
 
 using namespace testing_support;
@@ -50,7 +50,8 @@ QString MakeFirstVersionBook(const QString& folder) {
              << QStringLiteral("insert into 所属单位 values ('办公室')")
              << QStringLiteral("insert into 供货单位 values ('文汇商行')")
              << QStringLiteral("insert into 常用人员 values ('张三','办公室')")
-             << QStringLiteral("insert into 入库记录 values ('2015-01-02 00:00:00','文汇商行','0102',2,10,'张三')")
+             << QStringLiteral(
+                    "insert into 入库记录 values ('2015-01-02 00:00:00','文汇商行','0102',2,10,'张三')")
              << QStringLiteral("insert into 出库记录 values ('2015-01-04 00:00:00','0102',4,'办公室','张三')")
              << QStringLiteral("insert into 销售记录 values ('2015-01-05 00:00:00','0102',2,2,5,'办公室')")
              << QStringLiteral("insert into 库存记录 values ('0102',4,8)");
@@ -62,7 +63,9 @@ QString MakeFirstVersionBook(const QString& folder) {
 
 QString One(const QString& sql) {
   QString value;
-  if (!store::ReadRows(Db(), sql, {}, [&](const store::Record& r) { value = r.IsNull(0) ? QStringLiteral("null") : r.Text(0); }))
+  if (!store::ReadRows(Db(), sql, {}, [&](const store::Record& r) {
+        value = r.IsNull(0) ? QStringLiteral("null") : r.Text(0);
+      }))
     return QStringLiteral("failed");
   return value;
 }
@@ -107,9 +110,14 @@ class UpgradedUseTest : public QObject {
       QCOMPARE(TestSession().User().name, QStringLiteral("admin"));
     }
     // The three registrations, each with its trail and log entry.
-    Register<StockInWindow>(QStringLiteral("2"), [](StockInWindow& w) { Type(&w, QStringLiteral("编辑框价格"), QStringLiteral("5")); }, messages);
-    Register<StockOutWindow>(QStringLiteral("1"), [](StockOutWindow&) {}, messages);
-    Register<SalesWindow>(QStringLiteral("1"), [](SalesWindow& w) { Type(&w, QStringLiteral("编辑框金额"), QStringLiteral("4")); }, messages);
+    Register<StockInWindow>(
+        QStringLiteral("2"),
+        [](StockInWindow& w) { Type(&w, QStringLiteral("编辑框价格"), QStringLiteral("5")); }, messages);
+    Register<StockOutWindow>(
+        QStringLiteral("1"), [](StockOutWindow&) {}, messages);
+    Register<SalesWindow>(
+        QStringLiteral("1"),
+        [](SalesWindow& w) { Type(&w, QStringLiteral("编辑框金额"), QStringLiteral("4")); }, messages);
     QCOMPARE(One("select count(*) from 入库记录 where 录入人员='admin'"), QStringLiteral("1"));
     QCOMPARE(One("select count(*) from 出库记录 where 单位成本 is not null"), QStringLiteral("1"));
     QCOMPARE(One("select count(*) from 销售记录"), QStringLiteral("2"));
@@ -172,8 +180,10 @@ class UpgradedUseTest : public QObject {
     QCOMPARE(One("select 密码 from 用户表 where 姓名='admin'"), store::PasswordDigest(QStringLiteral("new")));
     ActivityLogWindow log(TestSession());
     QStringList actions;
-    for (int row = log.高级表格日志->RowCount() - 1; row >= 1; --row) actions << log.高级表格日志->Text(row, 3);
-    QCOMPARE(actions, QStringList({"登录", "入库", "出库", "销售", "冲销", "添加用户", "增加人员", "增加物品", "修改密码"}));
+    for (int row = log.高级表格日志->RowCount() - 1; row >= 1; --row)
+      actions << log.高级表格日志->Text(row, 3);
+    QCOMPARE(actions, QStringList({"登录", "入库", "出库", "销售", "冲销", "添加用户", "增加人员", "增加物品",
+                                   "修改密码"}));
   }
 };
 

@@ -7,11 +7,11 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "booking/Session.h"
 #include "tests/support/Fixture.h"
 #include "ui/Look.h"
 #include "ui/Program.h"
 #include "users/LoginWindow.h"
-#include "booking/Session.h"
 #include "users/UserAdminWindow.h"
 
 using namespace testing_support;
@@ -97,7 +97,8 @@ class UserAdminTest : public QObject {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QList<int> widths;
-    for (int c = 0; c < window.超级列表框显示->columnCount(); ++c) widths << window.超级列表框显示->columnWidth(c);
+    for (int c = 0; c < window.超级列表框显示->columnCount(); ++c)
+      widths << window.超级列表框显示->columnWidth(c);
     QCOMPARE(widths, QList<int>({30, 70, 70, 30, 70}));
     QVERIFY(!window.超级列表框显示->horizontalScrollBar()->isVisible());
   }
@@ -107,7 +108,8 @@ class UserAdminTest : public QObject {
   void addRefusesCharactersOutsideGbk_data() {
     QTest::addColumn<QString>("typedName");
     QTest::addColumn<QString>("typedPassword");
-    QTest::newRow("emoji password") << QStringLiteral("王五") << QStringLiteral("\U0001F600\U0001F601\U0001F602");
+    QTest::newRow("emoji password") << QStringLiteral("王五")
+                                    << QStringLiteral("\U0001F600\U0001F601\U0001F602");
     QTest::newRow("emoji in the name") << QStringLiteral("王\U0001F600") << QStringLiteral("abc");
     QTest::newRow("Thai letter in the password") << QStringLiteral("王五") << QStringLiteral("ab\u0E01");
   }
@@ -120,7 +122,8 @@ class UserAdminTest : public QObject {
     window.编辑框姓名->setText(typedName);
     window.编辑框密码->setText(typedPassword);
     Click(&window, QStringLiteral("按钮添加"));
-    QCOMPARE(messages.Texts(), QStringList({"对不起，用户名或密码中有无法使用的字符（如表情符号），请重新输入"}));
+    QCOMPARE(messages.Texts(),
+             QStringList({"对不起，用户名或密码中有无法使用的字符（如表情符号），请重新输入"}));
     QCOMPARE(messages.LastTitle(), kTitle);
     QCOMPARE(book.Count(QStringLiteral("用户表")), 1);
     QCOMPARE(window.编辑框姓名->text(), typedName);
@@ -145,8 +148,10 @@ class UserAdminTest : public QObject {
     QTest::addColumn<QString>("typedPassword");
     QTest::addColumn<QString>("storedName");
     QTest::newRow("plain") << QStringLiteral("王五") << QStringLiteral("abc") << QStringLiteral("王五");
-    QTest::newRow("spaces") << QStringLiteral(" 王 五　") << QStringLiteral("a b　c ") << QStringLiteral("王五");
-    QTest::newRow("apostrophe") << QStringLiteral("O'Neil") << QStringLiteral("abc") << QStringLiteral("O'Neil");
+    QTest::newRow("spaces") << QStringLiteral(" 王 五　") << QStringLiteral("a b　c ")
+                            << QStringLiteral("王五");
+    QTest::newRow("apostrophe") << QStringLiteral("O'Neil") << QStringLiteral("abc")
+                                << QStringLiteral("O'Neil");
   }
   void addStoresNameWithoutSpacesAndDigest() {
     QFETCH(QString, typedName);
@@ -165,7 +170,8 @@ class UserAdminTest : public QObject {
     QCOMPARE(messages.LastTitle(), kTitle);
     QCOMPARE(book.Count(QStringLiteral("用户表")), 2);
     const QVariantList name{storedName};
-    QCOMPARE(book.Value(QStringLiteral("select 单位 from 用户表 where 姓名=?"), name), QStringLiteral("财务科"));
+    QCOMPARE(book.Value(QStringLiteral("select 单位 from 用户表 where 姓名=?"), name),
+             QStringLiteral("财务科"));
     QCOMPARE(book.Value(QStringLiteral("select 权限 from 用户表 where 姓名=?"), name), kOperator);
     // MD5 of "abc", worked out apart from the program.
     QCOMPARE(book.Value(QStringLiteral("select 密码 from 用户表 where 姓名=?"), name),
@@ -341,7 +347,8 @@ class UserAdminTest : public QObject {
     messages.Answer(true);
     Click(&window, QStringLiteral("按钮删除"));
     QCOMPARE(messages.Texts(), QStringList({kSure, "成功删除该用户！"}));
-    QCOMPARE(book.Value(QStringLiteral("select count(*) from 用户表 where 权限=?"), {kSuper}), QStringLiteral("1"));
+    QCOMPARE(book.Value(QStringLiteral("select count(*) from 用户表 where 权限=?"), {kSuper}),
+             QStringLiteral("1"));
     messages.Clear();
     SelectUser(window, QStringLiteral("张三"));
     Click(&window, QStringLiteral("按钮删除"));

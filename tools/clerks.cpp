@@ -25,7 +25,9 @@ constexpr int kHotItems = 4;
 // Half a cent, and the drift of a value kept as a double over many bookings.
 constexpr double kRounding = 0.005;
 
-QString HotCode(int i) { return QStringLiteral("热%1").arg(i + 1, 2, 10, QLatin1Char('0')); }
+QString HotCode(int i) {
+  return QStringLiteral("热%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+}
 
 void Say(const QString& text) {
   std::fprintf(stdout, "%s\n", text.toLocal8Bit().constData());
@@ -63,11 +65,11 @@ int Clerk(const QString& book, int clerk, int bookings, quint64 seed) {
     const int k = kind(random);
     booking::Outcome outcome;
     if (k < 4) {
-      outcome = booking::Book(db, store::StockIn{now, QStringLiteral("供货商"), code, cents(random) / 100.0, count,
-                                             QStringLiteral("验收员%1").arg(clerk)});
+      outcome = booking::Book(db, store::StockIn{now, QStringLiteral("供货商"), code, cents(random) / 100.0,
+                                                 count, QStringLiteral("验收员%1").arg(clerk)});
     } else if (k < 7) {
       outcome = booking::Book(db, store::StockOut{now, code, count, QStringLiteral("办公室"),
-                                              QStringLiteral("领用人%1").arg(clerk)});
+                                                  QStringLiteral("领用人%1").arg(clerk)});
     } else {
       store::Sale sale;
       sale.date = now;
@@ -78,8 +80,12 @@ int Clerk(const QString& book, int clerk, int bookings, quint64 seed) {
       outcome = booking::Book(db, sale);
     }
     switch (outcome.result) {
-      case booking::Result::Stored: ++tally.stored; break;
-      case booking::Result::StockShort: ++tally.shortStock; break;
+      case booking::Result::Stored:
+        ++tally.stored;
+        break;
+      case booking::Result::StockShort:
+        ++tally.shortStock;
+        break;
       case booking::Result::Unavailable:
         ++tally.unavailable;
         if (reasons.size() < 3) reasons << outcome.engineText;
@@ -90,9 +96,13 @@ int Clerk(const QString& book, int clerk, int bookings, quint64 seed) {
     }
   }
   db.Close();
-  for (const QString& reason : std::as_const(reasons)) std::fprintf(stderr, "clerk %d refused: %s\n", clerk,
-                                                                   reason.toLocal8Bit().constData());
-  Say(QStringLiteral("tally %1 %2 %3 %4").arg(tally.stored).arg(tally.shortStock).arg(tally.unavailable).arg(tally.refused));
+  for (const QString& reason : std::as_const(reasons))
+    std::fprintf(stderr, "clerk %d refused: %s\n", clerk, reason.toLocal8Bit().constData());
+  Say(QStringLiteral("tally %1 %2 %3 %4")
+          .arg(tally.stored)
+          .arg(tally.shortStock)
+          .arg(tally.unavailable)
+          .arg(tally.refused));
   return 0;
 }
 
@@ -117,33 +127,40 @@ int Check(store::Connection& db, qint64 storedMovements, qint64 toldStored) {
     ++failures;
     Say(QStringLiteral("失败：") + text);
   };
-  bool read = store::ReadRows(db, QStringLiteral("select 物品编码,数量,金额 from 库存记录"), {}, [&](const store::Record& r) {
-    if (r.Integer(1) < 0) fail(QStringLiteral("%1 的库存数量为负：%2").arg(r.Text(0)).arg(r.Integer(1)));
-    if (r.IsNull(2) || !std::isfinite(r.Real(2))) fail(QStringLiteral("%1 的金额不是有效数字").arg(r.Text(0)));
-  });
+  bool read = store::ReadRows(
+      db, QStringLiteral("select 物品编码,数量,金额 from 库存记录"), {}, [&](const store::Record& r) {
+        if (r.Integer(1) < 0) fail(QStringLiteral("%1 的库存数量为负：%2").arg(r.Text(0)).arg(r.Integer(1)));
+        if (r.IsNull(2) || !std::isfinite(r.Real(2)))
+          fail(QStringLiteral("%1 的金额不是有效数字").arg(r.Text(0)));
+      });
   QMap<QString, ItemFigures> items;
   for (int i = 0; i < kHotItems; ++i) items[HotCode(i)];
   const auto sums = [&](const QString& table, qint64 ItemFigures::*field) {
-    return store::ReadRows(db, QStringLiteral("select 物品编码,sum(数量) from %1 group by 物品编码").arg(table), {},
-                           [&](const store::Record& r) {
+    return store::ReadRows(db,
+                           QStringLiteral("select 物品编码,sum(数量) from %1 group by 物品编码").arg(table),
+                           {}, [&](const store::Record& r) {
                              if (items.contains(r.Text(0))) items[r.Text(0)].*field = r.Integer(1);
                            });
   };
-  read = read && sums(QStringLiteral("入库记录"), &ItemFigures::in) && sums(QStringLiteral("出库记录"), &ItemFigures::out) &&
+  read = read && sums(QStringLiteral("入库记录"), &ItemFigures::in) &&
+         sums(QStringLiteral("出库记录"), &ItemFigures::out) &&
          sums(QStringLiteral("销售记录"), &ItemFigures::sold);
-  read = read && store::ReadRows(db, QStringLiteral("select 物品编码,min(价格),max(价格) from 入库记录 group by 物品编码"), {},
+  read =
+      read && store::ReadRows(
+                  db, QStringLiteral("select 物品编码,min(价格),max(价格) from 入库记录 group by 物品编码"),
+                  {}, [&](const store::Record& r) {
+                    if (!items.contains(r.Text(0))) return;
+                    items[r.Text(0)].lowest = r.Real(1);
+                    items[r.Text(0)].highest = r.Real(2);
+                  });
+  read = read && store::ReadRows(db, QStringLiteral("select 物品编码,数量,金额 from 库存记录"), {},
                                  [&](const store::Record& r) {
                                    if (!items.contains(r.Text(0))) return;
-                                   items[r.Text(0)].lowest = r.Real(1);
-                                   items[r.Text(0)].highest = r.Real(2);
+                                   ItemFigures& item = items[r.Text(0)];
+                                   item.hasLedger = true;
+                                   item.quantity = r.Integer(1);
+                                   item.value = r.Real(2);
                                  });
-  read = read && store::ReadRows(db, QStringLiteral("select 物品编码,数量,金额 from 库存记录"), {}, [&](const store::Record& r) {
-    if (!items.contains(r.Text(0))) return;
-    ItemFigures& item = items[r.Text(0)];
-    item.hasLedger = true;
-    item.quantity = r.Integer(1);
-    item.value = r.Real(2);
-  });
   if (!read) {
     fail(QStringLiteral("读账本失败：") + db.LastError());
     return failures;
@@ -159,17 +176,23 @@ int Check(store::Connection& db, qint64 storedMovements, qint64 toldStored) {
             .arg(f.quantity)
             .arg(f.value, 0, 'f', 2));
     if (f.quantity != expected)
-      fail(QStringLiteral("%1 的库存数量 %2 与出入库记录算出的 %3 不符").arg(it.key()).arg(f.quantity).arg(expected));
+      fail(QStringLiteral("%1 的库存数量 %2 与出入库记录算出的 %3 不符")
+               .arg(it.key())
+               .arg(f.quantity)
+               .arg(expected));
     // Every unit value the moving average can reach lies between the
     // lowest and the highest purchase price; nothing on hand is no value.
     const double slack = kRounding + 1e-9 * std::fabs(f.value);
     if (f.quantity == 0 && std::fabs(f.value) > slack)
       fail(QStringLiteral("%1 没有库存却有金额 %2").arg(it.key()).arg(f.value));
-    if (f.quantity > 0 && (f.value < f.quantity * f.lowest - slack || f.value > f.quantity * f.highest + slack))
+    if (f.quantity > 0 &&
+        (f.value < f.quantity * f.lowest - slack || f.value > f.quantity * f.highest + slack))
       fail(QStringLiteral("%1 的金额 %2 不在移动平均可能的范围内").arg(it.key()).arg(f.value));
   }
   if (storedMovements != toldStored)
-    fail(QStringLiteral("账本中新增 %1 条出入库记录，告诉记账员的是 %2 条").arg(storedMovements).arg(toldStored));
+    fail(QStringLiteral("账本中新增 %1 条出入库记录，告诉记账员的是 %2 条")
+             .arg(storedMovements)
+             .arg(toldStored));
   return failures;
 }
 
@@ -178,8 +201,11 @@ bool PrepareItems(store::Connection& db) {
   for (int i = 0; i < kHotItems; ++i) {
     const QString code = HotCode(i);
     if (store::ItemExists(db, code)) continue;
-    if (!store::InsertItem(db, {code, QStringLiteral("测试"), QStringLiteral("热门物品%1").arg(i + 1), {},
-                            QStringLiteral("个")}))
+    if (!store::InsertItem(db, {code,
+                                QStringLiteral("测试"),
+                                QStringLiteral("热门物品%1").arg(i + 1),
+                                {},
+                                QStringLiteral("个")}))
       return false;
   }
   return true;
@@ -238,7 +264,8 @@ int main(int argc, char* argv[]) {
       ++failures;
       continue;
     }
-    const QStringList parts = QString::fromLocal8Bit(desk.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+    const QStringList parts =
+        QString::fromLocal8Bit(desk.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
     if (parts.size() != 5 || parts[0] != QLatin1String("tally")) {
       Say(QStringLiteral("失败：记账员 %1 没有报告结果").arg(i));
       ++failures;
@@ -261,7 +288,8 @@ int main(int argc, char* argv[]) {
   }
   failures += Check(db, MovementCount(db) - before, told.stored);
   db.Close();
-  Say(QStringLiteral("%1 个记账员 × %2 笔：保存 %3，库存不足 %4，账本忙 %5，被拒绝 %6；用时 %7 秒，每秒 %8 笔")
+  Say(QStringLiteral(
+          "%1 个记账员 × %2 笔：保存 %3，库存不足 %4，账本忙 %5，被拒绝 %6；用时 %7 秒，每秒 %8 笔")
           .arg(clerks)
           .arg(bookings)
           .arg(told.stored)

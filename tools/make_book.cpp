@@ -8,8 +8,8 @@
 #include <QFileInfo>
 #include <cstdio>
 
-#include "store/engine/Engine.h"
 #include "store/book/Schema.h"
+#include "store/engine/Engine.h"
 
 int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
@@ -25,9 +25,9 @@ int main(int argc, char* argv[]) {
     if (ifAbsent && QFileInfo::exists(path)) return 0;
     QDir().mkpath(QFileInfo(path).absolutePath());
   }
-  const QString problem = store::CreateBook(
-      path, {QString::fromUtf8(FIRST_USER), QString::fromUtf8(FIRST_DEPARTMENT),
-             QString::fromUtf8(FIRST_PASSWORD)});
+  const QString problem =
+      store::CreateBook(path, {QString::fromUtf8(FIRST_USER), QString::fromUtf8(FIRST_DEPARTMENT),
+                               QString::fromUtf8(FIRST_PASSWORD)});
   if (!problem.isEmpty()) {
     std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
     return 1;

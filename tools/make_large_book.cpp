@@ -3,6 +3,8 @@
 // sales, with a stock ledger that follows the program's own rules.
 //   make_large_book [--scale F] [--seed N] PATH
 // Deterministic for a given seed and scale; PATH must not exist yet.
+#include <sqlite3.h>
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -10,7 +12,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
-#include <sqlite3.h>
 #include <vector>
 
 #include "store/book/Schema.h"
@@ -23,16 +24,16 @@ struct Sizes {
   int stockIns = 300000, stockOuts = 300000, sales = 200000;
 };
 
-const char* const kGoods[] = {"复印纸", "签字笔", "圆珠笔", "铅笔", "笔记本", "文件夹", "订书机", "订书钉",
-                              "回形针", "胶水", "剪刀", "计算器", "硒鼓", "墨盒", "U盘", "鼠标",
-                              "键盘", "插线板", "电池", "灯管", "洗手液", "纸巾", "垃圾袋", "拖把",
-                              "扫帚", "水杯", "茶叶", "档案盒", "便签", "信封", "印泥", "胶带"};
+const char* const kGoods[] = {"复印纸", "签字笔", "圆珠笔", "铅笔",   "笔记本", "文件夹", "订书机", "订书钉",
+                              "回形针", "胶水",   "剪刀",   "计算器", "硒鼓",   "墨盒",   "U盘",    "鼠标",
+                              "键盘",   "插线板", "电池",   "灯管",   "洗手液", "纸巾",   "垃圾袋", "拖把",
+                              "扫帚",   "水杯",   "茶叶",   "档案盒", "便签",   "信封",   "印泥",   "胶带"};
 const char* const kKinds[] = {"普通", "加厚", "经济", "办公", "耐用", "环保", "高级", "标准"};
-const char* const kCategoryWords[] = {"办公用品", "清洁用品", "电子耗材", "劳保用品", "生活用品",
-                                      "五金工具", "印刷品", "包装材料"};
+const char* const kCategoryWords[] = {"办公用品", "清洁用品", "电子耗材", "劳保用品",
+                                      "生活用品", "五金工具", "印刷品",   "包装材料"};
 const char* const kSurnames[] = {"王", "李", "张", "刘", "陈", "杨", "赵", "黄", "周", "吴",
                                  "徐", "孙", "胡", "朱", "高", "林", "何", "郭", "马", "罗"};
-const char* const kGiven[] = {"伟", "芳", "娜", "敏", "静", "丽", "强", "磊", "军", "洋",
+const char* const kGiven[] = {"伟", "芳", "娜", "敏", "静", "丽", "强", "磊",   "军", "洋",
                               "勇", "艳", "杰", "娟", "涛", "明", "超", "秀兰", "霞", "平"};
 const char* const kUnits[] = {"个", "件", "只", "支", "本", "包", "盒", "箱", "瓶", "张", "套", "台"};
 
@@ -105,9 +106,14 @@ int main(int argc, char* argv[]) {
   double scale = 1;
   quint64 seed = 20161;
   for (int i = 0; i + 1 < args.size();) {
-    if (args[i] == QLatin1String("--scale")) scale = args[i + 1].toDouble();
-    else if (args[i] == QLatin1String("--seed")) seed = args[i + 1].toULongLong();
-    else { ++i; continue; }
+    if (args[i] == QLatin1String("--scale"))
+      scale = args[i + 1].toDouble();
+    else if (args[i] == QLatin1String("--seed"))
+      seed = args[i + 1].toULongLong();
+    else {
+      ++i;
+      continue;
+    }
     args.remove(i, 2);
   }
   if (args.size() != 1 || scale <= 0) {
@@ -116,8 +122,8 @@ int main(int argc, char* argv[]) {
   }
   const QString path = args.first();
   QDir().mkpath(QFileInfo(path).absolutePath());
-  const QString problem = store::CreateBook(path, {QStringLiteral("admin"), QStringLiteral("办公室"),
-                                                   QStringLiteral("admin")});
+  const QString problem =
+      store::CreateBook(path, {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")});
   if (!problem.isEmpty()) {
     std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
     return 1;
@@ -174,8 +180,8 @@ int main(int argc, char* argv[]) {
   writer.Check(sqlite3_finalize(person));
 
   std::vector<Item> items;
-  sqlite3_stmt* item = writer.Prepare(
-      "insert into 物品编码(编码,类别,名称,规格型号,计量单位) values (?,?,?,?,?)");
+  sqlite3_stmt* item =
+      writer.Prepare("insert into 物品编码(编码,类别,名称,规格型号,计量单位) values (?,?,?,?,?)");
   std::uniform_real_distribution<double> price(0.5, 300.0);
   for (int i = 0; i < size.items; ++i) {
     Item it;
@@ -207,8 +213,8 @@ int main(int argc, char* argv[]) {
 
   sqlite3_stmt* stockIn = writer.Prepare(
       "insert into 入库记录(入库日期,购进单位,物品编码,价格,数量,验收人员) values (?,?,?,?,?,?)");
-  sqlite3_stmt* stockOut = writer.Prepare(
-      "insert into 出库记录(出库日期,物品编码,数量,领用部门,领用人员) values (?,?,?,?,?)");
+  sqlite3_stmt* stockOut =
+      writer.Prepare("insert into 出库记录(出库日期,物品编码,数量,领用部门,领用人员) values (?,?,?,?,?)");
   sqlite3_stmt* sale = writer.Prepare(
       "insert into 销售记录(销售日期,物品编码,数量,物品价格,销售金额,销售部门) values (?,?,?,?,?,?)");
   std::uniform_int_distribution<int> anyItem(0, size.items - 1);

@@ -20,7 +20,9 @@ namespace {
 
 constexpr int kRowsPerInsert = 200;
 
-void Say(const QString& text) { std::fprintf(stdout, "%s\n", text.toLocal8Bit().constData()); }
+void Say(const QString& text) {
+  std::fprintf(stdout, "%s\n", text.toLocal8Bit().constData());
+}
 int Fail(const QString& text) {
   std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
   return 1;
@@ -31,7 +33,10 @@ int Fail(const QString& text) {
 class Copier : public store::RowSink {
  public:
   Copier(Engine& to, const QString& table, const QStringList& columns)
-      : to_(to), table_(table), columns_(columns), numbers_(size_t(columns.size()), 0),
+      : to_(to),
+        table_(table),
+        columns_(columns),
+        numbers_(size_t(columns.size()), 0),
         texts_(size_t(columns.size()), 0) {}
 
   void Columns(const QStringList&) override {}
@@ -50,11 +55,12 @@ class Copier : public store::RowSink {
 
   bool Flush() {
     if (inBatch_ == 0 || !ok_) return ok_;
-    const QString one = QLatin1Char('(') + QStringList(columns_.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+    const QString one = QLatin1Char('(') +
+                        QStringList(columns_.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
                         QLatin1Char(')');
-    const QString sql = QStringLiteral("insert into %1(%2) values %3")
-                            .arg(table_, columns_.join(QLatin1Char(',')),
-                                 QStringList(inBatch_, one).join(QLatin1Char(',')));
+    const QString sql =
+        QStringLiteral("insert into %1(%2) values %3")
+            .arg(table_, columns_.join(QLatin1Char(',')), QStringList(inBatch_, one).join(QLatin1Char(',')));
     ok_ = to_.Run(sql, batch_, nullptr);
     rows_ += inBatch_;
     batch_.clear();
@@ -97,7 +103,9 @@ class Figures : public store::RowSink {
   void Null() override { Add(0, true); }
   void Integer(qint64 value) override { Add(double(value), true); }
   void Real(double value) override { Add(value, false); }
-  void Text(const char* bytes, size_t length) override { Add(QByteArray(bytes, qsizetype(length)).toDouble(), false); }
+  void Text(const char* bytes, size_t length) override {
+    Add(QByteArray(bytes, qsizetype(length)).toDouble(), false);
+  }
   void EndRow() override {}
 
  private:
@@ -110,7 +118,8 @@ class Figures : public store::RowSink {
 bool FiguresOf(Engine& engine, const QString& table, const QStringList& numbers, Figures* figures) {
   QStringList parts = {QStringLiteral("count(*)")};
   for (const QString& column : numbers) parts << QStringLiteral("sum(%1)").arg(column);
-  return engine.Run(QStringLiteral("select %1 from %2").arg(parts.join(QLatin1Char(',')), table), {}, figures);
+  return engine.Run(QStringLiteral("select %1 from %2").arg(parts.join(QLatin1Char(',')), table), {},
+                    figures);
 }
 
 // Sums of doubles may be added in another order on the other side.
@@ -148,13 +157,15 @@ bool CopyTable(Engine& from, Engine& to, const QString& table, QString* why) {
   for (size_t i = 0; i < before.values.size(); ++i) {
     const bool exact = before.integral[i] && after.integral[i];
     if (i < after.values.size() && Agree(before.values[i], after.values[i], exact)) {
-      if (i > 0) line << QStringLiteral("%1合计 %2").arg(numbers[qsizetype(i - 1)]).arg(before.values[i], 0, 'g', 15);
+      if (i > 0)
+        line << QStringLiteral("%1合计 %2").arg(numbers[qsizetype(i - 1)]).arg(before.values[i], 0, 'g', 15);
       continue;
     }
-    *why = QStringLiteral("%1 的%2两边不符：%3 对 %4")
-               .arg(table, i == 0 ? QStringLiteral("行数") : numbers[qsizetype(i - 1)] + QStringLiteral("合计"))
-               .arg(before.values[i], 0, 'g', 17)
-               .arg(i < after.values.size() ? after.values[i] : std::nan(""), 0, 'g', 17);
+    *why =
+        QStringLiteral("%1 的%2两边不符：%3 对 %4")
+            .arg(table, i == 0 ? QStringLiteral("行数") : numbers[qsizetype(i - 1)] + QStringLiteral("合计"))
+            .arg(before.values[i], 0, 'g', 17)
+            .arg(i < after.values.size() ? after.values[i] : std::nan(""), 0, 'g', 17);
     return false;
   }
   Say(line.join(QStringLiteral("  ")));

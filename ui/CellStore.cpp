@@ -50,8 +50,10 @@ void CellStore::RemoveRow(int row) {
   // The last row's spans were moved down, so they are not stale: shrink by hand.
   --rows_;
   spans_.resize((Cells() + kSpansPerChunk - 1) / kSpansPerChunk);
-  if (rows_ == 0) DropTexts();
-  else if (stale_ > kStaleWorthCompacting && stale_ > stored_ / 2) Compact();
+  if (rows_ == 0)
+    DropTexts();
+  else if (stale_ > kStaleWorthCompacting && stale_ > stored_ / 2)
+    Compact();
 }
 
 QByteArrayView CellStore::Text(int row, int column) const {
@@ -79,7 +81,9 @@ void CellStore::AppendRow(std::span<const QByteArrayView> texts) {
   for (size_t c = 0; c < count; ++c) SpanAt(first + c) = Keep(texts[c]);
 }
 
-size_t CellStore::TextBytes() const { return stored_; }
+size_t CellStore::TextBytes() const {
+  return stored_;
+}
 
 CellStore::Span CellStore::Keep(QByteArrayView text) {
   const size_t length = size_t(text.size());

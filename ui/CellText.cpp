@@ -33,7 +33,8 @@ bool ParseDateText(QByteArrayView utf8, DateParts& date) {
   const char* at = utf8.data();
   const char* end = at + utf8.size();
   date = {};
-  if (!Field(at, end, "年", date.year) || !Field(at, end, "月", date.month) || !Field(at, end, "日", date.day))
+  if (!Field(at, end, "年", date.year) || !Field(at, end, "月", date.month) ||
+      !Field(at, end, "日", date.day))
     return false;
   if (!QDate::isValid(date.year, date.month, date.day)) return false;
   if (at == end) return true;

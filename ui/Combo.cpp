@@ -29,8 +29,10 @@ void LoadBanner(QWidget* window, const QString& path) {
   auto* box = window->findChild<QLabel*>(QStringLiteral("图片框1"));
   if (!box) return;
   QPixmap picture;
-  if (picture.load(path)) box->setPixmap(picture);
-  else box->clear();
+  if (picture.load(path))
+    box->setPixmap(picture);
+  else
+    box->clear();
 }
 
 }  // namespace ui

@@ -17,7 +17,9 @@ class StarStyle : public QProxyStyle {
 };
 }  // namespace
 
-EditBox::EditBox(QWidget* parent) : QLineEdit(parent) { SetBackground(Qt::white); }
+EditBox::EditBox(QWidget* parent) : QLineEdit(parent) {
+  SetBackground(Qt::white);
+}
 
 void EditBox::SetMode(Mode mode) {
   mode_ = mode;
@@ -44,6 +46,8 @@ void EditBox::SetBackground(const QColor& colour) {
   setPalette(colours);
 }
 
-QColor EditBox::Background() const { return palette().color(QPalette::Base); }
+QColor EditBox::Background() const {
+  return palette().color(QPalette::Base);
+}
 
 }  // namespace ui

@@ -15,7 +15,10 @@ class ColumnProxy : public QIdentityProxyModel {
  public:
   ColumnProxy(Grid* grid, int column, std::function<bool(const QString&)> accepts,
               std::function<void(int)> changed)
-      : QIdentityProxyModel(grid), grid_(grid), column_(column), accepts_(std::move(accepts)),
+      : QIdentityProxyModel(grid),
+        grid_(grid),
+        column_(column),
+        accepts_(std::move(accepts)),
         changed_(std::move(changed)) {}
 
   Qt::ItemFlags flags(const QModelIndex& index) const override {
@@ -103,9 +106,13 @@ EditableColumn::EditableColumn(Grid* grid, int column, std::function<bool(const 
                         QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
 }
 
-void EditableColumn::SetEditable(bool editable) { proxy_->editable_ = editable; }
+void EditableColumn::SetEditable(bool editable) {
+  proxy_->editable_ = editable;
+}
 
-bool EditableColumn::Editable() const { return proxy_->editable_; }
+bool EditableColumn::Editable() const {
+  return proxy_->editable_;
+}
 
 void EditableColumn::EditRow(int row) {
   const QModelIndex at = proxy_->index(row - grid_->FixedRows(), column_);

@@ -1,8 +1,8 @@
 #include "ui/Grid.h"
 
 #include <QHeaderView>
-#include <QStyledItemDelegate>
 #include <QHelpEvent>
+#include <QStyledItemDelegate>
 #include <QToolTip>
 
 #include "ui/Look.h"
@@ -75,7 +75,9 @@ void Grid::SetColumnWidthPx(int column, int width) {
   if (width > 0) setColumnWidth(column, width);
 }
 
-int Grid::ColumnWidthPx(int column) const { return isColumnHidden(column) ? 0 : columnWidth(column); }
+int Grid::ColumnWidthPx(int column) const {
+  return isColumnHidden(column) ? 0 : columnWidth(column);
+}
 
 void Grid::SetFixedRows(int rows) {
   const int keep = RowCount();
@@ -92,7 +94,8 @@ void Grid::SetRowCount(int rows) {
 
 void Grid::DropRowExtras(int fromDataRow) {
   if (size_t(fromDataRow) < keys_.size()) keys_.resize(size_t(fromDataRow));
-  for (auto it = notes_.begin(); it != notes_.end();) it = it.key() >= fromDataRow ? notes_.erase(it) : std::next(it);
+  for (auto it = notes_.begin(); it != notes_.end();)
+    it = it.key() >= fromDataRow ? notes_.erase(it) : std::next(it);
 }
 
 void Grid::SetRowKey(int row, qint64 key) {
@@ -109,14 +112,20 @@ qint64 Grid::RowKey(int row) const {
 
 void Grid::MarkRow(int row, const QString& note) {
   if (row < fixed_) return;
-  if (note.isEmpty()) notes_.remove(row - fixed_);
-  else notes_.insert(row - fixed_, note);
+  if (note.isEmpty())
+    notes_.remove(row - fixed_);
+  else
+    notes_.insert(row - fixed_, note);
   viewport()->update();
 }
 
-QString Grid::RowNote(int row) const { return notes_.value(row - fixed_); }
+QString Grid::RowNote(int row) const {
+  return notes_.value(row - fixed_);
+}
 
-int Grid::AppendRow() { return model_->AppendRow() + fixed_; }
+int Grid::AppendRow() {
+  return model_->AppendRow() + fixed_;
+}
 
 int Grid::AppendRow(const QStringList& texts) {
   const int row = model_->AppendRow();
@@ -124,7 +133,9 @@ int Grid::AppendRow(const QStringList& texts) {
   return row + fixed_;
 }
 
-int Grid::AppendRowUtf8(std::span<const QByteArrayView> texts) { return model_->AppendRowUtf8(texts) + fixed_; }
+int Grid::AppendRowUtf8(std::span<const QByteArrayView> texts) {
+  return model_->AppendRowUtf8(texts) + fixed_;
+}
 
 void Grid::RemoveRow(int row) {
   if (row < fixed_) return;
@@ -143,15 +154,18 @@ QString Grid::Text(int row, int column) const {
 }
 
 void Grid::SetText(int row, int column, const QString& text) {
-  if (fixed_ && row == 0) model_->SetHeaderText(column, text);
-  else model_->SetText(row - fixed_, column, text);
+  if (fixed_ && row == 0)
+    model_->SetHeaderText(column, text);
+  else
+    model_->SetText(row - fixed_, column, text);
 }
 
 void Grid::focusInEvent(QFocusEvent* event) {
   // Gaining focus alone does not put the cursor on a row; a click or a key does.
   const bool hadCursor = currentIndex().isValid();
   QTableView::focusInEvent(event);
-  if (!hadCursor && currentIndex().isValid()) selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
+  if (!hadCursor && currentIndex().isValid())
+    selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
 }
 
 bool Grid::viewportEvent(QEvent* event) {
@@ -181,8 +195,10 @@ QByteArrayView Grid::TextUtf8(int row, int column) const {
 }
 
 void Grid::SetTextUtf8(int row, int column, QByteArrayView text) {
-  if (fixed_ && row == 0) model_->SetHeaderText(column, QString::fromUtf8(text));
-  else model_->SetTextUtf8(row - fixed_, column, text);
+  if (fixed_ && row == 0)
+    model_->SetHeaderText(column, QString::fromUtf8(text));
+  else
+    model_->SetTextUtf8(row - fixed_, column, text);
 }
 
 int Grid::CursorRow() const {

@@ -2,8 +2,8 @@
 // The spreadsheet-like grid the windows are written against. Row 0 is the
 // header row and counts in RowCount(); data rows are 1 .. RowCount() - 1.
 // With no fixed row (SetFixedRows(0)) every row is a data row.
-#include <QStringList>
 #include <QHash>
+#include <QStringList>
 #include <QTableView>
 #include <span>
 #include <vector>
@@ -78,7 +78,7 @@ class Grid : public QTableView {
 
   GridModel* model_;
   int fixed_ = 1;
-  std::vector<qint64> keys_;  // by data row
+  std::vector<qint64> keys_;   // by data row
   QHash<int, QString> notes_;  // by data row
 };
 

@@ -1,5 +1,7 @@
 #include "ui/GridExport.h"
 
+#include <xlsxwriter.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -8,7 +10,6 @@
 #include <map>
 #include <string>
 #include <vector>
-#include <xlsxwriter.h>
 
 #include "ui/CellText.h"
 
@@ -16,7 +17,9 @@ namespace ui {
 
 namespace {
 
-void Append(std::string& out, QByteArrayView text) { out.append(text.data(), size_t(text.size())); }
+void Append(std::string& out, QByteArrayView text) {
+  out.append(text.data(), size_t(text.size()));
+}
 
 }  // namespace
 
@@ -134,7 +137,8 @@ class XlsxWriter {
   // The format of a cell: its column's type, bold in the totals row.
   lxw_format* Format(const ColumnType& type, bool dateTime, bool bold) {
     std::string number;
-    if (type.kind == ColumnKind::Date) number = dateTime ? "yyyy-mm-dd hh:mm:ss" : "yyyy-mm-dd";
+    if (type.kind == ColumnKind::Date)
+      number = dateTime ? "yyyy-mm-dd hh:mm:ss" : "yyyy-mm-dd";
     else if (type.kind == ColumnKind::Real && type.decimals >= 0)
       number = type.decimals == 0 ? "0" : "0." + std::string(size_t(type.decimals), '0');
     if (number.empty() && !bold) return nullptr;
@@ -158,7 +162,8 @@ class XlsxWriter {
     const auto col = lxw_col_t(column);
     if (type.kind == ColumnKind::Integer || type.kind == ColumnKind::Real) {
       double value;
-      if (ParseNumberText(text, value)) return worksheet_write_number(sheet, row, col, value, ColumnFormat(column, false, bold));
+      if (ParseNumberText(text, value))
+        return worksheet_write_number(sheet, row, col, value, ColumnFormat(column, false, bold));
     } else if (type.kind == ColumnKind::Date) {
       DateParts d;
       if (ParseDateText(text, d)) {
@@ -199,7 +204,8 @@ ExportResult FillSheet(lxw_workbook* book, const Table& table, const Progress& p
   const int columns = table.Columns();
   for (int c = 0; c < columns; ++c)
     // A character of the default font is about 7 pixels wide.
-    worksheet_set_column(writer.sheet, lxw_col_t(c), lxw_col_t(c), std::max(4.0, table.WidthPx(c) / 7.0), nullptr);
+    worksheet_set_column(writer.sheet, lxw_col_t(c), lxw_col_t(c), std::max(4.0, table.WidthPx(c) / 7.0),
+                         nullptr);
   worksheet_freeze_panes(writer.sheet, 3, 0);
   // Rows are not fitted to their text later in constant-memory mode.
   worksheet_set_row(writer.sheet, 0, 22, nullptr);
@@ -222,7 +228,8 @@ ExportResult FillSheet(lxw_workbook* book, const Table& table, const Progress& p
 
 ExportResult WriteXlsx(const QString& path, const Table& table, const Progress& progress) {
   const QFileInfo target(path);
-  QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+  QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                      QStringLiteral(".XXXXXX"));
   if (!temp.open()) return ExportResult::Failed;
   temp.close();
   const QByteArray tempName = QFile::encodeName(temp.fileName());

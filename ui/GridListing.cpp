@@ -40,11 +40,17 @@ QString Table::FilterLine() const {
          QStringLiteral("    制表时间：") + made_.toString(QStringLiteral("yyyy年M月d日 HH:mm"));
 }
 
-QString Table::Header(int column) const { return grid_->FixedRows() ? grid_->Text(0, columns_[column]) : QString(); }
+QString Table::Header(int column) const {
+  return grid_->FixedRows() ? grid_->Text(0, columns_[column]) : QString();
+}
 
-int Table::WidthPx(int column) const { return grid_->ColumnWidthPx(columns_[column]); }
+int Table::WidthPx(int column) const {
+  return grid_->ColumnWidthPx(columns_[column]);
+}
 
-qint64 Table::Rows() const { return selection_ ? rows_.size() : grid_->RowCount() - grid_->FixedRows(); }
+qint64 Table::Rows() const {
+  return selection_ ? rows_.size() : grid_->RowCount() - grid_->FixedRows();
+}
 
 QByteArrayView Table::Cell(qint64 row, int column) const {
   const int gridRow = selection_ ? rows_[int(row)] : int(row) + grid_->FixedRows();

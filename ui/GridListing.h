@@ -21,9 +21,15 @@ struct ColumnType {
   int decimals = -1;  // Real: fixed decimals in the sheet; -1 as the value needs
 };
 
-inline ColumnType IntegerColumn() { return {ColumnKind::Integer, 0}; }
-inline ColumnType RealColumn(int decimals) { return {ColumnKind::Real, decimals}; }
-inline ColumnType DateColumn() { return {ColumnKind::Date, -1}; }
+inline ColumnType IntegerColumn() {
+  return {ColumnKind::Integer, 0};
+}
+inline ColumnType RealColumn(int decimals) {
+  return {ColumnKind::Real, decimals};
+}
+inline ColumnType DateColumn() {
+  return {ColumnKind::Date, -1};
+}
 
 struct Listing {
   QString caption;
@@ -72,7 +78,7 @@ class Table {
   QDateTime made_;
   QList<int> columns_;  // grid columns, hidden ones left out
   QList<ColumnType> types_;
-  QList<int> rows_;     // grid rows when a selection is taken
+  QList<int> rows_;  // grid rows when a selection is taken
   bool selection_ = false;
 };
 

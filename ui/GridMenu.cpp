@@ -69,7 +69,9 @@ QMenu* GridMenu::Build(QWidget* parent) const {
   return menu;
 }
 
-QList<int> GridMenu::SelectedRows() const { return SelectedGridRows(grid_); }
+QList<int> GridMenu::SelectedRows() const {
+  return SelectedGridRows(grid_);
+}
 
 void GridMenu::Copy() const {
   QGuiApplication::clipboard()->setText(TabSeparatedText(Table(grid_, listing_, true)));
@@ -81,8 +83,8 @@ QString GridMenu::AskFileName(const QString& filter, const QString& suffix) cons
   dialog.setNameFilter(filter);
   dialog.setDefaultSuffix(suffix);
   dialog.setDirectory(LastFolder());
-  dialog.selectFile(listing_.caption + QDateTime::currentDateTime().toString(QStringLiteral("_yyyyMMdd_HHmm.")) +
-                    suffix);
+  dialog.selectFile(listing_.caption +
+                    QDateTime::currentDateTime().toString(QStringLiteral("_yyyyMMdd_HHmm.")) + suffix);
   RunModal(dialog);
   if (dialog.result() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   const QString path = dialog.selectedFiles().first();
@@ -99,17 +101,22 @@ void GridMenu::Export(const QString& filter, const QString& suffix,
     ProgressWindow progress(grid_->window(), QStringLiteral("正在导出…"));
     result = write(path, progress.Callback());
   }
-  if (result == ExportResult::Failed) ShowMessage(QStringLiteral("导出失败，请检查文件是否被其他程序打开：") + path);
+  if (result == ExportResult::Failed)
+    ShowMessage(QStringLiteral("导出失败，请检查文件是否被其他程序打开：") + path);
 }
 
 void GridMenu::ExportXlsx() {
   Export(QStringLiteral("Excel 工作簿 (*.xlsx)"), QStringLiteral("xlsx"),
-         [this](const QString& path, const Progress& progress) { return WriteXlsx(path, WholeTable(), progress); });
+         [this](const QString& path, const Progress& progress) {
+           return WriteXlsx(path, WholeTable(), progress);
+         });
 }
 
 void GridMenu::ExportCsv() {
   Export(QStringLiteral("CSV 文件 (*.csv)"), QStringLiteral("csv"),
-         [this](const QString& path, const Progress& progress) { return WriteCsv(path, WholeTable(), progress); });
+         [this](const QString& path, const Progress& progress) {
+           return WriteCsv(path, WholeTable(), progress);
+         });
 }
 
 void GridMenu::ExportPdf() {
@@ -138,7 +145,9 @@ void GridMenu::Print() {
   if (job.paint) RunPrintJob(grid_->window(), job, PrintMode::Print);
 }
 
-GridMenu* InstallGridMenu(Grid* grid, Listing listing) { return new GridMenu(grid, std::move(listing)); }
+GridMenu* InstallGridMenu(Grid* grid, Listing listing) {
+  return new GridMenu(grid, std::move(listing));
+}
 
 GridMenu* MenuOf(const Grid* grid) {
   return grid->findChild<GridMenu*>(QStringLiteral("GridMenu"), Qt::FindDirectChildrenOnly);

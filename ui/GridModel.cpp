@@ -2,8 +2,12 @@
 
 namespace ui {
 
-int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : cells_.Rows(); }
-int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : cells_.Columns(); }
+int GridModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : cells_.Rows();
+}
+int GridModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : cells_.Columns();
+}
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid()) return {};
@@ -72,11 +76,17 @@ void GridModel::RemoveRow(int row) {
   if (!bulk_) endRemoveRows();
 }
 
-QString GridModel::Text(int row, int column) const { return QString::fromUtf8(TextUtf8(row, column)); }
+QString GridModel::Text(int row, int column) const {
+  return QString::fromUtf8(TextUtf8(row, column));
+}
 
-QByteArrayView GridModel::TextUtf8(int row, int column) const { return cells_.Text(row, column); }
+QByteArrayView GridModel::TextUtf8(int row, int column) const {
+  return cells_.Text(row, column);
+}
 
-void GridModel::SetText(int row, int column, const QString& text) { SetTextUtf8(row, column, text.toUtf8()); }
+void GridModel::SetText(int row, int column, const QString& text) {
+  SetTextUtf8(row, column, text.toUtf8());
+}
 
 void GridModel::SetTextUtf8(int row, int column, QByteArrayView text) {
   if (row < 0 || row >= cells_.Rows() || column < 0 || column >= cells_.Columns()) return;

@@ -3,8 +3,8 @@
 // the rows come, so a fill from the database needs no conversion until a
 // cell is shown and a big listing is never held twice.
 #include <QAbstractTableModel>
-#include <span>
 #include <QStringList>
+#include <span>
 
 #include "ui/CellStore.h"
 

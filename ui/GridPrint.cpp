@@ -68,7 +68,8 @@ double UsableWidthPt(QPageLayout::Orientation orientation) {
   return width - 2 * kMarginMm * 72 / 25.4;
 }
 
-bool PaintTable(QPrinter& printer, const Table& table, const QList<double>& widthsPt, const Progress& progress) {
+bool PaintTable(QPrinter& printer, const Table& table, const QList<double>& widthsPt,
+                const Progress& progress) {
   QPainter painter;
   if (!painter.begin(&printer)) return false;
   const QRectF area(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
@@ -119,13 +120,16 @@ bool PaintTable(QPrinter& printer, const Table& table, const QList<double>& widt
                                                       int(area.width() - pageW - pad)));
     painter.drawText(QRectF(0, titleH, area.width(), lineH), Qt::AlignRight | Qt::AlignVCenter, pageText);
     double y = bodyTop;
-    drawRow(y, [&](int c) { return table.Header(c); }, bold, true);
+    drawRow(
+        y, [&](int c) { return table.Header(c); }, bold, true);
     y += rowH;
     for (qint64 n = 0; n < perPage && line < lines; ++n, ++line, y += rowH) {
       if (line < table.Rows())
-        drawRow(y, [&](int c) { return QString::fromUtf8(table.Cell(line, c)); }, body, false);
+        drawRow(
+            y, [&](int c) { return QString::fromUtf8(table.Cell(line, c)); }, body, false);
       else
-        drawRow(y, [&](int c) { return QString::fromUtf8(table.Total(c)); }, bold, false);
+        drawRow(
+            y, [&](int c) { return QString::fromUtf8(table.Total(c)); }, bold, false);
     }
     painter.drawText(QRectF(0, area.height() - lineH, area.width(), lineH), Qt::AlignCenter, pageText);
     if (progress && !progress(std::min(line, table.Rows()), table.Rows())) return false;
@@ -153,7 +157,8 @@ PrintJob TablePrintJob(const Table& table, const Progress& progress) {
   for (double& w : widths) total += (w += 2 * kPadPt + 1);
   PrintJob job;
   job.title = table.Caption();
-  job.orientation = total > UsableWidthPt(QPageLayout::Portrait) ? QPageLayout::Landscape : QPageLayout::Portrait;
+  job.orientation =
+      total > UsableWidthPt(QPageLayout::Portrait) ? QPageLayout::Landscape : QPageLayout::Portrait;
   job.paint = [table, widths](QPrinter& printer, const Progress& progress) {
     return PaintTable(printer, table, widths, progress);
   };
@@ -195,7 +200,8 @@ void RunPrintJob(QWidget* parent, const PrintJob& job, PrintMode mode) {
 
 ExportResult WritePdf(const QString& path, const PrintJob& job, const Progress& progress) {
   const QFileInfo target(path);
-  QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+  QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                      QStringLiteral(".XXXXXX"));
   if (!temp.open()) return ExportResult::Failed;
   temp.close();
   bool painted = false;
@@ -219,6 +225,8 @@ ExportResult WritePdf(const QString& path, const PrintJob& job, const Progress& 
   return ExportResult::Written;
 }
 
-void SetPrintHandler(PrintHandler handler) { Handler() = std::move(handler); }
+void SetPrintHandler(PrintHandler handler) {
+  Handler() = std::move(handler);
+}
 
 }  // namespace ui

@@ -55,8 +55,9 @@ bool PaintSlips(QPrinter& printer, const QList<Slip>& slips) {
   const QSizeF area = printer.pageLayout().paintRectPixels(printer.resolution()).size();
   const double pt = printer.resolution() / 72.0;
   const double rowH = QFontMetricsF(Font(10), &printer).height() * 1.8;
-  const QStringList headers = {QStringLiteral("序号"),     QStringLiteral("物品编码"), QStringLiteral("物品名称"),
-                               QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("领用数量")};
+  const QStringList headers = {QStringLiteral("序号"),     QStringLiteral("物品编码"),
+                               QStringLiteral("物品名称"), QStringLiteral("规格型号"),
+                               QStringLiteral("计量单位"), QStringLiteral("领用数量")};
   const QList<double> shares = {0.08, 0.14, 0.32, 0.20, 0.12, 0.14};
   const int fields[] = {-1, kCode, kName, kModel, kUnit, kQuantity};
   painter.setPen(QPen(Qt::black, std::max(1.0, 0.6 * pt)));
@@ -126,7 +127,9 @@ bool PaintSlips(QPrinter& printer, const QList<Slip>& slips) {
 ui::PrintJob IssueSlipJob(const QList<QStringList>& rows) {
   ui::PrintJob job;
   job.title = QStringLiteral("物品领用单");
-  job.paint = [slips = Group(rows)](QPrinter& printer, const ui::Progress&) { return PaintSlips(printer, slips); };
+  job.paint = [slips = Group(rows)](QPrinter& printer, const ui::Progress&) {
+    return PaintSlips(printer, slips);
+  };
   return job;
 }
 

@@ -7,7 +7,9 @@
 
 // The artwork lives in a static library, whose resource table is only
 // linked in when something names it; the naming cannot stand in a namespace.
-static void InitAssets() { Q_INIT_RESOURCE(assets); }
+static void InitAssets() {
+  Q_INIT_RESOURCE(assets);
+}
 
 namespace ui {
 
@@ -28,6 +30,8 @@ void FrameTitles(QWidget* window) {
   }
 }
 
-void EnsureArtwork() { InitAssets(); }
+void EnsureArtwork() {
+  InitAssets();
+}
 
 }  // namespace ui

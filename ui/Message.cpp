@@ -15,7 +15,7 @@ MessageHandler& Handler() {
 bool Show(const Message& message) {
   if (Handler()) return Handler()(message);
   QMessageBox box(QApplication::activeModalWidget() ? QApplication::activeModalWidget()
-                                                     : QApplication::activeWindow());
+                                                    : QApplication::activeWindow());
   box.setIcon(QMessageBox::NoIcon);
   // An empty title would make the window system show the program's name;
   // a blank one shows nothing.
@@ -34,10 +34,16 @@ bool Show(const Message& message) {
 }
 }  // namespace
 
-void ShowMessage(const QString& text, const QString& title) { Show({text, title, false}); }
+void ShowMessage(const QString& text, const QString& title) {
+  Show({text, title, false});
+}
 
-bool Ask(const QString& text, const QString& title) { return Show({text, title, true}); }
+bool Ask(const QString& text, const QString& title) {
+  return Show({text, title, true});
+}
 
-void SetMessageHandler(MessageHandler handler) { Handler() = std::move(handler); }
+void SetMessageHandler(MessageHandler handler) {
+  Handler() = std::move(handler);
+}
 
 }  // namespace ui

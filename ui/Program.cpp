@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-
 namespace ui {
 
 namespace {
@@ -68,9 +67,13 @@ void EndProgram(int exitCode) {
   std::_Exit(exitCode);
 }
 
-void SetEndProgramHandler(std::function<void(int)> handler) { EndHandler() = std::move(handler); }
+void SetEndProgramHandler(std::function<void(int)> handler) {
+  EndHandler() = std::move(handler);
+}
 
-void SetEndProgramCleanup(std::function<void()> cleanup) { Cleanup() = std::move(cleanup); }
+void SetEndProgramCleanup(std::function<void()> cleanup) {
+  Cleanup() = std::move(cleanup);
+}
 
 bool ShellOpen(const QString& target) {
   if (OpenHandler()) return OpenHandler()(target);
@@ -107,6 +110,8 @@ void RunModal(QDialog& window) {
   window.exec();
 }
 
-void SetModalHook(std::function<void(QDialog&)> hook) { Hook() = std::move(hook); }
+void SetModalHook(std::function<void(QDialog&)> hook) {
+  Hook() = std::move(hook);
+}
 
 }  // namespace ui

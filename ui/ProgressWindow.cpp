@@ -28,7 +28,8 @@ Progress ProgressWindow::Callback() {
     const int value = total > 0 ? int(done * 1000 / total) : 0;
     if (value != dialog_.value()) {
       dialog_.setValue(value);
-    } else if (answered_.isValid() ? answered_.elapsed() >= kAnswerEveryMs : started_.elapsed() >= kShowAfterMs) {
+    } else if (answered_.isValid() ? answered_.elapsed() >= kAnswerEveryMs
+                                   : started_.elapsed() >= kShowAfterMs) {
       // Work that waits on another program reports the same step for long;
       // the window still shows and its cancel still answers.
       if (!dialog_.isVisible()) dialog_.show();

@@ -31,9 +31,13 @@ void ReportList::SetLayout(const QStringList& headers, const QList<int>& widths)
   for (int c = 0; c < widths.size(); ++c) setColumnWidth(c, widths[c]);
 }
 
-void ReportList::AppendRow(const QStringList& texts) { addTopLevelItem(new QTreeWidgetItem(texts)); }
+void ReportList::AppendRow(const QStringList& texts) {
+  addTopLevelItem(new QTreeWidgetItem(texts));
+}
 
-void ReportList::ClearRows() { clear(); }
+void ReportList::ClearRows() {
+  clear();
+}
 
 QString ReportList::Text(int row, int column) const {
   const QTreeWidgetItem* item = topLevelItem(row);

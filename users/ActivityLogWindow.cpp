@@ -1,38 +1,40 @@
 #include "users/ActivityLogWindow.h"
 
+#include "booking/Session.h"
+#include "store/engine/TextForms.h"
 #include "store/statements/ActivityLog.h"
 #include "store/statements/Reference.h"
-#include "store/engine/TextForms.h"
 #include "ui/GridListing.h"
 #include "ui/GridMenu.h"
 #include "ui/Look.h"
 #include "ui/Message.h"
 #include "ui/Program.h"
-#include "booking/Session.h"
 
 namespace {
 
 // The actions the program writes, for the filter's list; a typed one works too.
 const QStringList& Actions() {
   static const QStringList actions{
-      QStringLiteral("登录"),     QStringLiteral("登录失败"), QStringLiteral("修改密码"), QStringLiteral("添加用户"),
-      QStringLiteral("删除用户"), QStringLiteral("增加人员"), QStringLiteral("修改人员"), QStringLiteral("删除人员"),
-      QStringLiteral("增加项目"), QStringLiteral("修改项目"), QStringLiteral("删除项目"), QStringLiteral("增加物品"),
-      QStringLiteral("修改物品"), QStringLiteral("删除物品"), QStringLiteral("入库"),     QStringLiteral("出库"),
-      QStringLiteral("销售"),     QStringLiteral("冲销")};
+      QStringLiteral("登录"),     QStringLiteral("登录失败"), QStringLiteral("修改密码"),
+      QStringLiteral("添加用户"), QStringLiteral("删除用户"), QStringLiteral("增加人员"),
+      QStringLiteral("修改人员"), QStringLiteral("删除人员"), QStringLiteral("增加项目"),
+      QStringLiteral("修改项目"), QStringLiteral("删除项目"), QStringLiteral("增加物品"),
+      QStringLiteral("修改物品"), QStringLiteral("删除物品"), QStringLiteral("入库"),
+      QStringLiteral("出库"),     QStringLiteral("销售"),     QStringLiteral("冲销")};
   return actions;
 }
 
 }  // namespace
 
-ActivityLogWindow::ActivityLogWindow(const Session& session, QWidget* parent) : QDialog(parent), session_(session) {
+ActivityLogWindow::ActivityLogWindow(const Session& session, QWidget* parent)
+    : QDialog(parent), session_(session) {
   using ui::Place;
   setWindowTitle(QStringLiteral("操作日志"));
   setFixedSize(781, 520);
   高级表格日志 = Place<ui::Grid>(this, QStringLiteral("高级表格日志"), 8, 8, 765, 380);
   高级表格日志->SetLayout({QStringLiteral("时间"), QStringLiteral("用户"), QStringLiteral("窗口"),
-                          QStringLiteral("动作"), QStringLiteral("对象"), QStringLiteral("内容")},
-                         {130, 70, 90, 62, 100, 290});
+                           QStringLiteral("动作"), QStringLiteral("对象"), QStringLiteral("内容")},
+                          {130, 70, 90, 62, 100, 290});
   选择框时间 = Place<QCheckBox>(this, QStringLiteral("选择框时间"), 12, 400, 70, 24, QStringLiteral("日期"));
   日期框始 = Place<ui::DateBox>(this, QStringLiteral("日期框始"), 84, 400, 150, 24);
   标签至 = Place<QLabel>(this, QStringLiteral("标签至"), 240, 402, 15, 20, QStringLiteral("至"));

@@ -5,10 +5,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "booking/Session.h"
 #include "ui/DateBox.h"
 #include "ui/Grid.h"
-#include "booking/Session.h"
-#include "booking/Session.h"
 
 // The 操作日志, newest first, narrowed by days, user and action.
 class ActivityLogWindow : public QDialog {

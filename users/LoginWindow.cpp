@@ -2,15 +2,15 @@
 
 #include <QCloseEvent>
 
+#include "booking/Session.h"
+#include "store/book/Paths.h"
+#include "store/engine/TextForms.h"
 #include "store/statements/LoggedChange.h"
 #include "store/statements/Reference.h"
 #include "ui/Combo.h"
-#include "store/book/Paths.h"
-#include "store/engine/TextForms.h"
 #include "ui/Look.h"
 #include "ui/Message.h"
 #include "ui/Program.h"
-#include "booking/Session.h"
 
 namespace {
 const QString kTitle = QStringLiteral("温馨提示");
@@ -18,12 +18,18 @@ const QString kTitle = QStringLiteral("温馨提示");
 // A sign-in changes nothing else, so a refused entry does not stop it.
 void LogSignIn(store::Connection& db, const QString& name, bool accepted) {
   const QString action = accepted ? QStringLiteral("登录") : QStringLiteral("登录失败");
-  if (!store::WithLog(db, {0, {}, name, QStringLiteral("登录"), action, QStringLiteral("用户 %1").arg(name),
+  if (!store::WithLog(db,
+                      {0,
+                       {},
+                       name,
+                       QStringLiteral("登录"),
+                       action,
+                       QStringLiteral("用户 %1").arg(name),
                        accepted ? QStringLiteral("登录成功") : QStringLiteral("密码不正确")},
                       [] { return true; }))
     qWarning("sign-in not logged");
 }
-}
+}  // namespace
 
 LoginWindow::LoginWindow(Session& session, QWidget* parent) : QDialog(parent), session_(session) {
   using ui::Place;
@@ -94,6 +100,8 @@ void LoginWindow::SignIn() {
 void LoginWindow::reject() {}
 
 void LoginWindow::closeEvent(QCloseEvent* event) {
-  if (signedIn_) event->accept();
-  else event->ignore();
+  if (signedIn_)
+    event->accept();
+  else
+    event->ignore();
 }

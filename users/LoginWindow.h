@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "ui/EditBox.h"
 #include "booking/Session.h"
+#include "ui/EditBox.h"
 
 // Sign-in: choose a user, type the password. Only a right password or the
 // end of the program closes it; the session counts the wrong ones.

@@ -1,12 +1,12 @@
 #include "users/PasswordWindow.h"
 
+#include "booking/Session.h"
+#include "store/engine/TextForms.h"
 #include "store/statements/LoggedChange.h"
 #include "store/statements/Reference.h"
-#include "store/engine/TextForms.h"
 #include "ui/Look.h"
 #include "ui/Message.h"
 #include "ui/Program.h"
-#include "booking/Session.h"
 
 namespace {
 const QString kTitle = QStringLiteral("温馨提示");
@@ -25,9 +25,11 @@ PasswordWindow::PasswordWindow(const Session& session, bool forced, QWidget* par
   编辑框旧密码 = Place<ui::EditBox>(this, QStringLiteral("编辑框旧密码"), 110, 58, 180, 22);
   标签新密码 = Place<QLabel>(this, QStringLiteral("标签新密码"), 30, 92, 70, 24, QStringLiteral("新密码"));
   编辑框新密码 = Place<ui::EditBox>(this, QStringLiteral("编辑框新密码"), 110, 92, 180, 22);
-  标签确认密码 = Place<QLabel>(this, QStringLiteral("标签确认密码"), 30, 126, 70, 24, QStringLiteral("确认新密码"));
+  标签确认密码 =
+      Place<QLabel>(this, QStringLiteral("标签确认密码"), 30, 126, 70, 24, QStringLiteral("确认新密码"));
   编辑框确认密码 = Place<ui::EditBox>(this, QStringLiteral("编辑框确认密码"), 110, 126, 180, 22);
-  for (ui::EditBox* box : {编辑框旧密码, 编辑框新密码, 编辑框确认密码}) box->SetMode(ui::EditBox::Mode::Password);
+  for (ui::EditBox* box : {编辑框旧密码, 编辑框新密码, 编辑框确认密码})
+    box->SetMode(ui::EditBox::Mode::Password);
   按钮确定 = Place<QPushButton>(this, QStringLiteral("按钮确定"), 130, 172, 70, 28, QStringLiteral("确定"));
   按钮取消 = Place<QPushButton>(this, QStringLiteral("按钮取消"), 220, 172, 70, 28,
                                 forced ? QStringLiteral("退出") : QStringLiteral("取消"));
@@ -69,8 +71,14 @@ void PasswordWindow::Confirm() {
     ui::ShowMessage(QStringLiteral("新密码与原密码相同，请换一个。"), kTitle);
     return;
   }
-  const bool saved = store::WithLog(session_.Book(), {0, {}, name, windowTitle(), QStringLiteral("修改密码"),
-                                     QStringLiteral("用户 %1").arg(name), QStringLiteral("修改了自己的密码")},
+  const bool saved = store::WithLog(session_.Book(),
+                                    {0,
+                                     {},
+                                     name,
+                                     windowTitle(),
+                                     QStringLiteral("修改密码"),
+                                     QStringLiteral("用户 %1").arg(name),
+                                     QStringLiteral("修改了自己的密码")},
                                     [&] { return store::UpdateUserDigest(session_.Book(), name, digest); });
   if (!saved) {
     ui::ShowMessage(QStringLiteral("密码没有保存，请稍后再试。"), kTitle);

@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "ui/EditBox.h"
 #include "booking/Session.h"
+#include "ui/EditBox.h"
 
 // The signed-in user changes their own password: the old one, the new one
 // twice.

@@ -3,7 +3,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-ServerPasswordWindow::ServerPasswordWindow(const QString& server, const QString& problem, QWidget* parent) : QDialog(parent) {
+ServerPasswordWindow::ServerPasswordWindow(const QString& server, const QString& problem, QWidget* parent)
+    : QDialog(parent) {
   setObjectName(QStringLiteral("ServerPasswordWindow"));
   setWindowTitle(QStringLiteral("连接账本服务器"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);

@@ -3,20 +3,21 @@
 #include <algorithm>
 #include <vector>
 
+#include "booking/Session.h"
+#include "store/book/Paths.h"
+#include "store/engine/TextForms.h"
 #include "store/statements/LoggedChange.h"
 #include "store/statements/Reference.h"
 #include "ui/Combo.h"
-#include "store/book/Paths.h"
-#include "store/engine/TextForms.h"
 #include "ui/Look.h"
 #include "ui/Message.h"
 #include "ui/Program.h"
-#include "booking/Session.h"
 
 namespace {
 const QString kTitle = QStringLiteral("温馨提示");
 
-store::LogEntry Entry(const Session& session, const QString& action, const QString& name, const QString& text) {
+store::LogEntry Entry(const Session& session, const QString& action, const QString& name,
+                      const QString& text) {
   const QString window = QStringLiteral("基础用户信息设置");
   return {0, {}, session.User().name, window, action, QStringLiteral("用户 %1").arg(name), text};
 }
@@ -72,11 +73,13 @@ void UserAdminWindow::RefreshUserList() {
   超级列表框显示->ClearRows();
   QList<store::User> users = store::UsersByName(session_.Book());
   // The engine orders by its own bytes; the list is ordered as the GBK texts compare.
-  std::stable_sort(users.begin(), users.end(),
-                   [](const store::User& a, const store::User& b) { return store::CompareText(a.name, b.name) < 0; });
+  std::stable_sort(users.begin(), users.end(), [](const store::User& a, const store::User& b) {
+    return store::CompareText(a.name, b.name) < 0;
+  });
   int number = 0;
   for (const store::User& user : users)
-    超级列表框显示->AppendRow({QString::number(++number), user.name, user.department, QStringLiteral("***"), user.role});
+    超级列表框显示->AppendRow(
+        {QString::number(++number), user.name, user.department, QStringLiteral("***"), user.role});
 }
 
 bool UserAdminWindow::UserNameTaken(const QString& name) {
@@ -102,12 +105,15 @@ void UserAdminWindow::AddUser() {
   }
   // A character without a GBK form would be digested and stored as "?".
   if (!store::FitsGbk(name) || !store::FitsGbk(password)) {
-    ui::ShowMessage(QStringLiteral("对不起，用户名或密码中有无法使用的字符（如表情符号），请重新输入"), kTitle);
+    ui::ShowMessage(QStringLiteral("对不起，用户名或密码中有无法使用的字符（如表情符号），请重新输入"),
+                    kTitle);
     return;
   }
   if (UserNameTaken(name)) return;
-  const store::User user{name, 组合框部门->currentText(), store::PasswordDigest(password), 组合框权限->currentText()};
-  const bool saved = store::WithLog(session_.Book(), Entry(session_, QStringLiteral("添加用户"), name,
+  const store::User user{name, 组合框部门->currentText(), store::PasswordDigest(password),
+                         组合框权限->currentText()};
+  const bool saved = store::WithLog(session_.Book(),
+                                    Entry(session_, QStringLiteral("添加用户"), name,
                                           QStringLiteral("部门 %1 权限 %2").arg(user.department, user.role)),
                                     [this, &user] { return store::InsertUser(session_.Book(), user); });
   if (!saved) {
@@ -139,7 +145,8 @@ void UserAdminWindow::DeleteUser() {
     return;
   }
   if (!ui::Ask(QStringLiteral("真的要删除这个用户吗？"), QStringLiteral("请确认！"))) return;
-  if (store::WithLog(session_.Book(), 
+  if (store::WithLog(
+          session_.Book(),
           Entry(session_, QStringLiteral("删除用户"), name, QStringLiteral("删除用户 %1").arg(name)),
           [this, &name] { return store::DeleteUser(session_.Book(), name); })) {
     ui::ShowMessage(QStringLiteral("成功删除该用户！"), kTitle);

@@ -5,9 +5,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "booking/Session.h"
 #include "ui/EditBox.h"
 #include "ui/ReportList.h"
-#include "booking/Session.h"
 
 // Lists, adds and deletes the users who may sign in. A user is changed by
 // deleting and adding it again.

@@ -17,9 +17,11 @@ struct Item {
   LedgerDrift drift;
 };
 
-bool SumsInto(Connection& connection, const QString& table, QMap<QString, Item>& items, qint64 LedgerDrift::*field) {
+bool SumsInto(Connection& connection, const QString& table, QMap<QString, Item>& items,
+              qint64 LedgerDrift::*field) {
   ResultSet rows(connection);
-  if (!rows.Open(QStringLiteral("select 物品编码, sum(数量) from %1 group by 物品编码").arg(table))) return false;
+  if (!rows.Open(QStringLiteral("select 物品编码, sum(数量) from %1 group by 物品编码").arg(table)))
+    return false;
   for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
     Item& item = items[rows.Text(0)];
     item.drift.*field = rows.Integer(1);
@@ -70,9 +72,11 @@ BookCheck CheckBook(Connection& connection) {
     d.code = it.key();
     d.expected = d.in - d.out - d.sold;
     if (d.quantity != d.expected)
-      d.problems << QStringLiteral("库存数量与出入库记录不符（差 %1）").arg(IntegerText(d.quantity - d.expected));
+      d.problems
+          << QStringLiteral("库存数量与出入库记录不符（差 %1）").arg(IntegerText(d.quantity - d.expected));
     if (d.quantity < 0) d.problems << QStringLiteral("库存数量为负");
-    if (!std::isfinite(d.value)) d.problems << QStringLiteral("金额不是有效数字");
+    if (!std::isfinite(d.value))
+      d.problems << QStringLiteral("金额不是有效数字");
     else if (d.hasLedger && d.quantity == 0 && std::fabs(d.value) >= kNoValue)
       d.problems << QStringLiteral("没有数量却有金额");
     if (!d.problems.isEmpty()) check.drifts << d;

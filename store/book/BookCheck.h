@@ -14,22 +14,23 @@ struct LedgerDrift {
   QString code;
   QString name;
   qint64 in = 0, out = 0, sold = 0;
-  qint64 expected = 0;   // in - out - sold
+  qint64 expected = 0;  // in - out - sold
   bool hasLedger = false;
-  qint64 quantity = 0;   // the ledger's; 0 without a row
-  double value = 0;      // the ledger's
-  QString valueText;     // as stored, for a value that is no number
+  qint64 quantity = 0;  // the ledger's; 0 without a row
+  double value = 0;     // the ledger's
+  QString valueText;    // as stored, for a value that is no number
   QStringList problems;
 };
 
 struct BookCheck {
-  QString problem;          // the check itself could not run
-  QStringList integrity;    // the engine's findings; {"ok"} for a sound file, none without a file
+  QString problem;        // the check itself could not run
+  QStringList integrity;  // the engine's findings; {"ok"} for a sound file, none without a file
   QList<LedgerDrift> drifts;
-  int items = 0;            // items looked at
+  int items = 0;  // items looked at
   bool FileChecked() const { return !integrity.isEmpty(); }
   bool Sound() const {
-    return problem.isEmpty() && (!FileChecked() || integrity == QStringList{QStringLiteral("ok")}) && drifts.isEmpty();
+    return problem.isEmpty() && (!FileChecked() || integrity == QStringList{QStringLiteral("ok")}) &&
+           drifts.isEmpty();
   }
 };
 

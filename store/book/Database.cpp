@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "store/engine/ErrorLog.h"
 #include "store/book/Schema.h"
-#include "store/engine/TextForms.h"
 #include "store/book/Upgrade.h"
+#include "store/engine/ErrorLog.h"
+#include "store/engine/TextForms.h"
 
 namespace store {
 
@@ -69,7 +69,8 @@ QString Connection::Open(const QString& path, CallSite where) {
   // log it made would be its own, shutting the book's owner out of it.
   const auto failed = [&](const QString& problem) {
     if (logged_ && openFault_ != Fault::ReadOnly)
-      LogFailure(path, QString::fromUtf8(where.function_name()), QStringLiteral("open ") + path, openProblem_);
+      LogFailure(path, QString::fromUtf8(where.function_name()), QStringLiteral("open ") + path,
+                 openProblem_);
     return problem;
   };
   std::unique_ptr<Engine> engine = MakeEngine(path);
@@ -144,12 +145,16 @@ bool Connection::RollbackTrans(CallSite where) {
   return Logged(engine_ && engine_->Rollback(), QStringLiteral("rollback"), {}, where);
 }
 
-bool Connection::Logged(bool ok, const QString& sql, const QVariantList& values, const CallSite& where) const {
-  if (!ok && logged_) LogFailure(logBook_, QString::fromUtf8(where.function_name()), sql, LastError(), values);
+bool Connection::Logged(bool ok, const QString& sql, const QVariantList& values,
+                        const CallSite& where) const {
+  if (!ok && logged_)
+    LogFailure(logBook_, QString::fromUtf8(where.function_name()), sql, LastError(), values);
   return ok;
 }
 
-bool Connection::InTransaction() const { return engine_ && engine_->InTransaction(); }
+bool Connection::InTransaction() const {
+  return engine_ && engine_->InTransaction();
+}
 
 // A closed connection refuses every statement, so any form serves it.
 QString Connection::EntryOrder(const QString& table) const {
@@ -158,7 +163,9 @@ QString Connection::EntryOrder(const QString& table) const {
 QString Connection::Contains(const QString& column) const {
   return engine_ ? engine_->Contains(column) : column + QStringLiteral(" like ?");
 }
-QString Connection::Holding() const { return engine_ ? engine_->Holding() : QString(); }
+QString Connection::Holding() const {
+  return engine_ ? engine_->Holding() : QString();
+}
 QString Connection::KindOf(const QString& column) const {
   return engine_ ? engine_->KindOf(column) : QStringLiteral("typeof(%1)").arg(column);
 }
@@ -193,7 +200,9 @@ Transaction::Transaction(Connection& connection, CallSite where)
   if (begun_) ++connection_.guards_;
 }
 
-Transaction::~Transaction() { Rollback(); }
+Transaction::~Transaction() {
+  Rollback();
+}
 
 bool Transaction::Leave() {
   if (connection_.opened_ != opened_) return false;
@@ -348,10 +357,14 @@ QString ResultSet::Text(int field) const {
   const Cell* cell = At(field);
   if (!cell) return {};
   switch (cell->kind) {
-    case Kind::Integer: return IntegerText(cell->integer);
-    case Kind::Real: return RealText(cell->real);
-    case Kind::Text: return QString::fromUtf8(cell->text, cell->length);
-    case Kind::Null: break;
+    case Kind::Integer:
+      return IntegerText(cell->integer);
+    case Kind::Real:
+      return RealText(cell->real);
+    case Kind::Text:
+      return QString::fromUtf8(cell->text, cell->length);
+    case Kind::Null:
+      break;
   }
   return {};
 }
@@ -360,10 +373,16 @@ QByteArrayView ResultSet::Utf8(int field) const {
   const Cell* cell = At(field);
   if (!cell) return {};
   switch (cell->kind) {
-    case Kind::Text: return QByteArrayView(cell->text, cell->length);
-    case Kind::Integer: scratch_.setNum(cell->integer); return scratch_;
-    case Kind::Real: scratch_ = RealText(cell->real).toLatin1(); return scratch_;
-    case Kind::Null: break;
+    case Kind::Text:
+      return QByteArrayView(cell->text, cell->length);
+    case Kind::Integer:
+      scratch_.setNum(cell->integer);
+      return scratch_;
+    case Kind::Real:
+      scratch_ = RealText(cell->real).toLatin1();
+      return scratch_;
+    case Kind::Null:
+      break;
   }
   return {};
 }
@@ -372,10 +391,14 @@ qint64 ResultSet::Integer(int field) const {
   const Cell* cell = At(field);
   if (!cell) return 0;
   switch (cell->kind) {
-    case Kind::Integer: return cell->integer;
-    case Kind::Real: return std::isfinite(cell->real) ? std::llround(cell->real) : 0;
-    case Kind::Text: return std::llround(NumberValue(Text(field)));
-    case Kind::Null: break;
+    case Kind::Integer:
+      return cell->integer;
+    case Kind::Real:
+      return std::isfinite(cell->real) ? std::llround(cell->real) : 0;
+    case Kind::Text:
+      return std::llround(NumberValue(Text(field)));
+    case Kind::Null:
+      break;
   }
   return 0;
 }
@@ -384,10 +407,14 @@ double ResultSet::Real(int field) const {
   const Cell* cell = At(field);
   if (!cell) return 0;
   switch (cell->kind) {
-    case Kind::Integer: return double(cell->integer);
-    case Kind::Real: return cell->real;
-    case Kind::Text: return NumberValue(Text(field));
-    case Kind::Null: break;
+    case Kind::Integer:
+      return double(cell->integer);
+    case Kind::Real:
+      return cell->real;
+    case Kind::Text:
+      return NumberValue(Text(field));
+    case Kind::Null:
+      break;
   }
   return 0;
 }

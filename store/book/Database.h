@@ -12,9 +12,9 @@
 #include <source_location>
 #include <vector>
 
+#include "store/book/Upgrade.h"
 #include "store/engine/Engine.h"
 #include "store/engine/Record.h"
-#include "store/book/Upgrade.h"
 
 namespace store {
 
@@ -50,7 +50,8 @@ class Connection {
   // True when the statement ran; a refusal is only reported, never fatal.
   bool Execute(const QString& sql, const QVariantList& params = {}, CallSite where = CallSite::current());
   // Runs a query and hands its rows to the sink.
-  bool Query(const QString& sql, const QVariantList& params, RowSink& rows, CallSite where = CallSite::current());
+  bool Query(const QString& sql, const QVariantList& params, RowSink& rows,
+             CallSite where = CallSite::current());
   // Each true only when the engine did what was asked. A refused commit
   // leaves the transaction to the caller's roll-back, whatever state the
   // engine left it in.
@@ -102,7 +103,10 @@ class ResultSet {
  public:
   explicit ResultSet(Connection& connection) : connection_(&connection) {}
 
-  void Bind(Connection& connection) { Close(); connection_ = &connection; }
+  void Bind(Connection& connection) {
+    Close();
+    connection_ = &connection;
+  }
 
   // Closes what it held, runs the query and keeps a static snapshot of its rows.
   bool Open(const QString& sql, const QVariantList& params = {}, CallSite where = CallSite::current());
@@ -110,7 +114,9 @@ class ResultSet {
   bool IsOpen() const { return open_; }
 
   void MoveFirst() { row_ = 0; }
-  void MoveNext() { if (row_ < rowCount_) ++row_; }
+  void MoveNext() {
+    if (row_ < rowCount_) ++row_;
+  }
   bool Eof() const { return row_ >= rowCount_; }
   int RecordCount() const { return rowCount_; }
 
@@ -174,8 +180,8 @@ class ResultSet {
   std::vector<std::unique_ptr<Cell[]>> cellChunks_;
   size_t cellCount_ = 0;
   std::vector<std::unique_ptr<char[]>> textChunks_;
-  size_t textChunk_ = 0;  // the chunk being filled
-  size_t textUsed_ = 0;   // bytes used in it
+  size_t textChunk_ = 0;                            // the chunk being filled
+  size_t textUsed_ = 0;                             // bytes used in it
   std::vector<std::unique_ptr<char[]>> longTexts_;  // each longer than a chunk
   mutable QByteArray scratch_;
 };

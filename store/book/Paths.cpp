@@ -16,10 +16,18 @@ QString ProgramDirectory() {
   return QCoreApplication::applicationDirPath();
 }
 
-void SetProgramDirectory(const QString& directory) { Override() = directory; }
+void SetProgramDirectory(const QString& directory) {
+  Override() = directory;
+}
 
-QString BookPath() { return ProgramDirectory() + QStringLiteral("/data/wupinku.mdb"); }
-QString BannerPath() { return ProgramDirectory() + QStringLiteral("/images/gybt.jpg"); }
-QString GuidePath() { return ProgramDirectory() + QStringLiteral("/readme.txt"); }
+QString BookPath() {
+  return ProgramDirectory() + QStringLiteral("/data/wupinku.mdb");
+}
+QString BannerPath() {
+  return ProgramDirectory() + QStringLiteral("/images/gybt.jpg");
+}
+QString GuidePath() {
+  return ProgramDirectory() + QStringLiteral("/readme.txt");
+}
 
 }  // namespace store

@@ -3,9 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "store/book/Upgrade.h"
 #include "store/engine/Engine.h"
 #include "store/engine/TextForms.h"
-#include "store/book/Upgrade.h"
 
 namespace store {
 
@@ -60,7 +60,9 @@ QString CreateBook(const QString& path, const FirstUser& user) {
   return MakeBook(path, &user);
 }
 
-QString CreateEmptyBook(const QString& path) { return MakeBook(path, nullptr); }
+QString CreateEmptyBook(const QString& path) {
+  return MakeBook(path, nullptr);
+}
 
 // The table a "create table" statement makes; empty for any other statement.
 static QString TableMade(const QString& statement) {

@@ -8,7 +8,6 @@ namespace store {
 // The eleven tables every book must hold.
 const QStringList& RequiredTables();
 
-
 struct FirstUser {
   QString name;
   QString department;

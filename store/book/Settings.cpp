@@ -15,7 +15,9 @@ QString& CommandLineBook() {
 }
 }  // namespace
 
-QString SettingsPath() { return ProgramDirectory() + QStringLiteral("/tessaryn.ini"); }
+QString SettingsPath() {
+  return ProgramDirectory() + QStringLiteral("/tessaryn.ini");
+}
 
 QString BookLocation() {
   if (!CommandLineBook().isEmpty()) return CommandLineBook();
@@ -24,7 +26,9 @@ QString BookLocation() {
   return url.isEmpty() ? BookPath() : url;
 }
 
-void SetBookFromCommandLine(const QString& location) { CommandLineBook() = location; }
+void SetBookFromCommandLine(const QString& location) {
+  CommandLineBook() = location;
+}
 
 bool TakeBookArgument(QStringList* arguments) {
   for (qsizetype i = 0; i < arguments->size(); ++i) {

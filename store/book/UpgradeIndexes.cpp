@@ -11,12 +11,14 @@ namespace store {
 // A period's summary stays on the date index, which is quick enough.
 const std::vector<SummaryIndex>& SummaryIndexes() {
   static const std::vector<SummaryIndex> indexes = {
-      {QStringLiteral("入库记录_汇总"), QStringLiteral("入库记录"), QStringLiteral("物品编码, 数量, 价格"), true},
-      {QStringLiteral("出库记录_汇总"), QStringLiteral("出库记录"), QStringLiteral("物品编码, 数量"), true},
-      {QStringLiteral("销售记录_汇总"), QStringLiteral("销售记录"), QStringLiteral("物品编码, 数量, 物品价格, 销售金额"),
+      {QStringLiteral("入库记录_汇总"), QStringLiteral("入库记录"), QStringLiteral("物品编码, 数量, 价格"),
        true},
+      {QStringLiteral("出库记录_汇总"), QStringLiteral("出库记录"), QStringLiteral("物品编码, 数量"), true},
+      {QStringLiteral("销售记录_汇总"), QStringLiteral("销售记录"),
+       QStringLiteral("物品编码, 数量, 物品价格, 销售金额"), true},
       {QStringLiteral("入库记录_单位"), QStringLiteral("入库记录"), QStringLiteral("购进单位"), false},
-      {QStringLiteral("出库记录_单位汇总"), QStringLiteral("出库记录"), QStringLiteral("领用部门, 物品编码, 数量"), true},
+      {QStringLiteral("出库记录_单位汇总"), QStringLiteral("出库记录"),
+       QStringLiteral("领用部门, 物品编码, 数量"), true},
       {QStringLiteral("销售记录_单位汇总"), QStringLiteral("销售记录"),
        QStringLiteral("销售部门, 物品编码, 数量, 物品价格, 销售金额"), true},
       {QStringLiteral("入库记录_人员"), QStringLiteral("入库记录"), QStringLiteral("验收人员"), false},

@@ -12,17 +12,19 @@ QStringList ToVersion5(const Engine& engine) {
   // began, so a later booking of a counted item is found whatever its date.
   // 状态 is "草稿" until posted, then "已过账".
   return {
-      QStringLiteral("create table 盘点记录 (编号 %1, 开始时间 timestamp not null, 类别 text, 状态 text not null, "
-                     "开始人员 text, 过账人员 text, 过账时间 timestamp, 入库起点 bigint not null, "
-                     "出库起点 bigint not null, 销售起点 bigint not null)")
+      QStringLiteral(
+          "create table 盘点记录 (编号 %1, 开始时间 timestamp not null, 类别 text, 状态 text not null, "
+          "开始人员 text, 过账人员 text, 过账时间 timestamp, 入库起点 bigint not null, "
+          "出库起点 bigint not null, 销售起点 bigint not null)")
           .arg(key),
       // Only one count may be open at a time, whoever starts it.
       QStringLiteral("create unique index 盘点记录_草稿 on 盘点记录(状态) where 状态='草稿'"),
       // 实盘数量 is null until counted; 入库编号/出库编号 name the movement
       // that booked the difference; 过账说明 says what posting did with it.
-      QStringLiteral("create table 盘点明细 (盘点编号 bigint not null, 序号 bigint not null, 物品编码 text not null, "
-                     "账面数量 bigint not null, 账面金额 double precision not null, 实盘数量 bigint, "
-                     "入库编号 bigint, 出库编号 bigint, 过账说明 text, primary key (盘点编号, 序号))"),
+      QStringLiteral(
+          "create table 盘点明细 (盘点编号 bigint not null, 序号 bigint not null, 物品编码 text not null, "
+          "账面数量 bigint not null, 账面金额 double precision not null, 实盘数量 bigint, "
+          "入库编号 bigint, 出库编号 bigint, 过账说明 text, primary key (盘点编号, 序号))"),
       QStringLiteral("create index 盘点明细_入库 on 盘点明细(入库编号)"),
       QStringLiteral("create index 盘点明细_出库 on 盘点明细(出库编号)"),
   };

@@ -18,7 +18,18 @@ namespace store {
 // trigger) and concerns one row only.
 // Unreachable: the server holding the book cannot be reached or went away;
 // NoPassword: the server asks for a password and none was found.
-enum class Fault { None, Refused, Busy, ReadOnly, Full, DiskError, NotABook, Closed, Unreachable, NoPassword };
+enum class Fault {
+  None,
+  Refused,
+  Busy,
+  ReadOnly,
+  Full,
+  DiskError,
+  NotABook,
+  Closed,
+  Unreachable,
+  NoPassword
+};
 
 // Whose SQL an engine speaks, for the few statements that differ.
 enum class Dialect { Sqlite, Postgres };

@@ -51,14 +51,15 @@ QString LogPathFor(const QString& bookPath) {
   return QFileInfo(bookPath).absolutePath() + QStringLiteral("/tessaryn.log");
 }
 
-bool LogFailure(const QString& bookPath, const QString& function, const QString& statement, const QString& engineText,
-                const QVariantList& values, qint64 limit) {
+bool LogFailure(const QString& bookPath, const QString& function, const QString& statement,
+                const QString& engineText, const QVariantList& values, qint64 limit) {
   const QString log = LogPathFor(bookPath);
   if (log.isEmpty()) return false;
-  const QByteArray line = (QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
-                           QLatin1Char('\t') + Field(function) + QLatin1Char('\t') + Field(statement) +
-                           QLatin1Char('\t') + Field(EngineWords(engineText, statement, values)) + QLatin1Char('\n'))
-                              .toUtf8();
+  const QByteArray line =
+      (QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('\t') +
+       Field(function) + QLatin1Char('\t') + Field(statement) + QLatin1Char('\t') +
+       Field(EngineWords(engineText, statement, values)) + QLatin1Char('\n'))
+          .toUtf8();
   const QMutexLocker locked(&LogLock());
   const QFileInfo info(log);
   if (info.isFile() && info.size() > 0 && info.size() + line.size() > limit) MoveAside(log);

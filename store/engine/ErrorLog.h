@@ -21,7 +21,7 @@ QString LogPathFor(const QString& bookPath);
 // engineText is blanked out, for an engine that quotes the row it refused.
 // False when the line could not be written; the work that failed goes on
 // exactly as it would without a log.
-bool LogFailure(const QString& bookPath, const QString& function, const QString& statement, const QString& engineText,
-                const QVariantList& values = {}, qint64 limit = kLogRotateBytes);
+bool LogFailure(const QString& bookPath, const QString& function, const QString& statement,
+                const QString& engineText, const QVariantList& values = {}, qint64 limit = kLogRotateBytes);
 
 }  // namespace store

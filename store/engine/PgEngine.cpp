@@ -1,9 +1,10 @@
 #include "store/engine/PgEngine.h"
 
+#include <libpq-fe.h>
+
 #include <QtEndian>
 #include <charconv>
 #include <cstring>
-#include <libpq-fe.h>
 #include <vector>
 
 #include "store/engine/TextForms.h"
@@ -28,7 +29,8 @@ void Quiet(void*, const char*) {}
 Fault FromState(const char* state) {
   if (!state || std::strlen(state) != 5) return Fault::Refused;
   const QByteArray code(state);
-  if (code.startsWith("08") || code == "57P01" || code == "57P02" || code == "57P03") return Fault::Unreachable;
+  if (code.startsWith("08") || code == "57P01" || code == "57P02" || code == "57P03")
+    return Fault::Unreachable;
   if (code == "40001" || code == "40P01" || code == "55P03" || code == "53300") return Fault::Busy;
   if (code == "25006" || code == "42501") return Fault::ReadOnly;
   if (code == "53100") return Fault::Full;
@@ -43,12 +45,17 @@ Kind KindOfType(Oid type) {
     case kInt2:
     case kInt4:
     case kInt8:
-    case kOid: return Kind::Integer;
+    case kOid:
+      return Kind::Integer;
     case kFloat4:
-    case kFloat8: return Kind::Real;
-    case kNumeric: return Kind::Number;
-    case kBool: return Kind::Bool;
-    default: return Kind::Text;
+    case kFloat8:
+      return Kind::Real;
+    case kNumeric:
+      return Kind::Number;
+    case kBool:
+      return Kind::Bool;
+    default:
+      return Kind::Text;
   }
 }
 
@@ -62,17 +69,25 @@ double RealOf(const char* text, size_t length) {
 // sum of integers does.
 void Cell(RowSink* rows, Kind kind, const char* text, size_t length) {
   switch (kind) {
-    case Kind::Bool: rows->Integer(text[0] == 't' ? 1 : 0); return;
+    case Kind::Bool:
+      rows->Integer(text[0] == 't' ? 1 : 0);
+      return;
     case Kind::Integer:
     case Kind::Number: {
       qint64 integer = 0;
       const auto [end, error] = std::from_chars(text, text + length, integer);
-      if (error == std::errc() && end == text + length) rows->Integer(integer);
-      else rows->Real(RealOf(text, length));
+      if (error == std::errc() && end == text + length)
+        rows->Integer(integer);
+      else
+        rows->Real(RealOf(text, length));
       return;
     }
-    case Kind::Real: rows->Real(RealOf(text, length)); return;
-    case Kind::Text: rows->Text(text, length); return;
+    case Kind::Real:
+      rows->Real(RealOf(text, length));
+      return;
+    case Kind::Text:
+      rows->Text(text, length);
+      return;
   }
 }
 
@@ -121,7 +136,9 @@ struct Bound {
           if (!value.toDateTime().isValid()) continue;
           bytes[i] = DbDateTime(value.toDateTime()).toUtf8();
           break;
-        default: bytes[i] = value.toString().toUtf8(); break;
+        default:
+          bytes[i] = value.toString().toUtf8();
+          break;
       }
       pointers[i] = bytes[i].constData();
       lengths[i] = int(bytes[i].size());
@@ -131,13 +148,21 @@ struct Bound {
 
 }  // namespace
 
-void SetServerPassword(const QString& password) { Password() = password; }
+void SetServerPassword(const QString& password) {
+  Password() = password;
+}
 
-QString ServerPassword() { return Password(); }
+QString ServerPassword() {
+  return Password();
+}
 
-PgEngine::~PgEngine() { Close(); }
+PgEngine::~PgEngine() {
+  Close();
+}
 
-QString PgEngine::EntryColumn() { return QStringLiteral("录入序号"); }
+QString PgEngine::EntryColumn() {
+  return QStringLiteral("录入序号");
+}
 
 QByteArray PgEngine::Numbered(const QString& sql, int* marks) {
   const QByteArray text = sql.toUtf8();
@@ -169,7 +194,8 @@ QString PgEngine::Open(const QString& location) {
   const QByteArray url = location.toUtf8();
   const QByteArray password = Password().toUtf8();
   // Earlier keywords give way to the address, later ones override it.
-  std::vector<const char*> keys = {"connect_timeout", "application_name", "dbname", "client_encoding", "options"};
+  std::vector<const char*> keys = {"connect_timeout", "application_name", "dbname", "client_encoding",
+                                   "options"};
   std::vector<const char*> values = {"10", "tessaryn", url.constData(), "UTF8",
                                      "-c DateStyle=ISO,YMD -c extra_float_digits=1"};
   if (!password.isEmpty()) {
@@ -189,11 +215,11 @@ QString PgEngine::Open(const QString& location) {
                 (PQconnectionUsedPassword(conn_) && why.contains(QLatin1String("authentication"))));
   Close();
   lastFault_ = asksPassword ? Fault::NoPassword : Fault::Unreachable;
-  lastError_ = asksPassword
-                   ? QStringLiteral("账本所在的服务器要求输入密码：%1\n（%2）").arg(server_, why)
-                   : QStringLiteral("无法连接账本所在的服务器：%1\n请检查网络连接和服务器是否在运行，"
-                                    "然后再启动本程序。\n（%2）")
-                         .arg(server_, why);
+  lastError_ = asksPassword ? QStringLiteral("账本所在的服务器要求输入密码：%1\n（%2）").arg(server_, why)
+                            : QStringLiteral(
+                                  "无法连接账本所在的服务器：%1\n请检查网络连接和服务器是否在运行，"
+                                  "然后再启动本程序。\n（%2）")
+                                  .arg(server_, why);
   return lastError_;
 }
 
@@ -258,8 +284,10 @@ bool PgEngine::Run(const QString& sql, const QVariantList& values, RowSink* rows
     const int count = PQntuples(result);
     for (int r = 0; r < count; ++r) {
       for (int c = 0; c < columns; ++c) {
-        if (PQgetisnull(result, r, c)) rows->Null();
-        else Cell(rows, kinds[size_t(c)], PQgetvalue(result, r, c), size_t(PQgetlength(result, r, c)));
+        if (PQgetisnull(result, r, c))
+          rows->Null();
+        else
+          Cell(rows, kinds[size_t(c)], PQgetvalue(result, r, c), size_t(PQgetlength(result, r, c)));
       }
       rows->EndRow();
     }
@@ -320,7 +348,9 @@ bool PgEngine::TextColumn(const QString& sql, const QVariantList& values, QStrin
     void Null() override {}
     void Integer(qint64 value) override { *out << QString::number(value); }
     void Real(double value) override { *out << QString::number(value); }
-    void Text(const char* bytes, size_t length) override { *out << QString::fromUtf8(bytes, qsizetype(length)); }
+    void Text(const char* bytes, size_t length) override {
+      *out << QString::fromUtf8(bytes, qsizetype(length));
+    }
     void EndRow() override {}
   } sink;
   sink.out = texts;
@@ -328,9 +358,10 @@ bool PgEngine::TextColumn(const QString& sql, const QVariantList& values, QStrin
 }
 
 bool PgEngine::Tables(QStringList* names) {
-  return TextColumn(QStringLiteral("select c.relname::text from pg_class c join pg_namespace n on n.oid=c.relnamespace "
-                                   "where n.nspname=current_schema() and c.relkind in ('r','p')"),
-                    {}, names);
+  return TextColumn(
+      QStringLiteral("select c.relname::text from pg_class c join pg_namespace n on n.oid=c.relnamespace "
+                     "where n.nspname=current_schema() and c.relkind in ('r','p')"),
+      {}, names);
 }
 
 bool PgEngine::Columns(const QString& table, QStringList* names) {
@@ -348,24 +379,29 @@ bool PgEngine::CheckIntegrity(int, QStringList* findings) {
   return Run(QStringLiteral("select 1"), {}, nullptr);
 }
 
-QString PgEngine::EntryOrder(const QString& table) const { return table + QLatin1Char('.') + EntryColumn(); }
+QString PgEngine::EntryOrder(const QString& table) const {
+  return table + QLatin1Char('.') + EntryColumn();
+}
 
 // Numbered by the server as rows arrive; never written by a statement. Texts
 // compare and sort by their bytes, as in the file engine, whatever the
 // database's locale.
 QStringList PgEngine::CompleteTable(const QString& table) const {
-  return {QStringLiteral("alter table %1 add column %2 bigint generated always as identity").arg(table, EntryColumn()),
-          QStringLiteral("do $$ declare c record; begin for c in select column_name from information_schema.columns "
-                         "where table_schema=current_schema() and table_name='%1' and data_type='text' loop "
-                         "execute format('alter table %I alter column %I type text collate \"C\"', '%1', "
-                         "c.column_name); end loop; end $$")
+  return {QStringLiteral("alter table %1 add column %2 bigint generated always as identity")
+              .arg(table, EntryColumn()),
+          QStringLiteral(
+              "do $$ declare c record; begin for c in select column_name from information_schema.columns "
+              "where table_schema=current_schema() and table_name='%1' and data_type='text' loop "
+              "execute format('alter table %I alter column %I type text collate \"C\"', '%1', "
+              "c.column_name); end loop; end $$")
               .arg(table)};
 }
 
 // In the "C" collation lower() touches ASCII letters only, and an empty
 // escape leaves the backslash an ordinary character: the embedded engine's like.
 QString PgEngine::Contains(const QString& column) const {
-  return QStringLiteral("lower(%1 collate \"C\") like lower(cast(? as text) collate \"C\") escape ''").arg(column);
+  return QStringLiteral("lower(%1 collate \"C\") like lower(cast(? as text) collate \"C\") escape ''")
+      .arg(column);
 }
 
 QString PgEngine::KindOf(const QString& column) const {

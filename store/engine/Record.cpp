@@ -27,24 +27,34 @@ QByteArrayView Record::Utf8(int field) const {
   const Cell* cell = At(field);
   if (!cell) return {};
   switch (cell->kind) {
-    case Kind::Text: return QByteArrayView(cell->bytes, qsizetype(cell->length));
-    case Kind::Integer: return scratch_[size_t(field)].setNum(cell->integer);
-    case Kind::Real: return scratch_[size_t(field)] = RealText(cell->real).toLatin1();
-    case Kind::Null: break;
+    case Kind::Text:
+      return QByteArrayView(cell->bytes, qsizetype(cell->length));
+    case Kind::Integer:
+      return scratch_[size_t(field)].setNum(cell->integer);
+    case Kind::Real:
+      return scratch_[size_t(field)] = RealText(cell->real).toLatin1();
+    case Kind::Null:
+      break;
   }
   return {};
 }
 
-QString Record::Text(int field) const { return QString::fromUtf8(Utf8(field)); }
+QString Record::Text(int field) const {
+  return QString::fromUtf8(Utf8(field));
+}
 
 qint64 Record::Integer(int field) const {
   const Cell* cell = At(field);
   if (!cell) return 0;
   switch (cell->kind) {
-    case Kind::Integer: return cell->integer;
-    case Kind::Real: return std::isfinite(cell->real) ? std::llround(cell->real) : 0;
-    case Kind::Text: return std::llround(NumberValue(Utf8(field)));
-    case Kind::Null: break;
+    case Kind::Integer:
+      return cell->integer;
+    case Kind::Real:
+      return std::isfinite(cell->real) ? std::llround(cell->real) : 0;
+    case Kind::Text:
+      return std::llround(NumberValue(Utf8(field)));
+    case Kind::Null:
+      break;
   }
   return 0;
 }
@@ -53,10 +63,14 @@ double Record::Real(int field) const {
   const Cell* cell = At(field);
   if (!cell) return 0;
   switch (cell->kind) {
-    case Kind::Integer: return double(cell->integer);
-    case Kind::Real: return cell->real;
-    case Kind::Text: return NumberValue(Utf8(field));
-    case Kind::Null: break;
+    case Kind::Integer:
+      return double(cell->integer);
+    case Kind::Real:
+      return cell->real;
+    case Kind::Text:
+      return NumberValue(Utf8(field));
+    case Kind::Null:
+      break;
   }
   return 0;
 }

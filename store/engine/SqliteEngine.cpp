@@ -1,9 +1,10 @@
 #include "store/engine/SqliteEngine.h"
 
+#include <sqlite3.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <sqlite3.h>
 
 #include "store/engine/TextForms.h"
 
@@ -19,12 +20,16 @@ Fault Classify(sqlite3* db, int code) {
   switch (code & 0xff) {
     case SQLITE_OK:
     case SQLITE_ROW:
-    case SQLITE_DONE: return Fault::None;
+    case SQLITE_DONE:
+      return Fault::None;
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: return Fault::Busy;
+    case SQLITE_LOCKED:
+      return Fault::Busy;
     case SQLITE_READONLY:
-    case SQLITE_PERM: return Fault::ReadOnly;
-    case SQLITE_FULL: return Fault::Full;
+    case SQLITE_PERM:
+      return Fault::ReadOnly;
+    case SQLITE_FULL:
+      return Fault::Full;
     case SQLITE_IOERR:
     case SQLITE_CANTOPEN: {
       const int system = db ? sqlite3_system_errno(db) : 0;
@@ -33,8 +38,10 @@ Fault Classify(sqlite3* db, int code) {
       return Fault::DiskError;
     }
     case SQLITE_NOTADB:
-    case SQLITE_CORRUPT: return Fault::NotABook;
-    default: return Fault::Refused;
+    case SQLITE_CORRUPT:
+      return Fault::NotABook;
+    default:
+      return Fault::Refused;
   }
 }
 
@@ -69,7 +76,9 @@ bool BindSqliteValue(sqlite3_stmt* statement, int index, const QVariant& value) 
   }
 }
 
-SqliteEngine::~SqliteEngine() { Close(); }
+SqliteEngine::~SqliteEngine() {
+  Close();
+}
 
 QString SqliteEngine::Refuse(Fault fault, const QString& message) {
   Close();
@@ -110,9 +119,12 @@ bool SqliteEngine::Setting(const char* sql, const char* expected) {
 // commit: a committed row survives a power cut, and a commit costs one sync
 // of the log rather than several.
 QString SqliteEngine::Configure(const QString& path) {
-  if (sqlite3_db_readonly(db_, "main") == 1) return Refuse(Fault::ReadOnly, OpenProblem(Fault::ReadOnly, path, {}));
-  if (sqlite3_busy_timeout(db_, kBusyTimeoutMs) != SQLITE_OK) Fail(QStringLiteral("busy timeout"));
-  else if (Setting("pragma journal_mode=wal", "wal") && Setting("pragma synchronous=full", nullptr)) return {};
+  if (sqlite3_db_readonly(db_, "main") == 1)
+    return Refuse(Fault::ReadOnly, OpenProblem(Fault::ReadOnly, path, {}));
+  if (sqlite3_busy_timeout(db_, kBusyTimeoutMs) != SQLITE_OK)
+    Fail(QStringLiteral("busy timeout"));
+  else if (Setting("pragma journal_mode=wal", "wal") && Setting("pragma synchronous=full", nullptr))
+    return {};
   const Fault fault = lastFault_;
   return Refuse(fault, OpenProblem(fault, path, lastError_));
 }
@@ -123,7 +135,8 @@ QString SqliteEngine::Open(const QString& path) {
   const QFileInfo info(path);
   if (!info.exists()) return Refuse(Fault::Closed, QStringLiteral("找不到数据库文件：%1").arg(path));
   if (!info.isFile() || !info.isReadable())
-    return Refuse(Fault::ReadOnly, QStringLiteral("无法读取数据库文件：%1\n请检查文件的读取权限。").arg(path));
+    return Refuse(Fault::ReadOnly,
+                  QStringLiteral("无法读取数据库文件：%1\n请检查文件的读取权限。").arg(path));
   if (!StartsLikeABook(path)) return Refuse(Fault::NotABook, OpenProblem(Fault::NotABook, path, {}));
   // A run that cannot write must not open at all: the engine would leave its
   // journal files behind, owned by this user, and lock the owner out.
@@ -229,9 +242,15 @@ bool SqliteEngine::Run(const QString& sql, const QVariantList& values, RowSink* 
     for (int c = 0; c < columns; ++c) {
       sqlite3_value* value = sqlite3_column_value(statement, c);
       switch (sqlite3_value_type(value)) {
-        case SQLITE_INTEGER: rows->Integer(sqlite3_value_int64(value)); break;
-        case SQLITE_FLOAT: rows->Real(sqlite3_value_double(value)); break;
-        case SQLITE_NULL: rows->Null(); break;
+        case SQLITE_INTEGER:
+          rows->Integer(sqlite3_value_int64(value));
+          break;
+        case SQLITE_FLOAT:
+          rows->Real(sqlite3_value_double(value));
+          break;
+        case SQLITE_NULL:
+          rows->Null();
+          break;
         default: {
           const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(value));
           rows->Text(bytes, size_t(sqlite3_value_bytes(value)));
@@ -249,15 +268,21 @@ bool SqliteEngine::Run(const QString& sql, const QVariantList& values, RowSink* 
 
 // Immediate: the write lock is taken (or waited for) at the start, so a row
 // never fails half-way because another writer slipped in after its reads.
-bool SqliteEngine::Begin() { return Run(QStringLiteral("begin immediate"), {}, nullptr); }
-bool SqliteEngine::Commit() { return Run(QStringLiteral("commit"), {}, nullptr); }
+bool SqliteEngine::Begin() {
+  return Run(QStringLiteral("begin immediate"), {}, nullptr);
+}
+bool SqliteEngine::Commit() {
+  return Run(QStringLiteral("commit"), {}, nullptr);
+}
 bool SqliteEngine::Rollback() {
   // The engine may have rolled back already (a refused commit on a full
   // disk does); then there is nothing left to undo, which is success.
   if (!InTransaction()) return db_ != nullptr;
   return Run(QStringLiteral("rollback"), {}, nullptr);
 }
-bool SqliteEngine::InTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
+bool SqliteEngine::InTransaction() const {
+  return db_ && !sqlite3_get_autocommit(db_);
+}
 
 bool SqliteEngine::TextColumn(const QString& sql, const QVariantList& values, QStringList* texts) {
   struct Texts : RowSink {
@@ -267,7 +292,9 @@ bool SqliteEngine::TextColumn(const QString& sql, const QVariantList& values, QS
     void Null() override { first = false; }
     void Integer(qint64 value) override { Take(QString::number(value)); }
     void Real(double value) override { Take(QString::number(value)); }
-    void Text(const char* bytes, size_t length) override { Take(QString::fromUtf8(bytes, qsizetype(length))); }
+    void Text(const char* bytes, size_t length) override {
+      Take(QString::fromUtf8(bytes, qsizetype(length)));
+    }
     void EndRow() override { first = true; }
     void Take(const QString& text) {
       if (first) *out << text;
@@ -290,12 +317,18 @@ bool SqliteEngine::CheckIntegrity(int limit, QStringList* findings) {
   return TextColumn(QStringLiteral("pragma integrity_check(%1)").arg(limit), {}, findings);
 }
 
-QString SqliteEngine::EntryOrder(const QString& table) const { return table + QStringLiteral(".rowid"); }
+QString SqliteEngine::EntryOrder(const QString& table) const {
+  return table + QStringLiteral(".rowid");
+}
 
 // The engine's own like already matches ASCII letters in either case and has no escape character.
-QString SqliteEngine::Contains(const QString& column) const { return column + QStringLiteral(" like ?"); }
+QString SqliteEngine::Contains(const QString& column) const {
+  return column + QStringLiteral(" like ?");
+}
 
-QString SqliteEngine::KindOf(const QString& column) const { return QStringLiteral("typeof(%1)").arg(column); }
+QString SqliteEngine::KindOf(const QString& column) const {
+  return QStringLiteral("typeof(%1)").arg(column);
+}
 
 namespace {
 // Big enough that the steps cost nothing next to the copying, small enough
@@ -343,9 +376,12 @@ QString SqliteEngine::CopyTo(const QString& path, const CopyProgress& keepGoing)
       }
     }
     const int finished = sqlite3_backup_finish(copy);
-    if (stopped) why = QStringLiteral("备份已取消");
-    else if (rc != SQLITE_DONE) why = QString::fromUtf8(sqlite3_errstr(rc));
-    else if (finished != SQLITE_OK) why = QString::fromUtf8(sqlite3_errmsg(target));
+    if (stopped)
+      why = QStringLiteral("备份已取消");
+    else if (rc != SQLITE_DONE)
+      why = QString::fromUtf8(sqlite3_errstr(rc));
+    else if (finished != SQLITE_OK)
+      why = QString::fromUtf8(sqlite3_errmsg(target));
   }
   if (sqlite3_close(target) != SQLITE_OK) {
     if (why.isEmpty()) why = QString::fromUtf8(sqlite3_errmsg(target));

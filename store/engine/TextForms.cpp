@@ -3,8 +3,8 @@
 #include <QCryptographicHash>
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <climits>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -22,8 +22,12 @@ char16_t Narrow(char16_t c) {
   return c;
 }
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool IsBlank(char16_t c) {
+  return c == u' ' || c == u'\t';
+}
+bool IsDigit(char16_t c) {
+  return c >= u'0' && c <= u'9';
+}
 
 }  // namespace
 
@@ -59,7 +63,9 @@ int CompareText(const QString& a, const QString& b) {
   return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
 }
 
-QString IntegerText(qint64 value) { return QString::number(value); }
+QString IntegerText(qint64 value) {
+  return QString::number(value);
+}
 
 QByteArrayView IntegerChars(qint64 value, char* buffer) {
   const auto end = std::to_chars(buffer, buffer + 32, value).ptr;
@@ -150,16 +156,19 @@ QString DateToText(const QDateTime& value) {
   const QTime t = value.time();
   QString text;
   text.reserve(24);
-  text += QString::number(d.year()) + u'年' + QString::number(d.month()) + u'月' +
-          QString::number(d.day()) + u'日';
+  text += QString::number(d.year()) + u'年' + QString::number(d.month()) + u'月' + QString::number(d.day()) +
+          u'日';
   if (t.hour() == 0 && t.minute() == 0 && t.second() == 0) return text;
   text += QString::number(t.hour()) + u'时';
-  if (t.second() != 0) return text + QString::number(t.minute()) + u'分' + QString::number(t.second()) + u'秒';
+  if (t.second() != 0)
+    return text + QString::number(t.minute()) + u'分' + QString::number(t.second()) + u'秒';
   if (t.minute() != 0) return text + QString::number(t.minute()) + u'分';
   return text;
 }
 
-QString DateOnlyText(const QDateTime& value) { return DateToText(QDateTime(value.date(), QTime(0, 0))); }
+QString DateOnlyText(const QDateTime& value) {
+  return DateToText(QDateTime(value.date(), QTime(0, 0)));
+}
 
 QDateTime DateFromText(const QString& text) {
   // Numbers each followed by their unit mark, in this fixed order.
@@ -194,7 +203,9 @@ QDateTime DateFromText(const QString& text) {
   return QDateTime(date, time);
 }
 
-QString DbDateTime(const QDateTime& value) { return value.toString(QLatin1String(kDbDateTimeFormat)); }
+QString DbDateTime(const QDateTime& value) {
+  return value.toString(QLatin1String(kDbDateTimeFormat));
+}
 
 QDateTime FromDbDateTime(const QString& text) {
   // Listings read hundreds of thousands of these: parse the fixed form by hand.
@@ -231,8 +242,12 @@ QDate DayOfDb(QByteArrayView text) {
   return QDate(number(0, 4), number(5, 2), number(8, 2));
 }
 
-QString DayStart(const QDate& day) { return DbDateTime(QDateTime(day, QTime(0, 0, 0))); }
-QString DayEnd(const QDate& day) { return DbDateTime(QDateTime(day, QTime(23, 59, 59))); }
+QString DayStart(const QDate& day) {
+  return DbDateTime(QDateTime(day, QTime(0, 0, 0)));
+}
+QString DayEnd(const QDate& day) {
+  return DbDateTime(QDateTime(day, QTime(23, 59, 59)));
+}
 
 QString PasswordDigest(const QString& password) {
   const QByteArray digest =

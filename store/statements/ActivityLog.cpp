@@ -7,8 +7,9 @@ namespace store {
 
 bool AppendLog(Connection& db, const LogEntry& entry) {
   const QDateTime time = entry.time.isValid() ? entry.time : QDateTime::currentDateTime();
-  return db.Execute(QStringLiteral("insert into 操作日志(时间,用户,窗口,动作,对象,内容) values (?,?,?,?,?,?)"),
-                             {DbDateTime(time), entry.user, entry.window, entry.action, entry.record, entry.text});
+  return db.Execute(
+      QStringLiteral("insert into 操作日志(时间,用户,窗口,动作,对象,内容) values (?,?,?,?,?,?)"),
+      {DbDateTime(time), entry.user, entry.window, entry.action, entry.record, entry.text});
 }
 
 namespace {
@@ -32,9 +33,10 @@ bool Select(Connection& db, const QString& columns, const LogFilter& filter, con
     where += QStringLiteral(" and 动作=?");
     values << filter.action;
   }
-  return ReadRows(db, 
-      QStringLiteral("select %1 from 操作日志 where 1=1%2 order by 时间 desc,编号 desc").arg(columns, where), values,
-      visit);
+  return ReadRows(
+      db,
+      QStringLiteral("select %1 from 操作日志 where 1=1%2 order by 时间 desc,编号 desc").arg(columns, where),
+      values, visit);
 }
 
 }  // namespace

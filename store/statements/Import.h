@@ -13,9 +13,9 @@ class Connection;
 
 // The book as an import sees it.
 struct ImportFacts {
-  QSet<QString> codes;        // 物品编码
-  QSet<QString> people;       // 常用人员
-  QSet<QString> ledgerCodes;  // codes with a 库存记录 row
+  QSet<QString> codes;                  // 物品编码
+  QSet<QString> people;                 // 常用人员
+  QSet<QString> ledgerCodes;            // codes with a 库存记录 row
   QHash<QString, QSet<QString>> lists;  // the four lists by table name
 };
 // False when a read was refused; facts then hold what was read.

@@ -29,7 +29,8 @@ bool ReadMinimumStocks(Connection& db, QHash<QString, qint64>* minimums) {
 }
 
 bool LowStock(Connection& db, const RecordVisitor& visit) {
-  return ReadRows(db, QStringLiteral("select a.编码,a.类别,a.名称,a.规格型号,a.计量单位,"
+  return ReadRows(db,
+                  QStringLiteral("select a.编码,a.类别,a.名称,a.规格型号,a.计量单位,"
                                  "(case when b.数量 is null then 0 else b.数量 end),"
                                  "(case when b.金额 is null then 0 else b.金额 end) %1 order by a.编码")
                       .arg(QString::fromUtf8(kLowStockFrom)),

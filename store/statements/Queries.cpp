@@ -1,8 +1,8 @@
 #include "store/statements/Queries.h"
 
 #include "store/book/Database.h"
-#include "store/statements/Stocktake.h"
 #include "store/engine/TextForms.h"
+#include "store/statements/Stocktake.h"
 
 namespace store {
 
@@ -14,15 +14,19 @@ struct Table {
 };
 
 const Table& TableOf(Movement movement) {
-  static const Table kStockIn{QStringLiteral("入库记录"), QStringLiteral("入库日期"), QStringLiteral("购进单位"),
-                              QStringLiteral("验收人员")};
-  static const Table kStockOut{QStringLiteral("出库记录"), QStringLiteral("出库日期"), QStringLiteral("领用部门"),
-                               QStringLiteral("领用人员")};
-  static const Table kSale{QStringLiteral("销售记录"), QStringLiteral("销售日期"), QStringLiteral("销售部门"), {}};
+  static const Table kStockIn{QStringLiteral("入库记录"), QStringLiteral("入库日期"),
+                              QStringLiteral("购进单位"), QStringLiteral("验收人员")};
+  static const Table kStockOut{QStringLiteral("出库记录"), QStringLiteral("出库日期"),
+                               QStringLiteral("领用部门"), QStringLiteral("领用人员")};
+  static const Table kSale{
+      QStringLiteral("销售记录"), QStringLiteral("销售日期"), QStringLiteral("销售部门"), {}};
   switch (movement) {
-    case Movement::StockIn: return kStockIn;
-    case Movement::StockOut: return kStockOut;
-    case Movement::Sale: break;
+    case Movement::StockIn:
+      return kStockIn;
+    case Movement::StockOut:
+      return kStockOut;
+    case Movement::Sale:
+      break;
   }
   return kSale;
 }
@@ -55,33 +59,46 @@ bool Stream(Connection& db, const QString& sql, const QVariantList& values, cons
 
 }  // namespace
 
-bool MovementDetail(Connection& db, Movement movement, const MovementFilter& filter, const RecordVisitor& visit) {
+bool MovementDetail(Connection& db, Movement movement, const MovementFilter& filter,
+                    const RecordVisitor& visit) {
   const Table& t = TableOf(movement);
   QString columns;
   switch (movement) {
-    case Movement::StockIn: columns = QStringLiteral("入库记录.价格,入库记录.数量,入库记录.购进单位,入库记录.验收人员"); break;
-    case Movement::StockOut: columns = QStringLiteral("出库记录.数量,出库记录.领用部门,出库记录.领用人员"); break;
-    case Movement::Sale: columns = QStringLiteral("销售记录.数量,销售记录.销售金额,销售记录.销售部门"); break;
+    case Movement::StockIn:
+      columns = QStringLiteral("入库记录.价格,入库记录.数量,入库记录.购进单位,入库记录.验收人员");
+      break;
+    case Movement::StockOut:
+      columns = QStringLiteral("出库记录.数量,出库记录.领用部门,出库记录.领用人员");
+      break;
+    case Movement::Sale:
+      columns = QStringLiteral("销售记录.数量,销售记录.销售金额,销售记录.销售部门");
+      break;
   }
   QVariantList values;
   const QString where = Conditions(t, filter, &values);
-  const QString sql = QStringLiteral(
-                          "select %1.%2,物品编码.编码,物品编码.类别,物品编码.名称,物品编码.规格型号,物品编码.计量单位,%3,"
-                          "%1.编号 as 行编号,%1.录入人员 as 录入人员,%1.录入时间 as 录入时间,%1.冲销编号 as 冲销编号,"
-                          "%1.冲销原因 as 冲销原因,r.编号 as 被冲销编号,r.录入人员 as 冲销人员,r.录入时间 as 冲销时间,"
-                          "r.冲销原因 as 被冲销原因 "
-                          "from %1 left join %1 r on r.冲销编号=%1.编号,物品编码 "
-                          "where 1=1 %4 and 物品编码.编码=%1.物品编码 order by %1.%2,%5")
-                          .arg(t.name, t.date, columns, where, db.EntryOrder(t.name));
+  const QString sql =
+      QStringLiteral(
+          "select %1.%2,物品编码.编码,物品编码.类别,物品编码.名称,物品编码.规格型号,物品编码.计量单位,%3,"
+          "%1.编号 as 行编号,%1.录入人员 as 录入人员,%1.录入时间 as 录入时间,%1.冲销编号 as 冲销编号,"
+          "%1.冲销原因 as 冲销原因,r.编号 as 被冲销编号,r.录入人员 as 冲销人员,r.录入时间 as 冲销时间,"
+          "r.冲销原因 as 被冲销原因 "
+          "from %1 left join %1 r on r.冲销编号=%1.编号,物品编码 "
+          "where 1=1 %4 and 物品编码.编码=%1.物品编码 order by %1.%2,%5")
+          .arg(t.name, t.date, columns, where, db.EntryOrder(t.name));
   return Stream(db, sql, values, visit);
 }
 
-bool MovementSummary(Connection& db, Movement movement, const MovementFilter& filter, const RecordVisitor& visit) {
+bool MovementSummary(Connection& db, Movement movement, const MovementFilter& filter,
+                     const RecordVisitor& visit) {
   const Table& t = TableOf(movement);
   QString sums;
   switch (movement) {
-    case Movement::StockIn: sums = QStringLiteral("sum(入库记录.数量),sum(入库记录.价格*入库记录.数量) as 金额"); break;
-    case Movement::StockOut: sums = QStringLiteral("sum(出库记录.数量)"); break;
+    case Movement::StockIn:
+      sums = QStringLiteral("sum(入库记录.数量),sum(入库记录.价格*入库记录.数量) as 金额");
+      break;
+    case Movement::StockOut:
+      sums = QStringLiteral("sum(出库记录.数量)");
+      break;
     case Movement::Sale:
       sums = QStringLiteral("sum(销售记录.数量),sum(销售记录.数量*销售记录.物品价格),sum(销售记录.销售金额)");
       break;
@@ -89,9 +106,10 @@ bool MovementSummary(Connection& db, Movement movement, const MovementFilter& fi
   QVariantList values;
   const QString where = Conditions(t, filter, &values);
   const QString sql =
-      QStringLiteral("select 物品编码.编码,物品编码.类别,物品编码.名称,物品编码.规格型号,物品编码.计量单位,%2 "
-                     "from %1,物品编码 where 1=1 %3 and 物品编码.编码=%1.物品编码 group by 物品编码.编码,"
-                     "物品编码.类别,物品编码.名称,物品编码.规格型号,物品编码.计量单位 order by 物品编码.编码")
+      QStringLiteral(
+          "select 物品编码.编码,物品编码.类别,物品编码.名称,物品编码.规格型号,物品编码.计量单位,%2 "
+          "from %1,物品编码 where 1=1 %3 and 物品编码.编码=%1.物品编码 group by 物品编码.编码,"
+          "物品编码.类别,物品编码.名称,物品编码.规格型号,物品编码.计量单位 order by 物品编码.编码")
           .arg(t.name, sums, where);
   return Stream(db, sql, values, visit);
 }
@@ -102,10 +120,13 @@ bool CurrentStock(Connection& db, StockWhere where, const QString& value, const 
       "where a.编码=b.物品编码");
   const QString byItem = QStringLiteral(" order by ") + db.EntryOrder(QStringLiteral("a"));
   switch (where) {
-    case StockWhere::All: return Stream(db, head + byItem, {}, visit);
-    case StockWhere::Category: return Stream(db, head + QStringLiteral(" and a.类别=?") + byItem, {value}, visit);
+    case StockWhere::All:
+      return Stream(db, head + byItem, {}, visit);
+    case StockWhere::Category:
+      return Stream(db, head + QStringLiteral(" and a.类别=?") + byItem, {value}, visit);
     case StockWhere::Code:
-      return Stream(db, head + QStringLiteral(" and b.物品编码=? order by ") + db.EntryOrder(QStringLiteral("b")),
+      return Stream(db,
+                    head + QStringLiteral(" and b.物品编码=? order by ") + db.EntryOrder(QStringLiteral("b")),
                     {value}, visit);
   }
   return false;

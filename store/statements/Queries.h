@@ -32,10 +32,12 @@ struct MovementFilter {
 // Each row then carries its trail, out of the grids' columns: 行编号, 录入人员,
 // 录入时间, 冲销编号, 冲销原因 and, when it was reversed, 被冲销编号, 冲销人员,
 // 冲销时间, 被冲销原因 of the reversal. Oldest first.
-bool MovementDetail(Connection& db, Movement movement, const MovementFilter& filter, const RecordVisitor& visit);
+bool MovementDetail(Connection& db, Movement movement, const MovementFilter& filter,
+                    const RecordVisitor& visit);
 // Per item: the five catalogue texts, then the sums of quantity (and of
 // price × quantity for stock-ins; of cost and of amount for sales).
-bool MovementSummary(Connection& db, Movement movement, const MovementFilter& filter, const RecordVisitor& visit);
+bool MovementSummary(Connection& db, Movement movement, const MovementFilter& filter,
+                     const RecordVisitor& visit);
 
 // 编码, 类别, 名称, 规格型号, 计量单位, 数量, 金额 of the ledger rows of all
 // items, of one category, or of one code.

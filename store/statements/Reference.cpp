@@ -6,31 +6,43 @@ namespace store {
 
 namespace {
 
-QStringList Column(Connection& db, const QString& sql, const QVariantList& values = {}, CallSite where = CallSite::current()) {
+QStringList Column(Connection& db, const QString& sql, const QVariantList& values = {},
+                   CallSite where = CallSite::current()) {
   QStringList texts;
-  ReadRows(db, sql, values, [&texts](const Record& r) { texts << r.Text(0); }, where);
+  ReadRows(
+      db, sql, values, [&texts](const Record& r) { texts << r.Text(0); }, where);
   return texts;
 }
 
-int Count(Connection& db, const QString& sql, const QVariantList& values, CallSite where = CallSite::current()) {
+int Count(Connection& db, const QString& sql, const QVariantList& values,
+          CallSite where = CallSite::current()) {
   int count = 0;
-  ReadRows(db, sql, values, [&count](const Record&) { ++count; }, where);
+  ReadRows(
+      db, sql, values, [&count](const Record&) { ++count; }, where);
   return count;
 }
 
 // Rows in the order they were entered.
-QString Entered(Connection& db, const QString& table) { return QStringLiteral(" order by ") + db.EntryOrder(table); }
+QString Entered(Connection& db, const QString& table) {
+  return QStringLiteral(" order by ") + db.EntryOrder(table);
+}
 
-User UserOf(const Record& r) { return {r.Text(0), r.Text(1), r.Text(2), r.Text(3)}; }
+User UserOf(const Record& r) {
+  return {r.Text(0), r.Text(1), r.Text(2), r.Text(3)};
+}
 
 }  // namespace
 
-QStringList UserNames(Connection& db) { return Column(db, QStringLiteral("select 姓名 from 用户表") + Entered(db, QStringLiteral("用户表"))); }
+QStringList UserNames(Connection& db) {
+  return Column(db, QStringLiteral("select 姓名 from 用户表") + Entered(db, QStringLiteral("用户表")));
+}
 
 bool FindUser(Connection& db, const QString& name, std::optional<User>* user) {
   user->reset();
-  return ReadRows(db, QStringLiteral("select 姓名,单位,密码,权限 from 用户表 where 姓名=?") + Entered(db, QStringLiteral("用户表")), {name},
-                  [user](const Record& r) { *user = UserOf(r); });
+  return ReadRows(db,
+                  QStringLiteral("select 姓名,单位,密码,权限 from 用户表 where 姓名=?") +
+                      Entered(db, QStringLiteral("用户表")),
+                  {name}, [user](const Record& r) { *user = UserOf(r); });
 }
 
 QList<User> UsersByName(Connection& db) {
@@ -44,16 +56,19 @@ bool UserExists(Connection& db, const QString& name) {
   return Count(db, QStringLiteral("select 姓名 from 用户表 where 姓名=?"), {name}) > 0;
 }
 
-int UserCount(Connection& db) { return Count(db, QStringLiteral("select 姓名 from 用户表"), {}); }
+int UserCount(Connection& db) {
+  return Count(db, QStringLiteral("select 姓名 from 用户表"), {});
+}
 
 QStringList AdministratorNames(Connection& db) {
-  return Column(db, QStringLiteral("select 姓名 from 用户表 where 权限=?") + Entered(db, QStringLiteral("用户表")),
-                {QStringLiteral("超级管理员")});
+  return Column(
+      db, QStringLiteral("select 姓名 from 用户表 where 权限=?") + Entered(db, QStringLiteral("用户表")),
+      {QStringLiteral("超级管理员")});
 }
 
 bool InsertUser(Connection& db, const User& user) {
   return db.Execute(QStringLiteral("insert into 用户表(姓名,单位,密码,权限) values (?,?,?,?)"),
-                             {user.name, user.department, user.digest, user.role});
+                    {user.name, user.department, user.digest, user.role});
 }
 
 bool UpdateUserDigest(Connection& db, const QString& name, const QString& digest) {
@@ -66,12 +81,16 @@ bool DeleteUser(Connection& db, const QString& name) {
 
 QList<Person> Personnel(Connection& db) {
   QList<Person> people;
-  ReadRows(db, QStringLiteral("select 姓名,所属单位 from 常用人员") + Entered(db, QStringLiteral("常用人员")), {},
-           [&people](const Record& r) { people.append({r.Text(0), r.Text(1)}); });
+  ReadRows(db, QStringLiteral("select 姓名,所属单位 from 常用人员") + Entered(db, QStringLiteral("常用人员")),
+           {}, [&people](const Record& r) {
+             people.append({r.Text(0), r.Text(1)});
+           });
   return people;
 }
 
-QStringList PersonnelNames(Connection& db) { return Column(db, QStringLiteral("select 姓名 from 常用人员") + Entered(db, QStringLiteral("常用人员"))); }
+QStringList PersonnelNames(Connection& db) {
+  return Column(db, QStringLiteral("select 姓名 from 常用人员") + Entered(db, QStringLiteral("常用人员")));
+}
 
 bool PersonExists(Connection& db, const QString& name) {
   return Count(db, QStringLiteral("select 姓名 from 常用人员 where 姓名=?"), {name}) > 0;
@@ -79,12 +98,12 @@ bool PersonExists(Connection& db, const QString& name) {
 
 bool InsertPerson(Connection& db, const Person& person) {
   return db.Execute(QStringLiteral("insert into 常用人员(姓名,所属单位) values (?,?)"),
-                             {person.name, person.department});
+                    {person.name, person.department});
 }
 
 bool UpdatePerson(Connection& db, const QString& oldName, const Person& person) {
   return db.Execute(QStringLiteral("update 常用人员 set 姓名=?,所属单位=? where 姓名=?"),
-                             {person.name, person.department, oldName});
+                    {person.name, person.department, oldName});
 }
 
 bool DeletePerson(Connection& db, const QString& name) {
@@ -112,7 +131,8 @@ bool ReadListEntries(Connection& db, const QString& table, QStringList* entries)
 }
 
 bool ListEntryExists(Connection& db, const QString& table, const QString& entry) {
-  return IsListTable(table) && Count(db, QStringLiteral("select 内容 from %1 where 内容=?").arg(table), {entry}) > 0;
+  return IsListTable(table) &&
+         Count(db, QStringLiteral("select 内容 from %1 where 内容=?").arg(table), {entry}) > 0;
 }
 
 bool InsertListEntry(Connection& db, const QString& table, const QString& entry) {
@@ -131,10 +151,12 @@ bool DeleteListEntry(Connection& db, const QString& table, const QString& entry)
 
 std::optional<Item> FindItem(Connection& db, const QString& code) {
   std::optional<Item> item;
-  ReadRows(db, QStringLiteral("select 编码,类别,名称,规格型号,计量单位 from 物品编码 where 编码=?") +
+  ReadRows(db,
+           QStringLiteral("select 编码,类别,名称,规格型号,计量单位 from 物品编码 where 编码=?") +
                Entered(db, QStringLiteral("物品编码")),
-           {code},
-           [&item](const Record& r) { item = Item{r.Text(0), r.Text(1), r.Text(2), r.Text(3), r.Text(4)}; });
+           {code}, [&item](const Record& r) {
+             item = Item{r.Text(0), r.Text(1), r.Text(2), r.Text(3), r.Text(4)};
+           });
   return item;
 }
 
@@ -162,8 +184,10 @@ bool ListItems(Connection& db, ItemsWhere where, const QString& value, const Rec
   const QString head = QStringLiteral("select 编码,名称,规格型号,计量单位,类别 from 物品编码");
   const QString order = Entered(db, QStringLiteral("物品编码"));
   switch (where) {
-    case ItemsWhere::All: return ReadRows(db, head + order, {}, visit);
-    case ItemsWhere::Category: return ReadRows(db, head + QStringLiteral(" where 类别=?") + order, {value}, visit);
+    case ItemsWhere::All:
+      return ReadRows(db, head + order, {}, visit);
+    case ItemsWhere::Category:
+      return ReadRows(db, head + QStringLiteral(" where 类别=?") + order, {value}, visit);
     case ItemsWhere::NameContains:
       // The typed text is a part of the name; % and _ in it keep their
       // wild-card meaning, as they always had.

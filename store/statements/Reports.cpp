@@ -16,29 +16,45 @@ QString IssueValue() {
 }
 
 QString EstimatedIssueValue() {
-  return QStringLiteral("(case when o.单位成本 is null then o.数量*%1 else 0 end)").arg(QString::fromUtf8(kTodayUnit));
+  return QStringLiteral("(case when o.单位成本 is null then o.数量*%1 else 0 end)")
+      .arg(QString::fromUtf8(kTodayUnit));
 }
 
 }  // namespace
 
 bool StockValueByCategory(Connection& db, const RecordVisitor& visit) {
-  return ReadRows(db, QStringLiteral("select i.类别,i.编码,i.名称,i.规格型号,i.计量单位,s.数量,s.金额 "
-                                 "from 库存记录 s join 物品编码 i on i.编码=s.物品编码 order by i.类别,i.编码"),
-                  {}, visit);
+  return ReadRows(
+      db,
+      QStringLiteral("select i.类别,i.编码,i.名称,i.规格型号,i.计量单位,s.数量,s.金额 "
+                     "from 库存记录 s join 物品编码 i on i.编码=s.物品编码 order by i.类别,i.编码"),
+      {}, visit);
 }
 
-bool IssueTotals(Connection& db, IssueGrouping grouping, const IssueFilter& filter, const RecordVisitor& visit) {
+bool IssueTotals(Connection& db, IssueGrouping grouping, const IssueFilter& filter,
+                 const RecordVisitor& visit) {
   QString groups;
   switch (grouping) {
-    case IssueGrouping::Department: groups = QStringLiteral("o.领用部门,''"); break;
-    case IssueGrouping::Person: groups = QStringLiteral("'',o.领用人员"); break;
-    case IssueGrouping::DepartmentPerson: groups = QStringLiteral("o.领用部门,o.领用人员"); break;
+    case IssueGrouping::Department:
+      groups = QStringLiteral("o.领用部门,''");
+      break;
+    case IssueGrouping::Person:
+      groups = QStringLiteral("'',o.领用人员");
+      break;
+    case IssueGrouping::DepartmentPerson:
+      groups = QStringLiteral("o.领用部门,o.领用人员");
+      break;
   }
   QString by;
   switch (grouping) {
-    case IssueGrouping::Department: by = QStringLiteral("o.领用部门"); break;
-    case IssueGrouping::Person: by = QStringLiteral("o.领用人员"); break;
-    case IssueGrouping::DepartmentPerson: by = QStringLiteral("o.领用部门,o.领用人员"); break;
+    case IssueGrouping::Department:
+      by = QStringLiteral("o.领用部门");
+      break;
+    case IssueGrouping::Person:
+      by = QStringLiteral("o.领用人员");
+      break;
+    case IssueGrouping::DepartmentPerson:
+      by = QStringLiteral("o.领用部门,o.领用人员");
+      break;
   }
   QVariantList values{DayStart(filter.from), DayEnd(filter.to)};
   QString where = QStringLiteral("o.出库日期 between ? and ?");
@@ -50,11 +66,12 @@ bool IssueTotals(Connection& db, IssueGrouping grouping, const IssueFilter& filt
     where += QStringLiteral(" and o.物品编码=?");
     values << *filter.code;
   }
-  const QString sql = QStringLiteral(
-                          "select %1,sum(o.数量),sum(%2),sum(%3) from 出库记录 o "
-                          "join 物品编码 i on i.编码=o.物品编码 left join 库存记录 s on s.物品编码=o.物品编码 "
-                          "where %4 group by %5 order by %5")
-                          .arg(groups, IssueValue(), EstimatedIssueValue(), where, by);
+  const QString sql =
+      QStringLiteral(
+          "select %1,sum(o.数量),sum(%2),sum(%3) from 出库记录 o "
+          "join 物品编码 i on i.编码=o.物品编码 left join 库存记录 s on s.物品编码=o.物品编码 "
+          "where %4 group by %5 order by %5")
+          .arg(groups, IssueValue(), EstimatedIssueValue(), where, by);
   return ReadRows(db, sql, values, visit);
 }
 
@@ -91,7 +108,8 @@ QString FlowColumns(const FlowPart& p, QVariantList* values, const QString& star
           << (p.estimate.isEmpty() ? QStringLiteral("0") : sum(within, p.estimate, {start, end}))
           << QStringLiteral("sum(%1)").arg(p.quantity) << QStringLiteral("sum(%1)").arg(p.value)
           << QStringLiteral("0") << QStringLiteral("0");
-  for (int i = 0; i < columns.size(); ++i) columns[i] += QStringLiteral(" as ") + QString::fromUtf8(kFlowNames[i]);
+  for (int i = 0; i < columns.size(); ++i)
+    columns[i] += QStringLiteral(" as ") + QString::fromUtf8(kFlowNames[i]);
   return columns.join(QLatin1Char(','));
 }
 
@@ -100,13 +118,23 @@ QString FlowColumns(const FlowPart& p, QVariantList* values, const QString& star
 bool StockFlow(Connection& db, const QDate& from, const QDate& to, const RecordVisitor& visit) {
   const QString start = DayStart(from), end = DayEnd(to);
   const FlowPart parts[] = {
-      {QStringLiteral("入库记录"), QStringLiteral("物品编码"), QStringLiteral("入库日期"), QStringLiteral("数量"),
-       QStringLiteral("价格*数量"), {}, 1},
-      {QStringLiteral("出库记录 o left join 库存记录 s on s.物品编码=o.物品编码"), QStringLiteral("o.物品编码"),
-       QStringLiteral("o.出库日期"), QStringLiteral("-o.数量"), QStringLiteral("-(%1)").arg(IssueValue()),
-       QStringLiteral("-(%1)").arg(EstimatedIssueValue()), 2},
-      {QStringLiteral("销售记录"), QStringLiteral("物品编码"), QStringLiteral("销售日期"), QStringLiteral("-数量"),
-       QStringLiteral("-数量*物品价格"), {}, 3},
+      {QStringLiteral("入库记录"),
+       QStringLiteral("物品编码"),
+       QStringLiteral("入库日期"),
+       QStringLiteral("数量"),
+       QStringLiteral("价格*数量"),
+       {},
+       1},
+      {QStringLiteral("出库记录 o left join 库存记录 s on s.物品编码=o.物品编码"),
+       QStringLiteral("o.物品编码"), QStringLiteral("o.出库日期"), QStringLiteral("-o.数量"),
+       QStringLiteral("-(%1)").arg(IssueValue()), QStringLiteral("-(%1)").arg(EstimatedIssueValue()), 2},
+      {QStringLiteral("销售记录"),
+       QStringLiteral("物品编码"),
+       QStringLiteral("销售日期"),
+       QStringLiteral("-数量"),
+       QStringLiteral("-数量*物品价格"),
+       {},
+       3},
   };
   QVariantList values;
   QStringList selects;
@@ -122,12 +150,14 @@ bool StockFlow(Connection& db, const QDate& from, const QDate& to, const RecordV
   QStringList totals;
   for (const char* name : kFlowNames) {
     const QString n = QString::fromUtf8(name);
-    const bool out = n.startsWith(QStringLiteral("出")) || n.startsWith(QStringLiteral("售")) || n == QStringLiteral("估");
+    const bool out =
+        n.startsWith(QStringLiteral("出")) || n.startsWith(QStringLiteral("售")) || n == QStringLiteral("估");
     totals << QStringLiteral("sum(%1m.%2)").arg(out ? QStringLiteral("-") : QString(), n);
   }
-  const QString sql = QStringLiteral("select i.编码,i.类别,i.名称,i.规格型号,i.计量单位,%1 from (%2) m "
-                                     "join 物品编码 i on i.编码=m.编码 "
-                                     "group by i.编码,i.类别,i.名称,i.规格型号,i.计量单位 order by i.编码")
+  const QString sql = QStringLiteral(
+                          "select i.编码,i.类别,i.名称,i.规格型号,i.计量单位,%1 from (%2) m "
+                          "join 物品编码 i on i.编码=m.编码 "
+                          "group by i.编码,i.类别,i.名称,i.规格型号,i.计量单位 order by i.编码")
                           .arg(totals.join(QLatin1Char(',')), selects.join(QStringLiteral(" union all ")));
   return ReadRows(db, sql, values, visit);
 }
@@ -144,17 +174,20 @@ bool MonthlyValues(Connection& db, const QDate& from, const QDate& to, const Rec
   // text form ("yyyy-MM-dd ..." on every engine): one step per row, where
   // a comparison per month took ten years' worth of steps.
   const QString month = QStringLiteral(
-      "(cast(substr(cast(m.日期 as text),1,4) as integer)-?)*12+cast(substr(cast(m.日期 as text),6,2) as integer)-?");
+      "(cast(substr(cast(m.日期 as text),1,4) as integer)-?)*12+cast(substr(cast(m.日期 as text),6,2) as "
+      "integer)-?");
   const QVariantList bounds{from.year(), from.month()};
-  const QString moves = QStringLiteral(
-                            "select 入库日期 as 日期,价格*数量 as 购,0 as 领,0 as 售 from 入库记录 "
-                            "where 入库日期 between ? and ? "
-                            "union all select o.出库日期,0,%1,0 from 出库记录 o "
-                            "left join 库存记录 s on s.物品编码=o.物品编码 where o.出库日期 between ? and ? "
-                            "union all select 销售日期,0,0,销售金额 from 销售记录 where 销售日期 between ? and ?")
-                            .arg(IssueValue());
-  const QString sql = QStringLiteral("select 月,sum(购),sum(领),sum(售) from (select %1 as 月,m.购,m.领,m.售 "
-                                     "from (%2) m) t group by 月 order by 月")
+  const QString moves =
+      QStringLiteral(
+          "select 入库日期 as 日期,价格*数量 as 购,0 as 领,0 as 售 from 入库记录 "
+          "where 入库日期 between ? and ? "
+          "union all select o.出库日期,0,%1,0 from 出库记录 o "
+          "left join 库存记录 s on s.物品编码=o.物品编码 where o.出库日期 between ? and ? "
+          "union all select 销售日期,0,0,销售金额 from 销售记录 where 销售日期 between ? and ?")
+          .arg(IssueValue());
+  const QString sql = QStringLiteral(
+                          "select 月,sum(购),sum(领),sum(售) from (select %1 as 月,m.购,m.领,m.售 "
+                          "from (%2) m) t group by 月 order by 月")
                           .arg(month, moves);
   const QString start = DayStart(from), end = DayEnd(to);
   QVariantList values = bounds;

@@ -28,7 +28,8 @@ struct IssueFilter {
 
 // Per group: 部门, 人员 (empty texts where the grouping leaves them out),
 // 数量, 成本 (stored and estimated), 估算成本 (the estimated part).
-bool IssueTotals(Connection& db, IssueGrouping grouping, const IssueFilter& filter, const RecordVisitor& visit);
+bool IssueTotals(Connection& db, IssueGrouping grouping, const IssueFilter& filter,
+                 const RecordVisitor& visit);
 
 // Per item with a movement or a ledger row, by code: 编码, 类别, 名称,
 // 规格型号, 计量单位, 期初数量, 期初金额, 入库数量, 入库金额, 出库数量, 出库金额,

@@ -6,9 +6,12 @@ namespace store {
 
 QString TableName(Movement kind) {
   switch (kind) {
-    case Movement::StockIn: return QStringLiteral("入库记录");
-    case Movement::StockOut: return QStringLiteral("出库记录");
-    case Movement::Sale: break;
+    case Movement::StockIn:
+      return QStringLiteral("入库记录");
+    case Movement::StockOut:
+      return QStringLiteral("出库记录");
+    case Movement::Sale:
+      break;
   }
   return QStringLiteral("销售记录");
 }

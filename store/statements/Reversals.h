@@ -24,7 +24,7 @@ struct Booked {
   QString partner;                  // 购进单位, 领用部门, 销售部门
   QString person;                   // 验收人员, 领用人员
   Entry entry;
-  Reversal reversal;   // set when this row is itself a reversal
+  Reversal reversal;      // set when this row is itself a reversal
   qint64 reversedBy = 0;  // the number of the row that undid this one
 };
 

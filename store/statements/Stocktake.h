@@ -46,13 +46,15 @@ bool ReadCount(Connection& db, qint64 number, std::optional<Count>* count);
 // Inside the caller's transaction: a new draft with one line per item of the
 // category (all items when empty) and its ledger figures now. Refused while
 // another count is open.
-bool InsertCount(Connection& db, const QDateTime& started, const QString& category, const QString& by, qint64* number);
+bool InsertCount(Connection& db, const QDateTime& started, const QString& category, const QString& by,
+                 qint64* number);
 // The lines in their order, with the catalogue texts.
 bool ReadCountLines(Connection& db, qint64 count, QList<CountLine>* lines);
 // Writes the counted quantity of one line (null: not counted).
 bool WriteCounted(Connection& db, qint64 count, int line, std::optional<qint64> counted);
 // What posting did with a line.
-bool WriteLinePosted(Connection& db, qint64 count, int line, qint64 stockIn, qint64 stockOut, const QString& note);
+bool WriteLinePosted(Connection& db, qint64 count, int line, qint64 stockIn, qint64 stockOut,
+                     const QString& note);
 bool WriteCountPosted(Connection& db, qint64 count, const QString& by, const QDateTime& at);
 
 // The codes of the count that were booked after it began, leaving out the

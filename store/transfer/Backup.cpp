@@ -8,9 +8,9 @@
 
 #include "store/book/Database.h"
 #include "store/book/Paths.h"
+#include "store/book/Schema.h"
 #include "store/engine/PgEngine.h"
 #include "store/transfer/ServerDump.h"
-#include "store/book/Schema.h"
 
 namespace store {
 
@@ -53,7 +53,8 @@ QString RowsText(const QList<TableRows>& rows) {
 }
 
 const QRegularExpression& NamePattern() {
-  static const QRegularExpression pattern(QStringLiteral("^wupinku-(\\d{8}-\\d{6})(?:-(\\d+))?\\.(?:mdb|dump)$"));
+  static const QRegularExpression pattern(
+      QStringLiteral("^wupinku-(\\d{8}-\\d{6})(?:-(\\d+))?\\.(?:mdb|dump)$"));
   return pattern;
 }
 
@@ -84,7 +85,9 @@ QDateTime TimeInBackupName(const QString& fileName) {
   return QDateTime::fromString(match.captured(1), QStringLiteral("yyyyMMdd-HHmmss"));
 }
 
-QString BackupFolder() { return ProgramDirectory() + QStringLiteral("/data/backup"); }
+QString BackupFolder() {
+  return ProgramDirectory() + QStringLiteral("/data/backup");
+}
 
 bool CountRows(Engine& book, QList<TableRows>* rows, QString* why) {
   rows->clear();
@@ -120,7 +123,8 @@ CopyCheck CheckCopy(const QString& path) {
     for (const QString& table : RequiredTables())
       if (!tables.contains(table)) missing << table;
     if (!missing.isEmpty())
-      check.problem = QStringLiteral("缺少数据表（%1），不是本程序的账本").arg(missing.join(QStringLiteral("、")));
+      check.problem =
+          QStringLiteral("缺少数据表（%1），不是本程序的账本").arg(missing.join(QStringLiteral("、")));
     else if (QString why; !CountRows(*copy, &check.rows, &why))
       check.problem = QStringLiteral("数据表读不出来：%1").arg(why);
   }
@@ -140,19 +144,23 @@ BackupResult BackupBook(Engine& book, const QString& folder, const QDateTime& no
   QList<TableRows> bookRows;
   QString why;
   const bool own = !book.InTransaction();
-  if (own && !book.Run(QStringLiteral("begin"), {}, nullptr)) why = book.LastError();
-  else if (CountRows(book, &bookRows, &why)) why = book.CopyTo(part, keepGoing);
+  if (own && !book.Run(QStringLiteral("begin"), {}, nullptr))
+    why = book.LastError();
+  else if (CountRows(book, &bookRows, &why))
+    why = book.CopyTo(part, keepGoing);
   if (own && book.InTransaction() && !book.Rollback() && why.isEmpty()) why = book.LastError();
   if (why.isEmpty()) {
     const CopyCheck check = CheckCopy(part);
     if (!check.problem.isEmpty())
       why = QStringLiteral("备份没有通过检查：%1").arg(check.problem);
     else if (!SameRows(check.rows, bookRows))
-      why = QStringLiteral("备份的行数与账本不符。\n账本：%1\n备份：%2").arg(RowsText(bookRows), RowsText(check.rows));
+      why = QStringLiteral("备份的行数与账本不符。\n账本：%1\n备份：%2")
+                .arg(RowsText(bookRows), RowsText(check.rows));
     else
       result.rows = check.rows;
   }
-  if (why.isEmpty() && !QFile::rename(part, target)) why = QStringLiteral("备份文件不能改名为：%1").arg(target);
+  if (why.isEmpty() && !QFile::rename(part, target))
+    why = QStringLiteral("备份文件不能改名为：%1").arg(target);
   if (!why.isEmpty()) {
     RemoveCopy(part);
     result.problem = why;
@@ -163,7 +171,8 @@ BackupResult BackupBook(Engine& book, const QString& folder, const QDateTime& no
   return result;
 }
 
-DailyResult DailyBackup(const QString& bookPath, const QDateTime& now, int keep, const std::atomic<bool>* stop) {
+DailyResult DailyBackup(const QString& bookPath, const QDateTime& now, int keep,
+                        const std::atomic<bool>* stop) {
   DailyResult result;
   // Beside the book rather than from the program's directory: this runs on
   // a thread of its own and reads nothing shared.
@@ -200,7 +209,9 @@ DailyResult DailyBackup(const QString& bookPath, const QDateTime& now, int keep,
   for (const QString& name : dir.entryList({QStringLiteral("wupinku-*.mdb")}, QDir::Files))
     if (const QDateTime at = TimeInBackupName(name); at.isValid()) copies.append({at, name});
   std::sort(copies.begin(), copies.end(), [](const Copy& a, const Copy& b) {
-    return a.at != b.at ? a.at < b.at : a.name.size() != b.name.size() ? a.name.size() < b.name.size() : a.name < b.name;
+    return a.at != b.at                     ? a.at < b.at
+           : a.name.size() != b.name.size() ? a.name.size() < b.name.size()
+                                            : a.name < b.name;
   });
   for (qsizetype i = 0; i + qsizetype(std::max(keep, 1)) < copies.size(); ++i) {
     RemoveCopy(dir.filePath(copies[i].name));

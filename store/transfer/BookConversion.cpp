@@ -8,9 +8,9 @@
 #include <system_error>
 
 #include "store/book/Database.h"
-#include "store/transfer/JetBook.h"
 #include "store/book/Schema.h"
 #include "store/engine/TextForms.h"
+#include "store/transfer/JetBook.h"
 
 namespace store {
 

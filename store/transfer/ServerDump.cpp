@@ -9,8 +9,8 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "store/engine/PgEngine.h"
 #include "store/book/Schema.h"
+#include "store/engine/PgEngine.h"
 
 namespace store {
 
@@ -18,7 +18,9 @@ namespace {
 
 constexpr int kToolWaitMs = 100;
 
-QString Decoded(const QString& part) { return QUrl::fromPercentEncoding(part.toUtf8()); }
+QString Decoded(const QString& part) {
+  return QUrl::fromPercentEncoding(part.toUtf8());
+}
 
 // Its own words, less the per-table lines of --verbose, for the user's message.
 QString Complaint(const QString& said) {
@@ -126,10 +128,14 @@ ServerAddress ParseServerAddress(const QString& location) {
       address.password = value;
       continue;
     }
-    if (key == QLatin1String("user")) address.user = value;
-    else if (key == QLatin1String("host")) address.host = value;
-    else if (key == QLatin1String("port")) address.port = value;
-    else if (key == QLatin1String("dbname")) address.database = value;
+    if (key == QLatin1String("user"))
+      address.user = value;
+    else if (key == QLatin1String("host"))
+      address.host = value;
+    else if (key == QLatin1String("port"))
+      address.port = value;
+    else if (key == QLatin1String("dbname"))
+      address.database = value;
     kept << pair;
   }
   address.before = scheme + (userPart.isEmpty() ? QString() : userPart + QLatin1Char('@')) + hosts;
@@ -189,8 +195,9 @@ DumpTools FindDumpTools() {
 }
 
 QString NoDumpToolText() {
-  return QStringLiteral("这台电脑上没有安装 pg_dump，不能备份服务器上的账本。"
-                        "请安装 PostgreSQL 客户端（postgresql-client），或请服务器的管理员备份。");
+  return QStringLiteral(
+      "这台电脑上没有安装 pg_dump，不能备份服务器上的账本。"
+      "请安装 PostgreSQL 客户端（postgresql-client），或请服务器的管理员备份。");
 }
 
 QStringList DumpArguments(const ServerAddress& address, const QString& file, const QString& snapshot) {
@@ -224,7 +231,8 @@ bool DumpedTables(const DumpTools& tools, const QString& file, QStringList* tabl
   // "215; 0 16390 TABLE DATA public 用户表 owner"
   static const QRegularExpression entry(QStringLiteral("^\\d+; \\d+ \\d+ TABLE DATA \\S+ (\\S+) "));
   for (const QString& line : QString::fromUtf8(listing).split(QLatin1Char('\n')))
-    if (const QRegularExpressionMatch match = entry.match(line); match.hasMatch()) *tables << match.captured(1);
+    if (const QRegularExpressionMatch match = entry.match(line); match.hasMatch())
+      *tables << match.captured(1);
   return true;
 }
 
@@ -252,11 +260,14 @@ BackupResult DumpServerBook(PgEngine& book, const QString& folder, const QDateTi
     void Null() override {}
     void Integer(qint64) override {}
     void Real(double) override {}
-    void Text(const char* bytes, size_t length) override { *out = QString::fromUtf8(bytes, qsizetype(length)); }
+    void Text(const char* bytes, size_t length) override {
+      *out = QString::fromUtf8(bytes, qsizetype(length));
+    }
     void EndRow() override {}
   } exported;
   exported.out = &snapshot;
-  if (own && (!book.Run(QStringLiteral("begin transaction isolation level repeatable read, read only"), {}, nullptr) ||
+  if (own && (!book.Run(QStringLiteral("begin transaction isolation level repeatable read, read only"), {},
+                        nullptr) ||
               !book.Run(QStringLiteral("select pg_export_snapshot()"), {}, &exported)))
     why = book.LastError();
   else if (!book.Tables(&tables))
@@ -293,10 +304,12 @@ BackupResult DumpServerBook(PgEngine& book, const QString& folder, const QDateTi
       for (const QString& table : RequiredTables() + tables)
         if (!dumped.contains(table) && !missing.contains(table)) missing << table;
       if (!missing.isEmpty())
-        why = QStringLiteral("备份没有通过检查：备份文件中缺少数据表（%1）的数据").arg(missing.join(QStringLiteral("、")));
+        why = QStringLiteral("备份没有通过检查：备份文件中缺少数据表（%1）的数据")
+                  .arg(missing.join(QStringLiteral("、")));
     }
   }
-  if (why.isEmpty() && !QFile::rename(part, target)) why = QStringLiteral("备份文件不能改名为：%1").arg(target);
+  if (why.isEmpty() && !QFile::rename(part, target))
+    why = QStringLiteral("备份文件不能改名为：%1").arg(target);
   if (!why.isEmpty()) {
     QFile::remove(part);
     result.problem = why;

@@ -63,6 +63,7 @@ bool DumpedTables(const DumpTools& tools, const QString& file, QStringList* tabl
 // ".dump"; the row counts are those of the moment the dump shows. Written
 // under a temporary name; a failed or cancelled dump leaves no file.
 BackupResult DumpServerBook(PgEngine& book, const QString& folder, const QDateTime& now,
-                            const Engine::CopyProgress& keepGoing = {}, const DumpTools& tools = FindDumpTools());
+                            const Engine::CopyProgress& keepGoing = {},
+                            const DumpTools& tools = FindDumpTools());
 
 }  // namespace store

@@ -12,9 +12,9 @@
 #include <QStyleOptionFrame>
 #include <cstdio>
 
-#include "store/statements/ActivityLog.h"
 #include "store/book/Paths.h"
 #include "store/book/Schema.h"
+#include "store/statements/ActivityLog.h"
 #include "tests/support/PgServer.h"
 #include "ui/Program.h"
 #include "users/PasswordWindow.h"
@@ -51,16 +51,20 @@ Book::Book() {
     QFile::copy(assets + QStringLiteral("/gybt.jpg"), dir_.path() + QStringLiteral("/images/gybt.jpg"));
   store::SetProgramDirectory(dir_.path());
   location_ = NewBookLocation(dir_, QStringLiteral("data/wupinku.mdb"));
-  const QString problem = store::CreateBook(
-      Path(), {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")});
+  const QString problem =
+      store::CreateBook(Path(), {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")});
   if (!problem.isEmpty()) qFatal("fixture book: %s", qPrintable(problem));
   const QString opened = Db().Open(Path());
   if (!opened.isEmpty()) qFatal("fixture open: %s", qPrintable(opened));
 }
 
-Book::~Book() { Db().Close(); }
+Book::~Book() {
+  Db().Close();
+}
 
-QString Book::Path() const { return location_; }
+QString Book::Path() const {
+  return location_;
+}
 
 void Book::Exec(const QString& sql, const QVariantList& params) {
   if (!Db().Execute(sql, params))
@@ -84,13 +88,16 @@ void Book::Refuse(const QString& table, const QString& event, const QString& whe
   if (TestingOnServer()) {
     ++serial;
     Exec(QStringLiteral("create function refuse_%1() returns trigger language plpgsql as "
-                        "$$ begin raise exception 'refused'; end $$").arg(serial));
-    Exec(QStringLiteral("create trigger refuse_%1 before %2 on %3 for each row when (%4) execute function refuse_%1()")
+                        "$$ begin raise exception 'refused'; end $$")
+             .arg(serial));
+    Exec(QStringLiteral(
+             "create trigger refuse_%1 before %2 on %3 for each row when (%4) execute function refuse_%1()")
              .arg(serial)
              .arg(event, table, when == QLatin1String("1") ? QStringLiteral("true") : when));
     return;
   }
-  Exec(QStringLiteral("create trigger refuse_%1 before %2 on %3 when %4 begin select raise(abort, 'refused'); end")
+  Exec(QStringLiteral(
+           "create trigger refuse_%1 before %2 on %3 when %4 begin select raise(abort, 'refused'); end")
            .arg(++serial)
            .arg(event, table, when));
 }
@@ -107,13 +114,17 @@ void Book::RefuseCommit(const QString& table) {
   Exec(QStringLiteral("create table 守卫父 (键 text primary key)"));
   Exec(QStringLiteral("create table 守卫子 (键 text references 守卫父(键) deferrable initially deferred)"));
   if (TestingOnServer()) {
-    Exec(QStringLiteral("create function 守卫() returns trigger language plpgsql as "
-                        "$$ begin insert into 守卫子 values ('无'); return null; end $$"));
-    Exec(QStringLiteral("create trigger 提交时拒绝 after insert on %1 for each row execute function 守卫()").arg(table));
+    Exec(
+        QStringLiteral("create function 守卫() returns trigger language plpgsql as "
+                       "$$ begin insert into 守卫子 values ('无'); return null; end $$"));
+    Exec(QStringLiteral("create trigger 提交时拒绝 after insert on %1 for each row execute function 守卫()")
+             .arg(table));
     return;
   }
   Exec(QStringLiteral("pragma foreign_keys=on"));
-  Exec(QStringLiteral("create trigger 提交时拒绝 after insert on %1 begin insert into 守卫子 values ('无'); end").arg(table));
+  Exec(QStringLiteral(
+           "create trigger 提交时拒绝 after insert on %1 begin insert into 守卫子 values ('无'); end")
+           .arg(table));
 }
 
 Messages::Messages() {
@@ -131,7 +142,9 @@ Messages::Messages() {
   });
 }
 
-Messages::~Messages() { ui::SetMessageHandler(nullptr); }
+Messages::~Messages() {
+  ui::SetMessageHandler(nullptr);
+}
 
 QStringList Messages::Texts() const {
   QStringList texts;
@@ -155,7 +168,9 @@ EndCatcher::EndCatcher() : codes_(std::make_shared<QList<int>>()) {
   ui::SetEndProgramHandler([codes](int code) { codes->append(code); });
 }
 
-EndCatcher::~EndCatcher() { ui::SetEndProgramHandler(EndUnexpectedly); }
+EndCatcher::~EndCatcher() {
+  ui::SetEndProgramHandler(EndUnexpectedly);
+}
 
 OpenRecorder::OpenRecorder(bool opens) : targets_(std::make_shared<QStringList>()) {
   auto targets = targets_;
@@ -165,7 +180,9 @@ OpenRecorder::OpenRecorder(bool opens) : targets_(std::make_shared<QStringList>(
   });
 }
 
-OpenRecorder::~OpenRecorder() { ui::SetShellOpenHandler(nullptr); }
+OpenRecorder::~OpenRecorder() {
+  ui::SetShellOpenHandler(nullptr);
+}
 
 bool AnswerFirstPassword(QDialog& dialog, const QString& fresh) {
   auto* window = qobject_cast<PasswordWindow*>(&dialog);
@@ -208,7 +225,9 @@ QStringList RowTexts(const ui::Grid* grid, int row) {
 
 QStringList LoggedActions() {
   QStringList out;
-  if (!store::ReadLog(Db(), {}, [&out](const store::LogEntry& e) { out.prepend(e.action + QStringLiteral(" by ") + e.user); }))
+  if (!store::ReadLog(Db(), {}, [&out](const store::LogEntry& e) {
+        out.prepend(e.action + QStringLiteral(" by ") + e.user);
+      }))
     out << QStringLiteral("（日志读不出来）");
   return out;
 }

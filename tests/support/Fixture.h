@@ -3,8 +3,8 @@
 // of the message boxes with answers given ahead of time, and small helpers
 // to find, click and double-click controls by name.
 #include <QAbstractButton>
-#include <QDialog>
 #include <QColor>
+#include <QDialog>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,10 +12,10 @@
 #include <deque>
 #include <memory>
 
+#include "booking/Session.h"
 #include "store/book/Database.h"
 #include "ui/Grid.h"
 #include "ui/Message.h"
-#include "booking/Session.h"
 
 namespace testing_support {
 

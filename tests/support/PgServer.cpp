@@ -1,15 +1,16 @@
 #include "tests/support/PgServer.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
-#include <arpa/inet.h>
 #include <csignal>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "store/engine/Engine.h"
 
@@ -24,10 +25,12 @@ const char* const kUser = "tessaryn";
 QString ServerBin() {
   const QDir root(QStringLiteral("/usr/lib/postgresql"));
   QStringList versions = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-  std::sort(versions.begin(), versions.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+  std::sort(versions.begin(), versions.end(),
+            [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
   for (auto it = versions.crbegin(); it != versions.crend(); ++it) {
     const QString bin = root.filePath(*it + QStringLiteral("/bin"));
-    if (QFile::exists(bin + QStringLiteral("/initdb")) && QFile::exists(bin + QStringLiteral("/postgres"))) return bin;
+    if (QFile::exists(bin + QStringLiteral("/initdb")) && QFile::exists(bin + QStringLiteral("/postgres")))
+      return bin;
   }
   return {};
 }
@@ -37,9 +40,10 @@ QString RunToEnd(const QString& program, const QStringList& arguments) {
   QProcess process;
   process.setProcessChannelMode(QProcess::MergedChannels);
   process.start(program, arguments);
-  if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-    return QStringLiteral("%1 %2: %3").arg(program, arguments.join(QLatin1Char(' ')),
-                                          QString::fromLocal8Bit(process.readAll()));
+  if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
+      process.exitCode() != 0)
+    return QStringLiteral("%1 %2: %3")
+        .arg(program, arguments.join(QLatin1Char(' ')), QString::fromLocal8Bit(process.readAll()));
   return {};
 }
 
@@ -60,7 +64,9 @@ int FreePort() {
   return port;
 }
 
-bool TestingOnServer() { return qEnvironmentVariable("TESSARYN_TEST_ENGINE") == QLatin1String("postgresql"); }
+bool TestingOnServer() {
+  return qEnvironmentVariable("TESSARYN_TEST_ENGINE") == QLatin1String("postgresql");
+}
 
 PgServer& PgServer::Shared() {
   static PgServer server;
@@ -71,7 +77,9 @@ PgServer& PgServer::Shared() {
 
 PgServer::PgServer() : bin_(ServerBin()), asRoot_(::geteuid() == 0) {}
 
-PgServer::~PgServer() { Stop(); }
+PgServer::~PgServer() {
+  Stop();
+}
 
 QString PgServer::Url(const QString& database) const {
   return QStringLiteral("postgresql://%1@127.0.0.1:%2/%3").arg(QLatin1String(kUser)).arg(port_).arg(database);
@@ -83,9 +91,10 @@ QString PgServer::Prepare() {
   if (bin_.isEmpty()) return QStringLiteral("no PostgreSQL server installed under /usr/lib/postgresql");
   QDir(base_.path()).mkpath(QStringLiteral("socket"));
   if (!asRoot_) return {};
-  QFile::setPermissions(base_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                          QFileDevice::ReadOther | QFileDevice::ExeOther |
-                                          QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+  QFile::setPermissions(base_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                          QFileDevice::ExeOther | QFileDevice::ReadGroup |
+                                          QFileDevice::ExeGroup);
   return RunToEnd(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("postgres:"), base_.path()});
 }
 
@@ -95,11 +104,19 @@ QString PgServer::Start() {
   if (!problem.isEmpty()) return problem;
   const QString data = base_.filePath(QStringLiteral("data"));
   if (!QFile::exists(data)) {
-    QStringList initdb = {bin_ + QStringLiteral("/initdb"), QStringLiteral("-D"), data, QStringLiteral("-U"),
-                          QLatin1String(kUser), QStringLiteral("-A"), QStringLiteral("trust"),
-                          QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--no-locale"),
+    QStringList initdb = {bin_ + QStringLiteral("/initdb"),
+                          QStringLiteral("-D"),
+                          data,
+                          QStringLiteral("-U"),
+                          QLatin1String(kUser),
+                          QStringLiteral("-A"),
+                          QStringLiteral("trust"),
+                          QStringLiteral("-E"),
+                          QStringLiteral("UTF8"),
+                          QStringLiteral("--no-locale"),
                           QStringLiteral("--no-sync")};
-    if (asRoot_) initdb = QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--")} + initdb;
+    if (asRoot_)
+      initdb = QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--")} + initdb;
     problem = RunToEnd(asRoot_ ? QStringLiteral("runuser") : initdb.takeFirst(), initdb);
     if (!problem.isEmpty()) return problem;
     // Members of this role give a password over the network; all else is trusted.
@@ -136,7 +153,8 @@ QString PgServer::Launch() {
   QString program = QStringLiteral("sh");
   if (asRoot_) {
     arguments = QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"),
-                            QStringLiteral("sh")} + arguments;
+                            QStringLiteral("sh")} +
+                arguments;
     program = QStringLiteral("runuser");
   }
   if (!QProcess::startDetached(program, arguments)) return QStringLiteral("the server did not start");
@@ -160,8 +178,9 @@ QString PgServer::Launch() {
     pid_ = pid;
     // Should this program die without its destructors, the watcher still
     // stops the server and removes its folders.
-    const QString watch = QStringLiteral("while kill -0 %1 2>/dev/null; do sleep 1; done; "
-                                         "kill -QUIT %2 2>/dev/null; sleep 3; rm -rf '%3'")
+    const QString watch = QStringLiteral(
+                              "while kill -0 %1 2>/dev/null; do sleep 1; done; "
+                              "kill -QUIT %2 2>/dev/null; sleep 3; rm -rf '%3'")
                               .arg(QCoreApplication::applicationPid())
                               .arg(pid_)
                               .arg(base_.path());
@@ -169,7 +188,9 @@ QString PgServer::Launch() {
     return {};
   }
   logFile.open(QIODevice::ReadOnly);
-  return QStringLiteral("the server did not answer on port %1:\n%2").arg(port_).arg(QString::fromLocal8Bit(logFile.readAll()));
+  return QStringLiteral("the server did not answer on port %1:\n%2")
+      .arg(port_)
+      .arg(QString::fromLocal8Bit(logFile.readAll()));
 }
 
 void PgServer::Kill() {
@@ -193,15 +214,19 @@ QString PgServer::AddPasswordUser(const QString& url, const QString& name, const
   if (!admin->Open(url).isEmpty()) return {};
   const auto run = [&admin](const QString& sql) { return admin->Run(sql, {}, nullptr); };
   QStringList tables;
-  bool ok = run(QStringLiteral("do $$ begin if not exists (select from pg_roles where rolname='password_users') then "
-                               "create role password_users nologin; end if; end $$")) &&
+  bool ok = run(QStringLiteral(
+                "do $$ begin if not exists (select from pg_roles where rolname='password_users') then "
+                "create role password_users nologin; end if; end $$")) &&
             run(QStringLiteral("create role %1 login password '%2' in role password_users")
                     .arg(name, QString(password).replace(QLatin1Char('\''), QStringLiteral("''")))) &&
             run(QStringLiteral("grant all on all tables in schema public to %1").arg(name)) &&
             run(QStringLiteral("grant all on all sequences in schema public to %1").arg(name));
   admin->Close();
   if (!ok) return {};
-  return QStringLiteral("postgresql://%1@127.0.0.1:%2/%3").arg(name).arg(port_).arg(url.section(QLatin1Char('/'), -1));
+  return QStringLiteral("postgresql://%1@127.0.0.1:%2/%3")
+      .arg(name)
+      .arg(port_)
+      .arg(url.section(QLatin1Char('/'), -1));
 }
 
 QString PgServer::NewDatabase(QString* problem) {
