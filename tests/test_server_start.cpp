@@ -110,7 +110,7 @@ class ServerStartTest : public QObject {
                                {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")}),
              QString());
     const QString url =
-        PgServer::Shared().AddPasswordUser(owner, QStringLiteral("clerk1"), QStringLiteral("门市9"));
+        PgServer::Shared().AddPasswordUser(owner, QStringLiteral("desk1"), QStringLiteral("门市9"));
     QVERIFY(!url.isEmpty());
     Db().Close();
     store::SetBookFromCommandLine(url);
@@ -140,7 +140,7 @@ class ServerStartTest : public QObject {
                                {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")}),
              QString());
     const QString url =
-        PgServer::Shared().AddPasswordUser(owner, QStringLiteral("clerk2"), QStringLiteral("pw"));
+        PgServer::Shared().AddPasswordUser(owner, QStringLiteral("desk2"), QStringLiteral("pw"));
     Db().Close();
     store::SetBookFromCommandLine(url);
     Messages messages;

@@ -50,9 +50,13 @@ Book::Book() {
   if (!assets.isEmpty())
     QFile::copy(assets + QStringLiteral("/gybt.jpg"), dir_.path() + QStringLiteral("/images/gybt.jpg"));
   store::SetProgramDirectory(dir_.path());
-  location_ = NewBookLocation(dir_, QStringLiteral("data/wupinku.mdb"));
-  const QString problem =
-      store::CreateBook(Path(), {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")});
+  QString problem;
+  if (TestingOnServer()) {
+    location_ = PgServer::Shared().NewBook(&problem);
+  } else {
+    location_ = dir_.filePath(QStringLiteral("data/wupinku.mdb"));
+    problem = store::CreateBook(Path(), {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")});
+  }
   if (!problem.isEmpty()) qFatal("fixture book: %s", qPrintable(problem));
   const QString opened = Db().Open(Path());
   if (!opened.isEmpty()) qFatal("fixture open: %s", qPrintable(opened));

@@ -12,6 +12,7 @@
 #include <QThread>
 #include <csignal>
 
+#include "store/book/Schema.h"
 #include "store/engine/Engine.h"
 
 namespace testing_support {
@@ -20,6 +21,7 @@ namespace {
 
 constexpr int kStartSeconds = 60;
 const char* const kUser = "tessaryn";
+const char* const kTemplate = "tessaryn_book";
 
 // The newest server installed from the distribution's packages.
 QString ServerBin() {
@@ -47,6 +49,18 @@ QString RunToEnd(const QString& program, const QStringList& arguments) {
   return {};
 }
 
+// Started apart from this process and none of its streams: whoever waits
+// for this process's output (ctest) must not wait for the server too.
+bool StartQuiet(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.setProgram(program);
+  process.setArguments(arguments);
+  process.setStandardInputFile(QProcess::nullDevice());
+  process.setStandardOutputFile(QProcess::nullDevice());
+  process.setStandardErrorFile(QProcess::nullDevice());
+  return process.startDetached();
+}
+
 }  // namespace
 
 int FreePort() {
@@ -70,15 +84,63 @@ bool TestingOnServer() {
 
 PgServer& PgServer::Shared() {
   static PgServer server;
-  static const QString problem = server.Start();
+  static const QString problem =
+      server.Attach(qEnvironmentVariable("TESSARYN_TEST_PG_FILE")) ? QString() : server.Start();
   if (!problem.isEmpty()) qFatal("test server: %s", qPrintable(problem));
   return server;
 }
 
-PgServer::PgServer() : bin_(ServerBin()), asRoot_(::geteuid() == 0) {}
+PgServer::PgServer() : bin_(ServerBin()), asRoot_(::geteuid() == 0) {
+  watched_ = QCoreApplication::applicationPid();
+}
 
 PgServer::~PgServer() {
-  Stop();
+  if (!attached_) Stop();
+}
+
+// The file holds the port, the server's pid and its folder, one a line.
+bool PgServer::Attach(const QString& file) {
+  QFile run(file);
+  if (file.isEmpty() || !run.open(QIODevice::ReadOnly)) return false;
+  const QList<QByteArray> lines = run.readAll().split('\n');
+  if (lines.size() < 3 || lines[0].toInt() <= 0) return false;
+  port_ = lines[0].toInt();
+  pid_ = 0;  // not ours to stop
+  attached_ = true;
+  hasTemplate_ = true;
+  return true;
+}
+
+QString PgServer::StartForRun(const QString& file, qint64 watcher) {
+  watched_ = watcher;
+  base_.setAutoRemove(false);
+  QString problem = Start();
+  if (problem.isEmpty()) problem = MakeTemplate();
+  if (!problem.isEmpty()) return problem;
+  QFile run(file);
+  const QByteArray text =
+      QByteArray::number(port_) + '\n' + QByteArray::number(pid_) + '\n' + base_.path().toUtf8() + '\n';
+  if (!run.open(QIODevice::WriteOnly | QIODevice::Truncate) || run.write(text) != text.size())
+    return QStringLiteral("cannot write %1").arg(file);
+  attached_ = true;  // it outlives this object
+  return {};
+}
+
+QString PgServer::StopRun(const QString& file) {
+  QFile run(file);
+  if (!run.open(QIODevice::ReadOnly)) return QStringLiteral("no run server file %1").arg(file);
+  const QList<QByteArray> lines = run.readAll().split('\n');
+  run.close();
+  if (lines.size() < 3) return QStringLiteral("a broken run server file");
+  const pid_t pid = pid_t(lines[1].toLongLong());
+  if (pid > 0) {
+    ::kill(pid, SIGINT);
+    for (int tries = 0; tries < 500 && ::kill(pid, 0) == 0; ++tries) QThread::msleep(20);
+    if (::kill(pid, 0) == 0) ::kill(pid, SIGQUIT);
+  }
+  QDir(QString::fromUtf8(lines[2])).removeRecursively();
+  QFile::remove(file);
+  return {};
 }
 
 QString PgServer::Url(const QString& database) const {
@@ -157,7 +219,7 @@ QString PgServer::Launch() {
                 arguments;
     program = QStringLiteral("runuser");
   }
-  if (!QProcess::startDetached(program, arguments)) return QStringLiteral("the server did not start");
+  if (!StartQuiet(program, arguments)) return QStringLiteral("the server did not start");
   // The server's own pid, from its lock file, once it answers.
   const QString url = Url(QStringLiteral("postgres"));
   QFile logFile(log);
@@ -181,10 +243,10 @@ QString PgServer::Launch() {
     const QString watch = QStringLiteral(
                               "while kill -0 %1 2>/dev/null; do sleep 1; done; "
                               "kill -QUIT %2 2>/dev/null; sleep 3; rm -rf '%3'")
-                              .arg(QCoreApplication::applicationPid())
+                              .arg(watched_)
                               .arg(pid_)
                               .arg(base_.path());
-    QProcess::startDetached(QStringLiteral("sh"), {QStringLiteral("-c"), watch});
+    StartQuiet(QStringLiteral("sh"), {QStringLiteral("-c"), watch});
     return {};
   }
   logFile.open(QIODevice::ReadOnly);
@@ -215,8 +277,8 @@ QString PgServer::AddPasswordUser(const QString& url, const QString& name, const
   const auto run = [&admin](const QString& sql) { return admin->Run(sql, {}, nullptr); };
   QStringList tables;
   bool ok = run(QStringLiteral(
-                "do $$ begin if not exists (select from pg_roles where rolname='password_users') then "
-                "create role password_users nologin; end if; end $$")) &&
+                "do $$ begin create role password_users nologin; "
+                "exception when duplicate_object or unique_violation then null; end $$")) &&
             run(QStringLiteral("create role %1 login password '%2' in role password_users")
                     .arg(name, QString(password).replace(QLatin1Char('\''), QStringLiteral("''")))) &&
             run(QStringLiteral("grant all on all tables in schema public to %1").arg(name)) &&
@@ -229,11 +291,42 @@ QString PgServer::AddPasswordUser(const QString& url, const QString& name, const
       .arg(url.section(QLatin1Char('/'), -1));
 }
 
+// Books of several test programs share the run's server: the names carry the pid.
 QString PgServer::NewDatabase(QString* problem) {
-  const QString name = QStringLiteral("book%1").arg(++databases_);
+  const QString name = QStringLiteral("book%1_%2").arg(QCoreApplication::applicationPid()).arg(++databases_);
   std::unique_ptr<store::Engine> admin = store::MakeEngine(Url(QStringLiteral("postgres")));
   *problem = admin->Open(Url(QStringLiteral("postgres")));
   if (problem->isEmpty() && !admin->Run(QStringLiteral("create database %1").arg(name), {}, nullptr))
+    *problem = admin->LastError();
+  admin->Close();
+  return problem->isEmpty() ? Url(name) : QString();
+}
+
+QString PgServer::MakeTemplate() {
+  const QString url = Url(QString::fromLatin1(kTemplate));
+  std::unique_ptr<store::Engine> admin = store::MakeEngine(Url(QStringLiteral("postgres")));
+  QString problem = admin->Open(Url(QStringLiteral("postgres")));
+  if (problem.isEmpty() && !admin->Run(QStringLiteral("create database %1").arg(QLatin1String(kTemplate)), {}, nullptr))
+    problem = admin->LastError();
+  admin->Close();
+  if (problem.isEmpty())
+    problem = store::CreateBook(url, {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")});
+  hasTemplate_ = problem.isEmpty();
+  return problem;
+}
+
+QString PgServer::NewBook(QString* problem) {
+  if (!hasTemplate_) {
+    *problem = MakeTemplate();
+    if (!problem->isEmpty()) return {};
+  }
+  const QString name = QStringLiteral("book%1_%2").arg(QCoreApplication::applicationPid()).arg(++databases_);
+  std::unique_ptr<store::Engine> admin = store::MakeEngine(Url(QStringLiteral("postgres")));
+  *problem = admin->Open(Url(QStringLiteral("postgres")));
+  // A file copy of the small template is quicker than logging every page of it.
+  if (problem->isEmpty() && !admin->Run(QStringLiteral("create database %1 template %2 strategy file_copy")
+                                            .arg(name, QLatin1String(kTemplate)),
+                                        {}, nullptr))
     *problem = admin->LastError();
   admin->Close();
   return problem->isEmpty() ? Url(name) : QString();
