@@ -43,6 +43,7 @@ double BareMs(const QString& book, const QString& target, bool check) {
   if (!backup || sqlite3_backup_step(backup, -1) != SQLITE_DONE || sqlite3_backup_finish(backup) != SQLITE_OK)
     qFatal("bench: bare backup failed: %s", sqlite3_errmsg(copy));
   if (check) {
+    Exec(copy, "pragma ignore_check_constraints=on");
     Exec(copy, "pragma integrity_check(10)");
     for (const QString& table : store::RequiredTables())
       Exec(copy, (QStringLiteral("select count(*) from ") + table).toUtf8().constData());

@@ -1,5 +1,7 @@
 #include "booking/Booking.h"
 
+#include <QRandomGenerator>
+#include <QThread>
 #include <cmath>
 
 #include "store/book/Database.h"
@@ -12,25 +14,14 @@ namespace {
 
 using Row = store::Transaction;
 
+constexpr int kReconnectTries = 3;
+constexpr unsigned long kReconnectPauseMs = 1000;
+
 // The outcome of the last engine call, as the kind given or, when the book
-// cannot be written at all, as unavailable.
+// cannot be written at all, as unavailable. Taken before the row's guard
+// rolls back, so the engine's words are the refusal's own.
 Outcome Failed(store::Connection& db, Result kind) {
   Outcome outcome{kind, db.LastFault(), db.LastError()};
-  if (store::IsEnvironmental(outcome.fault)) outcome.result = Result::Unavailable;
-  return outcome;
-}
-
-// A refusal shown before the roll-back; the transaction is still open then.
-Outcome Refused(store::Connection& db, Result kind, const WhileOpen& whileOpen) {
-  const Outcome outcome = Failed(db, kind);
-  if (outcome.result != Result::Unavailable && whileOpen) whileOpen(outcome);
-  return outcome;
-}
-
-// A refused commit is a failed row, whatever the engine left open.
-Outcome Finish(Row& row) {
-  if (row.Commit()) return {};
-  Outcome outcome{Result::LedgerFailed, row.CommitFault(), row.CommitError()};
   if (store::IsEnvironmental(outcome.fault)) outcome.result = Result::Unavailable;
   return outcome;
 }
@@ -40,10 +31,30 @@ Outcome LedgerFailure(Row& row, Outcome outcome) {
   return outcome;
 }
 
+// A refused commit is a failed row, whatever the engine left open.
+Outcome Finish(store::Connection& db, Row& row, const QString& table, qint64 key, qint64 number) {
+  if (row.Commit()) return {Result::Stored, store::Fault::None, {}, number};
+  Outcome outcome{Result::LedgerFailed, row.CommitFault(), row.CommitError()};
+  if (outcome.fault == store::Fault::Unreachable && row.Outermost())
+    return AskAfterLostCommit(db, table, key, outcome);
+  if (store::IsEnvironmental(outcome.fault)) outcome.result = Result::Unavailable;
+  return outcome;
+}
+
+// A row of this key is in the book already: nothing is stored again.
+Outcome Already(store::Connection& db, Row& row, const QString& table, qint64 key) {
+  qint64 number = 0;
+  if (!store::FindKeyedRow(db, table, key, &number))
+    return LedgerFailure(row, Failed(db, Result::LedgerFailed));
+  row.Rollback();
+  return {Result::AlreadyStored, store::Fault::None, {}, number};
+}
+
 // Who saved a row, from which window, and when; the entry in the log is
 // written in the row's own transaction so neither is ever without the other.
 void Stamp(store::Entry* entry) {
   if (!entry->by.isEmpty() && !entry->at.isValid()) entry->at = QDateTime::currentDateTime();
+  if (entry->key == 0) entry->key = NewRowKey();
 }
 
 bool Logged(store::Connection& db, const store::Entry& entry, const QString& action, const QString& table,
@@ -59,34 +70,55 @@ QString Figure(double value) {
 
 using LogLine = std::function<bool()>;
 
-Outcome Numbered(Outcome outcome, qint64 number) {
-  if (outcome.result == Result::Stored) outcome.number = number;
-  return outcome;
-}
+const QString kStockInTable = QStringLiteral("入库记录");
+const QString kStockOutTable = QStringLiteral("出库记录");
+const QString kSaleTable = QStringLiteral("销售记录");
 
 // The stock test and the decrement are one statement; only when nothing
 // was lowered is the row read, to tell "no row, nothing to issue" (stored)
-// from a shortage.
-Outcome Outgoing(store::Connection& db, Row& row, const QString& code, qint64 quantity,
-                 const WhileOpen& whileOpen, const LogLine& log) {
+// from a shortage. A shortage rolls the row back before it is told.
+Outcome Outgoing(store::Connection& db, Row& row, const QString& table, const store::Entry& entry,
+                 qint64 number, const QString& code, qint64 quantity, const LogLine& log) {
+  if (number == 0) return Already(db, row, table, entry.key);
   const QString bare = store::RemoveSpaces(code);
   bool lowered = false;
   if (!store::LowerLedgerRowIfCovered(db, bare, quantity, &lowered))
     return LedgerFailure(row, Failed(db, Result::LedgerFailed));
   if (!lowered) {
     std::optional<store::LedgerRow> ledger;
-    if (!store::ReadLedgerRow(db, bare, &ledger)) return Refused(db, Result::StockShort, whileOpen);
-    if (ledger || quantity > 0) {
-      const Outcome shortOutcome{Result::StockShort, store::Fault::None, {}};
-      if (whileOpen) whileOpen(shortOutcome);
-      return shortOutcome;
-    }
+    if (!store::ReadLedgerRow(db, bare, &ledger)) return LedgerFailure(row, Failed(db, Result::StockShort));
+    if (ledger || quantity > 0) return LedgerFailure(row, {Result::StockShort, store::Fault::None, {}});
   }
   if (!log()) return LedgerFailure(row, Failed(db, Result::LedgerFailed));
-  return Finish(row);
+  return Finish(db, row, table, entry.key, number);
 }
 
 }  // namespace
+
+// The book may have stored the row or not: the desk connects anew and asks
+// by the row's key, so the answer is the book's, never a guess.
+Outcome AskAfterLostCommit(store::Connection& db, const QString& table, qint64 key, Outcome lost) {
+  lost.result = Result::Unsure;
+  // A server that is being restarted takes a moment to answer again.
+  bool back = false;
+  for (int tries = 0; tries < kReconnectTries && !back; ++tries) {
+    if (tries > 0) QThread::msleep(kReconnectPauseMs);
+    back = db.Reconnect();
+  }
+  qint64 number = 0;
+  if (!back || !store::FindKeyedRow(db, table, key, &number)) return lost;
+  lost.askedAfterLoss = true;
+  if (number > 0) return {Result::Stored, store::Fault::None, {}, number, true};
+  lost.result = Result::Unavailable;
+  return lost;
+}
+
+qint64 NewRowKey() {
+  // 63 random bits: positive, and never 0, which means "none".
+  qint64 key = 0;
+  while (key == 0) key = qint64(QRandomGenerator::system()->generate64() >> 1);
+  return key;
+}
 
 double PurchaseAmount(qint64 quantity, double price) {
   const double product = double(quantity) * price;
@@ -108,6 +140,10 @@ bool RaiseStock(store::Connection& db, const QString& code, qint64 quantity, dou
          finite;
 }
 
+bool Covers(const std::optional<store::LedgerRow>& ledger, qint64 quantity, double amount) {
+  return ledger && ledger->quantity >= quantity && store::RoundTo(ledger->value - amount, 2) >= 0;
+}
+
 double UnitValue(const std::optional<store::LedgerRow>& row) {
   if (!row || row->quantity == 0) return 0;
   const double unit = row->value / double(row->quantity);
@@ -117,13 +153,20 @@ double UnitValue(const std::optional<store::LedgerRow>& row) {
 namespace {
 
 // The stock-in's row, its ledger change and its log line, in whatever
-// transaction is open.
-Result StockInSteps(store::Connection& db, store::StockIn in, const AlsoInRow& also, qint64* given) {
+// transaction is open. A negative stock-in takes goods out: the ledger row
+// is held and must cover it, as an issue's must.
+Result StockInSteps(store::Connection& db, store::StockIn& in, const AlsoInRow& also, qint64* given) {
   Stamp(&in.entry);
   qint64& number = *given;
+  if (in.quantity < 0) {
+    std::optional<store::LedgerRow> ledger;
+    if (!store::ReadLedgerRow(db, store::RemoveSpaces(in.code), &ledger, true)) return Result::LedgerFailed;
+    if (!Covers(ledger, -in.quantity, -PurchaseAmount(in.quantity, in.price))) return Result::StockShort;
+  }
   if (!store::InsertStockIn(db, in, &number)) return Result::MovementRefused;
+  if (number == 0) return Result::AlreadyStored;
   if (!RaiseStock(db, in.code, in.quantity, in.price) ||
-      !Logged(db, in.entry, QStringLiteral("入库"), QStringLiteral("入库记录"), number,
+      !Logged(db, in.entry, QStringLiteral("入库"), kStockInTable, number,
               QStringLiteral("%1 物品编码 %2 数量 %3 价格 %4 购进单位 %5 验收人员 %6")
                   .arg(store::DbDateTime(in.date), in.code)
                   .arg(in.quantity)
@@ -135,45 +178,48 @@ Result StockInSteps(store::Connection& db, store::StockIn in, const AlsoInRow& a
 
 }  // namespace
 
-Outcome Book(store::Connection& db, store::StockIn in, const WhileOpen& whileOpen, const AlsoInRow& also) {
+Outcome Book(store::Connection& db, store::StockIn in, const AlsoInRow& also) {
   Row row(db);
   if (!row.Begun()) return Failed(db, Result::Unavailable);
   qint64 number = 0;
-  switch (StockInSteps(db, std::move(in), also, &number)) {
+  switch (StockInSteps(db, in, also, &number)) {
     case Result::MovementRefused:
-      return Refused(db, Result::MovementRefused, whileOpen);
+      return LedgerFailure(row, Failed(db, Result::MovementRefused));
+    case Result::StockShort:
+      return LedgerFailure(row, {Result::StockShort, store::Fault::None, {}});
+    case Result::AlreadyStored:
+      return Already(db, row, kStockInTable, in.entry.key);
     case Result::Stored:
-      return Numbered(Finish(row), number);
+      return Finish(db, row, kStockInTable, in.entry.key, number);
     default:
       return LedgerFailure(row, Failed(db, Result::LedgerFailed));
   }
 }
 
-Outcome Book(store::Connection& db, store::StockOut out, const WhileOpen& whileOpen, const AlsoInRow& also) {
+Outcome Book(store::Connection& db, store::StockOut out, const AlsoInRow& also) {
   Row row(db);
   if (!row.Begun()) return Failed(db, Result::Unavailable);
   Stamp(&out.entry);
-  // The unit book value the goods leave at, kept so their cost is known later.
+  // The unit book value the goods leave at, kept so their cost is known
+  // later; the row is held from here, so no other desk comes between.
   std::optional<store::LedgerRow> ledger;
   if (!store::ReadLedgerRow(db, store::RemoveSpaces(out.code), &ledger, true))
-    return Refused(db, Result::MovementRefused, whileOpen);
+    return LedgerFailure(row, Failed(db, Result::MovementRefused));
   out.unitValue = UnitValue(ledger);
   qint64 number = 0;
-  if (!store::InsertStockOut(db, out, &number)) return Refused(db, Result::MovementRefused, whileOpen);
-  return Numbered(
-      Outgoing(db, row, out.code, out.quantity, whileOpen,
-               [&] {
-                 return (!also || also(number)) &&
-                        Logged(db, out.entry, QStringLiteral("出库"), QStringLiteral("出库记录"), number,
-                               QStringLiteral("%1 物品编码 %2 数量 %3 单位成本 %4 领用部门 %5 领用人员 %6")
-                                   .arg(store::DbDateTime(out.date), out.code)
-                                   .arg(out.quantity)
-                                   .arg(Figure(out.unitValue), out.department, out.person));
-               }),
-      number);
+  if (!store::InsertStockOut(db, out, &number))
+    return LedgerFailure(row, Failed(db, Result::MovementRefused));
+  return Outgoing(db, row, kStockOutTable, out.entry, number, out.code, out.quantity, [&] {
+    return (!also || also(number)) &&
+           Logged(db, out.entry, QStringLiteral("出库"), kStockOutTable, number,
+                  QStringLiteral("%1 物品编码 %2 数量 %3 单位成本 %4 领用部门 %5 领用人员 %6")
+                      .arg(store::DbDateTime(out.date), out.code)
+                      .arg(out.quantity)
+                      .arg(Figure(out.unitValue), out.department, out.person));
+  });
 }
 
-Outcome Book(store::Connection& db, store::Sale sale, const WhileOpen& whileOpen) {
+Outcome Book(store::Connection& db, store::Sale sale) {
   Row row(db);
   if (!row.Begun()) return Failed(db, Result::Unavailable);
   Stamp(&sale.entry);
@@ -181,20 +227,17 @@ Outcome Book(store::Connection& db, store::Sale sale, const WhileOpen& whileOpen
   // no other desk's booking comes between it and this sale's decrement.
   std::optional<store::LedgerRow> ledger;
   if (!store::ReadLedgerRow(db, store::RemoveSpaces(sale.code), &ledger, true))
-    return Refused(db, Result::MovementRefused, whileOpen);
+    return LedgerFailure(row, Failed(db, Result::MovementRefused));
   sale.unitPrice = store::RoundTo(UnitValue(ledger), 2);
   qint64 number = 0;
-  if (!store::InsertSale(db, sale, &number)) return Refused(db, Result::MovementRefused, whileOpen);
-  return Numbered(Outgoing(db, row, sale.code, sale.quantity, whileOpen,
-                           [&] {
-                             return Logged(
-                                 db, sale.entry, QStringLiteral("销售"), QStringLiteral("销售记录"), number,
-                                 QStringLiteral("%1 物品编码 %2 数量 %3 物品价格 %4 销售金额 %5 销售部门 %6")
-                                     .arg(store::DbDateTime(sale.date), sale.code)
-                                     .arg(sale.quantity)
-                                     .arg(Figure(sale.unitPrice), Figure(sale.amount), sale.department));
-                           }),
-                  number);
+  if (!store::InsertSale(db, sale, &number)) return LedgerFailure(row, Failed(db, Result::MovementRefused));
+  return Outgoing(db, row, kSaleTable, sale.entry, number, sale.code, sale.quantity, [&] {
+    return Logged(db, sale.entry, QStringLiteral("销售"), kSaleTable, number,
+                  QStringLiteral("%1 物品编码 %2 数量 %3 物品价格 %4 销售金额 %5 销售部门 %6")
+                      .arg(store::DbDateTime(sale.date), sale.code)
+                      .arg(sale.quantity)
+                      .arg(Figure(sale.unitPrice), Figure(sale.amount), sale.department));
+  });
 }
 
 }  // namespace booking

@@ -18,21 +18,21 @@ namespace booking {
 enum class Result {
   Stored,
   MovementRefused,  // the book refused the movement row
-  StockShort,       // not enough on hand (stock-outs and sales)
+  StockShort,       // not enough on hand: a stock-out, a sale, or a negative stock-in
   LedgerFailed,     // the ledger change or the commit was refused
-  Unavailable,      // the book cannot be written just now (busy, full, ...)
+  Unavailable,      // the book cannot be written just now (busy, full, gone, ...)
+  AlreadyStored,    // a row of the same key is in the book already; nothing stored now
+  Unsure,           // the connection broke during the commit and the book could not be asked
 };
 
 struct Outcome {
   Result result = Result::Stored;
   store::Fault fault = store::Fault::None;
-  QString engineText;  // for the log
-  qint64 number = 0;   // the stored row's 编号
+  QString engineText{};  // for the log
+  qint64 number = 0;     // the stored row's 编号 (Stored, AlreadyStored)
+  // The commit's answer was lost and the book, asked again, said.
+  bool askedAfterLoss = false;
 };
-
-// Told of a refusal while the row's transaction is still open, for the
-// refusals whose message comes before the roll-back.
-using WhileOpen = std::function<void(const Outcome&)>;
 
 // Work that belongs in the row's own transaction, run once the row, the
 // ledger and the log are written, with the row's number; false rolls the
@@ -42,13 +42,21 @@ using AlsoInRow = std::function<bool(qint64 number)>;
 // A movement whose entry names a user gets the time of the save and an
 // entry in the 操作日志, both in the row's transaction. Inside a caller's
 // transaction the row joins it, and a failed row makes the whole fail.
-Outcome Book(store::Connection& db, store::StockIn in, const WhileOpen& whileOpen = {},
-             const AlsoInRow& also = {});
+// Every outcome comes after the row's transaction has ended: nothing is
+// held while the caller tells the user. A row without a key gets one.
+Outcome Book(store::Connection& db, store::StockIn in, const AlsoInRow& also = {});
 // The unit book value the goods leave at is read here, inside the transaction.
-Outcome Book(store::Connection& db, store::StockOut out, const WhileOpen& whileOpen = {},
-             const AlsoInRow& also = {});
+Outcome Book(store::Connection& db, store::StockOut out, const AlsoInRow& also = {});
 // The sale's unit price is read here, inside its transaction.
-Outcome Book(store::Connection& db, store::Sale sale, const WhileOpen& whileOpen = {});
+Outcome Book(store::Connection& db, store::Sale sale);
+
+// A new key for a row, made before the row is sent.
+qint64 NewRowKey();
+// The connection broke while a row's commit was on its way (lost tells
+// how): connects anew and asks the book for the row of that key in table.
+// Stored with its number, Unavailable when it is not in, Unsure when the
+// book cannot be asked.
+Outcome AskAfterLostCommit(store::Connection& db, const QString& table, qint64 key, Outcome lost);
 
 // The ledger arithmetic, in one place.
 // A purchase adds quantity × price, kept to the 13 significant digits the
@@ -59,6 +67,9 @@ double PurchaseAmount(qint64 quantity, double price);
 // under the code as it stands. False when refused or when the value would
 // stop being a finite number.
 bool RaiseStock(store::Connection& db, const QString& code, qint64 quantity, double price);
+// The row holds at least quantity, and its value less amount stays at or
+// above zero to the cent: taking them out leaves no negative stock.
+bool Covers(const std::optional<store::LedgerRow>& ledger, qint64 quantity, double amount);
 // Value ÷ quantity; 0 with nothing on hand or without a ledger row.
 double UnitValue(const std::optional<store::LedgerRow>& row);
 

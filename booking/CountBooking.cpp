@@ -91,8 +91,11 @@ CountPosting PostCount(store::Connection& db, qint64 count, const store::Entry& 
       notes.append({line.line, kMovedNote + QStringLiteral("，未过账")});
       continue;
     }
+    // The line's read and its booking are one transaction with the ledger
+    // row held, so the difference is taken from stock no other desk moves.
+    store::Transaction held(db);
     std::optional<store::LedgerRow> ledger;
-    if (!store::ReadLedgerRow(db, store::RemoveSpaces(line.code), &ledger)) {
+    if (!held.Begun() || !store::ReadLedgerRow(db, store::RemoveSpaces(line.code), &ledger, true)) {
       posting.stoppedAt = line.code;
       posting.stop = Failure(db, Result::Unavailable);
       return posting;
@@ -105,35 +108,43 @@ CountPosting PostCount(store::Connection& db, qint64 count, const store::Entry& 
     BookedLine booked{line.line, line.code, difference, 0, 0};
     Outcome outcome;
     const QDateTime now = QDateTime::currentDateTime();
+    store::Entry keyed = entry;
+    keyed.key = NewRowKey();
     if (difference > 0) {
       if (!UnitValueOf(db, line.code, ledger, &booked.unitValue)) {
         posting.stoppedAt = line.code;
         posting.stop = Failure(db, Result::Unavailable);
         return posting;
       }
-      outcome = Book(db,
-                     store::StockIn{.date = now,
-                                    .supplier = kSurplus,
-                                    .code = line.code,
-                                    .price = booked.unitValue,
-                                    .quantity = difference,
-                                    .receiver = entry.by,
-                                    .entry = entry},
-                     {}, [&](qint64 number) {
-                       return store::WriteLinePosted(db, count, line.line, number, 0, kSurplus);
-                     });
+      outcome = Book(
+          db,
+          store::StockIn{.date = now,
+                         .supplier = kSurplus,
+                         .code = line.code,
+                         .price = booked.unitValue,
+                         .quantity = difference,
+                         .receiver = entry.by,
+                         .entry = keyed},
+          [&](qint64 number) { return store::WriteLinePosted(db, count, line.line, number, 0, kSurplus); });
     } else {
       booked.unitValue = UnitValue(ledger);
-      outcome = Book(db,
-                     store::StockOut{.date = now,
-                                     .code = line.code,
-                                     .quantity = -difference,
-                                     .department = kShortage,
-                                     .person = entry.by,
-                                     .entry = entry},
-                     {}, [&](qint64 number) {
-                       return store::WriteLinePosted(db, count, line.line, 0, number, kShortage);
-                     });
+      outcome = Book(
+          db,
+          store::StockOut{.date = now,
+                          .code = line.code,
+                          .quantity = -difference,
+                          .department = kShortage,
+                          .person = entry.by,
+                          .entry = keyed},
+          [&](qint64 number) { return store::WriteLinePosted(db, count, line.line, 0, number, kShortage); });
+    }
+    if (outcome.result == Result::Stored && !held.Commit()) {
+      const QString table = difference > 0 ? QStringLiteral("入库记录") : QStringLiteral("出库记录");
+      outcome = {Result::LedgerFailed, held.CommitFault(), held.CommitError()};
+      if (outcome.fault == store::Fault::Unreachable)
+        outcome = AskAfterLostCommit(db, table, keyed.key, outcome);
+      else if (store::IsEnvironmental(outcome.fault))
+        outcome.result = Result::Unavailable;
     }
     if (outcome.result != Result::Stored) {
       posting.stoppedAt = line.code;

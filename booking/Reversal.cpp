@@ -41,7 +41,7 @@ Refusal Load(store::Connection& db, store::Movement kind, qint64 number, const Q
 // the difference returned for the log.
 bool ClearLeftover(store::Connection& db, const QString& code, double* leftover) {
   std::optional<store::LedgerRow> ledger;
-  if (!store::ReadLedgerRow(db, code, &ledger)) return false;
+  if (!store::ReadLedgerRow(db, code, &ledger, true)) return false;
   *leftover = 0;
   if (!ledger || ledger->quantity != 0 || ledger->value == 0) return true;
   *leftover = ledger->value;
@@ -66,6 +66,7 @@ ReversalOutcome Run(
   }
   store::Entry entry = by.entry;
   entry.at = QDateTime::currentDateTime();
+  entry.key = NewRowKey();
   const auto [insert, ledger] = plan(*booked, entry);
   const Refusal ledgerRefusal = ledger();
   if (ledgerRefusal == Refusal::Failed) return Failure(db, &row, Result::LedgerFailed);
@@ -74,7 +75,7 @@ ReversalOutcome Run(
     return Refuse(ledgerRefusal);
   }
   ReversalOutcome done;
-  if (!insert(&done.number)) return Failure(db, &row, Result::MovementRefused);
+  if (!insert(&done.number) || done.number == 0) return Failure(db, &row, Result::MovementRefused);
   const QString code = store::RemoveSpaces(booked->code);
   if (!ClearLeftover(db, code, &done.leftover)) return Failure(db, &row, Result::LedgerFailed);
   QString text = QStringLiteral("冲销 %1 %2 物品编码 %3 数量 %4 原因 %5")
@@ -89,7 +90,12 @@ ReversalOutcome Run(
     return Failure(db, &row, Result::LedgerFailed);
   if (!row.Commit()) {
     Outcome outcome{Result::LedgerFailed, row.CommitFault(), row.CommitError()};
-    if (store::IsEnvironmental(outcome.fault)) outcome.result = Result::Unavailable;
+    if (outcome.fault == store::Fault::Unreachable && row.Outermost()) {
+      outcome = AskAfterLostCommit(db, store::TableName(kind), entry.key, outcome);
+      if (outcome.result == Result::Stored) return {Refusal::None, outcome, outcome.number, done.leftover};
+    } else if (store::IsEnvironmental(outcome.fault)) {
+      outcome.result = Result::Unavailable;
+    }
     return {Refusal::Failed, outcome, 0, 0};
   }
   return done;
@@ -138,7 +144,7 @@ QString RefusalText(Refusal refusal) {
 double ReturnUnitValue(store::Connection& db, const store::Booked& row) {
   if (row.unitValue) return *row.unitValue;
   std::optional<store::LedgerRow> ledger;
-  if (!store::ReadLedgerRow(db, store::RemoveSpaces(row.code), &ledger)) return 0;
+  if (!store::ReadLedgerRow(db, store::RemoveSpaces(row.code), &ledger, true)) return 0;
   return UnitValue(ledger);
 }
 
@@ -160,12 +166,12 @@ ReversalOutcome ReverseStockIn(store::Connection& db, qint64 number, const QStri
         };
         const Ledger ledger = [&db, b] {
           const QString code = store::RemoveSpaces(b.code);
+          // Held from the read to the change: no other desk's issue comes between.
           std::optional<store::LedgerRow> row;
-          if (!store::ReadLedgerRow(db, code, &row)) return Refusal::Failed;
+          if (!store::ReadLedgerRow(db, code, &row, true)) return Refusal::Failed;
           const double amount = PurchaseAmount(b.quantity, b.price);
           // Cents decide: a value a rounding below zero is none.
-          if (!row || row->quantity < b.quantity || store::RoundTo(row->value - amount, 2) < 0)
-            return Refusal::WouldGoNegative;
+          if (!Covers(row, b.quantity, amount)) return Refusal::WouldGoNegative;
           return store::RaiseLedgerRow(db, code, -b.quantity, -amount) ? Refusal::None : Refusal::Failed;
         };
         return std::make_pair(insert, ledger);

@@ -167,8 +167,10 @@ void SalesWindow::StoreBatch() {
   save.stock = 高级表格库存;
   save.rememberedRow = &selectedRow;
   save.question = QStringLiteral("即将添加销售记录，批量导入需要一些时间，请检查后确认保存后继续...？");
-  save.book = [this](int row, const booking::WhileOpen& whileOpen) {
-    return booking::Book(session_.Book(), SaleOf(row), whileOpen);
+  save.book = [this](int row, qint64 key) {
+    auto typed = SaleOf(row);
+    typed.entry.key = key;
+    return booking::Book(session_.Book(), typed);
   };
   save.afterCommit = [](int) { ui::ShowMessage(QStringLiteral("保存成功，库存数据已经更新")); };
   save.purgeAfter = true;

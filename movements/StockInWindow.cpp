@@ -214,8 +214,10 @@ void StockInWindow::StoreBatch() {
   save.stock = 高级表格库存;
   save.rememberedRow = &selectedRow;
   save.question = registration::kSaveQuestion;
-  save.book = [this](int row, const booking::WhileOpen& whileOpen) {
-    return booking::Book(session_.Book(), PurchaseOf(row), whileOpen);
+  save.book = [this](int row, qint64 key) {
+    auto typed = PurchaseOf(row);
+    typed.entry.key = key;
+    return booking::Book(session_.Book(), typed);
   };
   SaveBatch(session_.Book(), save);
 }

@@ -29,18 +29,21 @@ struct BatchSave {
   ui::Grid* stock = nullptr;
   int* rememberedRow = nullptr;  // forgotten when rows leave the grid
   QString question;
-  // Turns grid row `row` into its booking and books it; the code is
-  // column 1 in every batch grid.
-  std::function<booking::Outcome(int row, const booking::WhileOpen& whileOpen)> book;
+  // Turns grid row `row` into its booking with the row's key and books it;
+  // the code is column 1 in every batch grid.
+  std::function<booking::Outcome(int row, qint64 key)> book;
   std::function<void(int row)> afterCommit;  // may be empty
   // May be empty: each stored row's texts, before the row leaves the grid.
   std::function<void(const QStringList& texts)> rowStored;
   bool purgeAfter = false;
 };
 
-// Asks the question, then books row by row, each in its own transaction.
-// Stored rows leave the batch grid; failed and refused rows stay in it. A
-// row that meets a busy, read-only or full book stops the save there with
-// one message; it and the rows after it stay in the grid.
-// Returns false when the user did not confirm.
+// Asks the question, then books row by row, each in its own transaction;
+// a row's message comes after its transaction has ended. Stored rows leave
+// the batch grid; failed and refused rows stay in it. A row that meets a
+// busy, read-only or full book, or a lost server, stops the save there with
+// one message; it and the rows after it stay in the grid. Each row keeps
+// the key it was first sent with, so saving a row again that the book has
+// already stored stores nothing twice. Returns false when the user did not
+// confirm.
 bool SaveBatch(store::Connection& db, const BatchSave& save);

@@ -171,8 +171,10 @@ void StockOutWindow::StoreBatch() {
   save.stock = 高级表格库存;
   save.rememberedRow = &selectedRow;
   save.question = registration::kSaveQuestion;
-  save.book = [this](int row, const booking::WhileOpen& whileOpen) {
-    return booking::Book(session_.Book(), IssueOf(row), whileOpen);
+  save.book = [this](int row, qint64 key) {
+    auto typed = IssueOf(row);
+    typed.entry.key = key;
+    return booking::Book(session_.Book(), typed);
   };
   save.purgeAfter = true;
   QList<QStringList> stored;

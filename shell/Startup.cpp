@@ -10,6 +10,8 @@
 #include "store/book/Database.h"
 #include "store/book/Paths.h"
 #include "store/book/Settings.h"
+#include "store/engine/TextForms.h"
+#include "store/statements/Movements.h"
 #include "ui/Message.h"
 #include "ui/Program.h"
 #include "ui/ProgressWindow.h"
@@ -50,6 +52,24 @@ QString OpenBook(store::Connection& db, const QString& book, bool* gaveUp) {
     last = QStringLiteral("密码不对，或服务器不接受这个用户，请重新输入。");
   }
   return problem;
+}
+
+// An old book may hold ledger rows below zero from before the book refused
+// them; they are left as they were, and named at every start until mended.
+void NameLedgerBreaches(store::Connection& db) {
+  QList<store::LedgerBreach> breaches;
+  if (!store::ReadLedgerBreaches(db, &breaches) || breaches.isEmpty()) return;
+  QStringList lines;
+  for (const store::LedgerBreach& b : std::as_const(breaches).mid(0, 20))
+    lines << QStringLiteral("%1 %2：数量 %3，金额 %4")
+                 .arg(b.code, b.name, store::IntegerText(b.quantity), store::RealText(b.value));
+  if (breaches.size() > 20) lines << QStringLiteral("……");
+  ui::ShowMessage(
+      QStringLiteral("账本中有 %1 种物品的库存为负数，是账本不许负库存之前留下的，账本保持原样：\n%2\n"
+                     "会使它们更负的出库和销售都会被拒绝。请管理员用“数据检查”查看并处理。")
+          .arg(breaches.size())
+          .arg(lines.join(QLatin1Char('\n'))),
+      QStringLiteral("Tessaryn"));
 }
 
 }  // namespace
@@ -98,6 +118,7 @@ bool Startup::Run() {
     ui::EndProgram(1);
     return false;
   }
+  NameLedgerBreaches(book_);
   // The day's first copy, on its own connection, while the user signs in;
   // a server keeps its own copies.
   if (!server) StartDailyBackup(&backupReceiver_, session_);

@@ -515,7 +515,10 @@ class BackupTest : public QObject {
     book.Exec(
         QStringLiteral("insert into 出库记录(出库日期,物品编码,数量,领用部门,领用人员) values ('2026-01-05 "
                        "08:00:00','E5',5,'d','p')"));
-    book.Exec(QStringLiteral("insert into 库存记录 values ('F6', -1, 0)"));   // no movements at all
+    // A book from before the ledger refused rows below zero.
+    book.Exec(QStringLiteral("pragma ignore_check_constraints=on"));
+    book.Exec(QStringLiteral("insert into 库存记录 values ('F6', -1, 0)"));  // no movements at all
+    book.Exec(QStringLiteral("pragma ignore_check_constraints=off"));
     book.Exec(QStringLiteral("insert into 库存记录 values ('G7', 0, 3.5)"));  // value without quantity
     // D4 has no ledger row though 5 are on hand.
 

@@ -26,29 +26,22 @@ struct Step {
   Result expected;
 };
 
-booking::Outcome Run(const Step& step, int* whileOpenCalls) {
-  const auto note = [whileOpenCalls](const booking::Outcome&) {
-    ++*whileOpenCalls;
-    QVERIFY(Db().InTransaction());  // told before the roll-back
-  };
+// Every outcome comes back once the row's own transaction has ended.
+booking::Outcome Run(const Step& step) {
   switch (step.kind) {
     case 'i':
-      return booking::Book(Db(),
-                           store::StockIn{.date = kDay,
-                                          .supplier = QStringLiteral("文汇商行"),
-                                          .code = QStringLiteral("0102"),
-                                          .price = step.price,
-                                          .quantity = step.quantity,
-                                          .receiver = QStringLiteral("张三")},
-                           note);
+      return booking::Book(Db(), store::StockIn{.date = kDay,
+                                                .supplier = QStringLiteral("文汇商行"),
+                                                .code = QStringLiteral("0102"),
+                                                .price = step.price,
+                                                .quantity = step.quantity,
+                                                .receiver = QStringLiteral("张三")});
     case 'o':
-      return booking::Book(Db(),
-                           store::StockOut{.date = kDay,
-                                           .code = QStringLiteral("0102"),
-                                           .quantity = step.quantity,
-                                           .department = QStringLiteral("办公室"),
-                                           .person = QStringLiteral("张三")},
-                           note);
+      return booking::Book(Db(), store::StockOut{.date = kDay,
+                                                 .code = QStringLiteral("0102"),
+                                                 .quantity = step.quantity,
+                                                 .department = QStringLiteral("办公室"),
+                                                 .person = QStringLiteral("张三")});
     default: {
       store::Sale sale;
       sale.date = kDay;
@@ -56,7 +49,7 @@ booking::Outcome Run(const Step& step, int* whileOpenCalls) {
       sale.quantity = step.quantity;
       sale.amount = step.price;
       sale.department = QStringLiteral("办公室");
-      return booking::Book(Db(), sale, note);
+      return booking::Book(Db(), sale);
     }
   }
 }
@@ -111,9 +104,8 @@ class BookingTest : public QObject {
     QFETCH(qint64, quantity);
     QFETCH(double, value);
     Book book;
-    int whileOpen = 0;
     for (const Step& step : steps) {
-      const booking::Outcome outcome = Run(step, &whileOpen);
+      const booking::Outcome outcome = Run(step);
       QCOMPARE(int(outcome.result), int(step.expected));
       QVERIFY(!Db().InTransaction());
     }
@@ -134,9 +126,8 @@ class BookingTest : public QObject {
   // A sale stores the unit book value it left stock at, to 2 decimals.
   void saleStoresItsUnitValue() {
     Book book;
-    int whileOpen = 0;
-    QCOMPARE(int(Run({'i', 3, 10.0 / 3, Result::Stored}, &whileOpen).result), int(Result::Stored));
-    QCOMPARE(int(Run({'s', 1, 9, Result::Stored}, &whileOpen).result), int(Result::Stored));
+    QCOMPARE(int(Run({'i', 3, 10.0 / 3, Result::Stored}).result), int(Result::Stored));
+    QCOMPARE(int(Run({'s', 1, 9, Result::Stored}).result), int(Result::Stored));
     QCOMPARE(book.Value(QStringLiteral("select 物品价格 from 销售记录")), QStringLiteral("3.33"));
     QCOMPARE(
         book.Value(QStringLiteral("select %1 from 销售记录").arg(Db().KindOf(QStringLiteral("销售金额")))),
@@ -149,18 +140,17 @@ class BookingTest : public QObject {
   // engine's words kept; nothing of the row stays.
   void refusals() {
     Book book;
-    int whileOpen = 0;
     book.Refuse(QStringLiteral("出库记录"), QStringLiteral("insert"));
     book.Refuse(QStringLiteral("库存记录"), QStringLiteral("update"), QStringLiteral("new.数量 > 100"));
-    QCOMPARE(int(Run({'i', 10, 1, Result::Stored}, &whileOpen).result), int(Result::Stored));
-    const booking::Outcome refusedInsert = Run({'o', 1, 0, Result::MovementRefused}, &whileOpen);
+    QCOMPARE(int(Run({'i', 10, 1, Result::Stored}).result), int(Result::Stored));
+    const booking::Outcome refusedInsert = Run({'o', 1, 0, Result::MovementRefused});
     QCOMPARE(int(refusedInsert.result), int(Result::MovementRefused));
     QCOMPARE(refusedInsert.fault, store::Fault::Refused);
     QVERIFY(refusedInsert.engineText.contains(QStringLiteral("refused")));
-    QCOMPARE(whileOpen, 1);
-    const booking::Outcome refusedLedger = Run({'i', 200, 1, Result::LedgerFailed}, &whileOpen);
+    QVERIFY(!Db().InTransaction());  // told after the roll-back
+    const booking::Outcome refusedLedger = Run({'i', 200, 1, Result::LedgerFailed});
     QCOMPARE(int(refusedLedger.result), int(Result::LedgerFailed));
-    QCOMPARE(whileOpen, 1);  // a ledger failure is told after the roll-back
+    QVERIFY(!Db().InTransaction());
     QCOMPARE(book.Count(QStringLiteral("入库记录")), 1);
     QCOMPARE(Ledger()->quantity, 10);
   }
@@ -217,8 +207,7 @@ class BookingTest : public QObject {
   void refusedCommit() {
     Book book;
     book.RefuseCommit(QStringLiteral("入库记录"));
-    int whileOpen = 0;
-    const booking::Outcome outcome = Run({'i', 1, 1, Result::LedgerFailed}, &whileOpen);
+    const booking::Outcome outcome = Run({'i', 1, 1, Result::LedgerFailed});
     QCOMPARE(int(outcome.result), int(Result::LedgerFailed));
     QVERIFY(!Db().InTransaction());
     QCOMPARE(book.Count(QStringLiteral("入库记录")), 0);
@@ -228,11 +217,9 @@ class BookingTest : public QObject {
   void closedBookIsUnavailable() {
     Book book;
     Db().Close();
-    int whileOpen = 0;
-    const booking::Outcome outcome = Run({'i', 1, 1, Result::Unavailable}, &whileOpen);
+    const booking::Outcome outcome = Run({'i', 1, 1, Result::Unavailable});
     QCOMPARE(int(outcome.result), int(Result::Unavailable));
     QCOMPARE(outcome.fault, store::Fault::Closed);
-    QCOMPARE(whileOpen, 0);
   }
 
   // Bookings inside a caller's transaction join it: they stand or fall
@@ -251,16 +238,14 @@ class BookingTest : public QObject {
     QFETCH(int, kept);
     Book book;
     book.Refuse(QStringLiteral("入库记录"), QStringLiteral("insert"), QStringLiteral("new.数量 > 100"));
-    int whileOpen = 0;
     {
       store::Transaction caller(Db());
       QVERIFY(caller.Begun());
-      const booking::Outcome first = Run({'i', 3, 2, Result::Stored}, &whileOpen);
+      const booking::Outcome first = Run({'i', 3, 2, Result::Stored});
       QCOMPARE(int(first.result), int(Result::Stored));
       QVERIFY(Db().InTransaction());
-      const booking::Outcome next = Run({'i', second, 1, Result::Stored}, &whileOpen);
+      const booking::Outcome next = Run({'i', second, 1, Result::Stored});
       QCOMPARE(int(next.result), int(second > 100 ? Result::MovementRefused : Result::Stored));
-      QCOMPARE(whileOpen, second > 100 ? 1 : 0);
       if (second <= 100) QVERIFY(next.number > first.number);
       QVERIFY(Db().InTransaction());  // the caller's to end
       if (outerCommits) QCOMPARE(caller.Commit(), kept > 0);

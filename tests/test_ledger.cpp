@@ -84,13 +84,14 @@ struct IssueBatch {
     save.stock = &stock;
     save.rememberedRow = &remembered;
     save.question = QStringLiteral("保存吗？");
-    save.book = [this](int row, const booking::WhileOpen& whileOpen) {
+    save.book = [this](int row, qint64 key) {
       const store::StockOut issue{.date = QDateTime(QDate(2015, 2, 1), QTime(0, 0)),
                                   .code = batch.Text(row, 1),
                                   .quantity = store::IntegerValue(batch.Text(row, 2)),
                                   .department = QStringLiteral("办公室"),
-                                  .person = QStringLiteral("张三")};
-      return booking::Book(Db(), issue, whileOpen);
+                                  .person = QStringLiteral("张三"),
+                                  .entry = {.by = {}, .window = {}, .at = {}, .key = key}};
+      return booking::Book(Db(), issue);
     };
     save.purgeAfter = true;
     return save;
@@ -165,10 +166,10 @@ class LedgerTest : public QObject {
     QCOMPARE(book.Count(QStringLiteral("库存记录")), 1);
     QVERIFY(Read(QStringLiteral("0102")).present);
     QVERIFY(!Read(QStringLiteral("0103")).present);
-    // Negative price with negative quantity, as the entry test lets through.
-    QVERIFY(booking::RaiseStock(Db(), QStringLiteral("0103"), -2, -3));
-    QCOMPARE(Read(QStringLiteral("0103")).quantity, -2);
-    QCOMPARE(Read(QStringLiteral("0103")).value, 6.0);
+    // Negative price with negative quantity, as the entry test lets through,
+    // would leave a row below zero: the book refuses it.
+    QVERIFY(!booking::RaiseStock(Db(), QStringLiteral("0103"), -2, -3));
+    QVERIFY(!Read(QStringLiteral("0103")).present);
   }
 
   void incrementRefusesNonFiniteValue() {
@@ -278,9 +279,9 @@ class LedgerTest : public QObject {
     });
     QVERIFY(SaveBatch(Db(), issues.Save()));
     ui::SetMessageHandler(nullptr);
-    // The second row was refused by the stock test inside its transaction,
-    // with the message shown before the roll-back.
-    QCOMPARE(openAtMessage, QList<bool>({true}));
+    // The second row was refused by the stock test; its message came once
+    // its transaction had ended, so no other desk waited on it.
+    QCOMPARE(openAtMessage, QList<bool>({false}));
     QVERIFY(!InTransaction());
     QCOMPARE(book.Count(QStringLiteral("出库记录")), 2);
     QCOMPARE(Read(QStringLiteral("0102")).quantity, 2);
@@ -325,8 +326,8 @@ class LedgerTest : public QObject {
     QCOMPARE(shown[1].title, QStringLiteral("温馨提示"));
     QCOMPARE(shown[2].text, QStringLiteral("对不起，保存失败，数据全部回滚，并未生效保存。"));
     QCOMPARE(shown[2].title, QString());
-    // Insert failure: message, then roll back. Ledger failure: roll back, then message.
-    QCOMPARE(openAtMessage, QList<bool>({false, true, false}));
+    // Every message after its row's roll-back, in the same order as ever.
+    QCOMPARE(openAtMessage, QList<bool>({false, false, false}));
     QCOMPARE(book.Count(QStringLiteral("出库记录")), 1);
     QCOMPARE(book.Value(QStringLiteral("select 物品编码 from 出库记录")), QStringLiteral("0102"));
     QCOMPARE(Read(QStringLiteral("0102")).quantity, 8);

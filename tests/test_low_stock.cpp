@@ -215,6 +215,7 @@ class LowStockTest : public QObject {
          {std::pair{"入库记录", "入库日期"}, {"出库记录", "出库日期"}, {"销售记录", "销售日期"}})
       book.Exec(QStringLiteral("create index %1_编码 on %1(物品编码, %2)")
                     .arg(QString::fromUtf8(table), QString::fromUtf8(date)));
+    for (const QString& statement : testing_support::BeforeVersionEight()) book.Exec(statement);
     book.Exec("update 数据版本 set 版本=2");
     Db().Close();
     QCOMPARE(Db().Open(book.Path()), QString());

@@ -217,7 +217,8 @@ class PgEngineTest : public QObject {
 
     // Killed between the movement and its ledger change.
     QVERIFY(Db().BeginTrans());
-    QVERIFY(InsertStockIn(Db(), first));
+    qint64 number = 0;
+    QVERIFY(InsertStockIn(Db(), first, &number));
     server.Kill();
     QVERIFY(!RaiseLedgerRow(Db(), QStringLiteral("0102"), 4, 10));
     QCOMPARE(Db().LastFault(), Fault::Unreachable);

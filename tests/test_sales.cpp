@@ -460,7 +460,8 @@ class SalesTest : public QObject {
     for (const ui::Message& m : shown) texts << m.text;
     QCOMPARE(texts, QStringList({kQuestion, kSaved, Refused(QStringLiteral("0102")), kSaved}));
     QCOMPARE(shown[2].title, QString());
-    QCOMPARE(openAtMessage, QList<bool>({false, false, true, false}));
+    // The refusal is told once its row's transaction has ended.
+    QCOMPARE(openAtMessage, QList<bool>({false, false, false, false}));
     QCOMPARE(book.Count(QStringLiteral("销售记录")), 2);
     QCOMPARE(Ledger(book, QStringLiteral("0102")), QStringLiteral("2/4"));
     QCOMPARE(Ledger(book, QStringLiteral("0201")), QStringLiteral("3/7.5"));

@@ -160,20 +160,27 @@ class SharedBookTest : public QObject {
 
   void clerksAtOnce_data() {
     QTest::addColumn<bool>("server");
-    QTest::newRow("book file") << false;
-    QTest::newRow("server") << true;
+    QTest::addColumn<QString>("mix");
+    QTest::newRow("book file") << false << "plain";
+    QTest::newRow("server") << true << "plain";
+    // Reversals and stocktake postings among the bookings.
+    QTest::newRow("book file, all kinds") << false << "all";
+    QTest::newRow("server, all kinds") << true << "all";
   }
   void clerksAtOnce() {
     QFETCH(bool, server);
+    QFETCH(QString, mix);
     QTemporaryDir dir;
     const QString book = server ? NewDatabase() : dir.filePath(QStringLiteral("book.mdb"));
     QVERIFY(CreateBook(book, {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")})
                 .isEmpty());
-    const Ran ran = RunTool(
-        QStringLiteral("clerks"),
-        {QStringLiteral("--book"), book, QStringLiteral("--clerks"), QStringLiteral("3"),
-         QStringLiteral("--bookings"), QStringLiteral("200"), QStringLiteral("--seed"), QStringLiteral("7")});
+    const Ran ran = RunTool(QStringLiteral("clerks"),
+                            {QStringLiteral("--book"), book, QStringLiteral("--clerks"), QStringLiteral("3"),
+                             QStringLiteral("--bookings"), QStringLiteral("200"), QStringLiteral("--seed"),
+                             QStringLiteral("7"), QStringLiteral("--mix"), mix});
     QVERIFY2(ran.code == 0, qPrintable(ran.output));
+    // Every clerk had its turn on the file as on the server: none was told the book was busy.
+    QVERIFY2(ran.output.contains(QStringLiteral("账本忙 0，")), qPrintable(ran.output));
     QVERIFY2(ran.output.contains(QStringLiteral("检查全部通过")), qPrintable(ran.output));
     QVERIFY2(ran.output.contains(QStringLiteral("3 个记账员 × 200 笔")), qPrintable(ran.output));
   }
@@ -185,6 +192,8 @@ class SharedBookTest : public QObject {
                 .isEmpty());
     Connection db;
     QCOMPARE(db.Open(url), QString());
+    // A book from before the ledger refused rows below zero.
+    QVERIFY(db.Execute(QStringLiteral("alter table 库存记录 drop constraint 库存记录_数量")));
     QVERIFY(db.Execute(QStringLiteral("insert into 库存记录(物品编码,数量,金额) values ('热01',-3,1)")));
     db.Close();
     const Ran ran = RunTool(QStringLiteral("clerks"),

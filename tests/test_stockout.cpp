@@ -466,8 +466,8 @@ class StockOutTest : public QObject {
     });
     Click(&w, QStringLiteral("按钮保存"));
     ui::SetMessageHandler(nullptr);
-    // The question, then the refusal shown inside the row's transaction.
-    QCOMPARE(openAtMessage, QList<bool>({false, true}));
+    // The question, then the refusal, told once the row's transaction has ended.
+    QCOMPARE(openAtMessage, QList<bool>({false, false}));
     QCOMPARE(book.Count(QStringLiteral("出库记录")), 2);
     QCOMPARE(Ledger(book, QStringLiteral("0102")), QStringLiteral("2/4"));
     QCOMPARE(Ledger(book, QStringLiteral("0201")), QStringLiteral("3/7.5"));
@@ -517,7 +517,7 @@ class StockOutTest : public QObject {
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown[1].text, QStringLiteral("对不起，保存失败了，请检查"));
     QCOMPARE(shown[1].title, QStringLiteral("温馨提示"));
-    QCOMPARE(openAtMessage, QList<bool>({false, true}));  // message, then roll back
+    QCOMPARE(openAtMessage, QList<bool>({false, false}));  // roll back, then the message
     QVERIFY(!InTransaction());
     QCOMPARE(book.Count(QStringLiteral("出库记录")), 2);
     QCOMPARE(Ledger(book, QStringLiteral("0102")), QStringLiteral("4/8"));

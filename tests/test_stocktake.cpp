@@ -366,7 +366,7 @@ class StocktakeTest : public QObject {
                                      .quantity = 2,
                                      .receiver = QStringLiteral("admin"),
                                      .entry = {QStringLiteral("admin"), QStringLiteral("库存盘点"), {}}},
-                      {}, [count](qint64 number) {
+                      [count](qint64 number) {
                         return store::WriteLinePosted(Db(), count, 1, number, 0, booking::kSurplus);
                       });
     QVERIFY(late.result != booking::Result::Stored);

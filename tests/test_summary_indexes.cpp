@@ -58,6 +58,8 @@ QStringList Dump(store::Engine& engine) {
   for (const auto& [table, order] : tables) {
     QStringList columns;
     if (!engine.Columns(QString::fromUtf8(table), &columns)) return {QStringLiteral("no columns")};
+    // Version 8 gives each row a key column, which rows from before leave empty.
+    columns.removeAll(QStringLiteral("行标识"));
     all << Texts(
         engine, QStringLiteral("select %1 from %2 order by %3")
                     .arg(columns.join(QLatin1Char(',')), QString::fromUtf8(table), QString::fromUtf8(order)));
@@ -152,6 +154,7 @@ QString MakeVersionTwoBook(const QTemporaryDir& dir) {
   // What later versions add goes too, so the book is what version 2 made.
   for (const char* table : {"最低库存", "盘点明细", "盘点记录"})
     ok = ok && Run(*engine, QStringLiteral("drop table %1").arg(QString::fromUtf8(table)));
+  for (const QString& statement : testing_support::BeforeVersionEight()) ok = ok && Run(*engine, statement);
   ok = ok && Run(*engine, QStringLiteral("update 数据版本 set 版本=2")) && engine->Commit();
   engine->Close();
   return ok ? path : QString();

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "booking/Booking.h"
+#include "store/book/BookCheck.h"
 #include "store/book/Database.h"
 #include "store/book/Paths.h"
 #include "store/book/Schema.h"
@@ -150,6 +151,42 @@ class UpgradeTest : public QObject {
     QStringList tables;
     QVERIFY(check->Tables(&tables));
     QVERIFY(!tables.contains("操作日志") || how == "newer");
+  }
+
+  // A book whose ledger already holds a row below zero keeps it as it was;
+  // the row is named, the check lists it, and nothing may take any row below
+  // zero from now on.
+  void aNegativeLedgerRowIsKeptNamedAndNoNewOneIsTaken() {
+    QTemporaryDir dir;
+    const QString path = MakeFirstVersionBook(dir);
+    QVERIFY(!path.isEmpty());
+    {
+      std::unique_ptr<store::Engine> old = store::MakeEngine(path);
+      QCOMPARE(old->Open(path), QString());
+      QVERIFY(old->Run("insert into 库存记录 values ('0104',-3,-1.5)", {}, nullptr));
+      old->Close();
+    }
+    store::SetProgramDirectory(dir.path());
+    QCOMPARE(Db().Open(path), QString());
+    QCOMPARE(One("select 数量||'|'||金额 from 库存记录 where 物品编码='0104'"), QString("-3|-1.5"));
+    QList<store::LedgerBreach> breaches;
+    QVERIFY(store::ReadLedgerBreaches(Db(), &breaches));
+    QCOMPARE(breaches.size(), 1);
+    QCOMPARE(breaches[0].code, QString("0104"));
+    QCOMPARE(breaches[0].quantity, -3);
+    const store::BookCheck check = store::CheckBook(Db());
+    const auto drift = std::find_if(check.drifts.cbegin(), check.drifts.cend(),
+                                    [](const store::LedgerDrift& d) { return d.code == QString("0104"); });
+    QVERIFY(drift != check.drifts.cend());
+    QVERIFY(drift->problems.contains(QString("库存数量为负")));
+    QVERIFY(drift->problems.contains(QString("金额为负")));
+    QVERIFY(!Db().Execute("update 库存记录 set 数量=数量-1 where 物品编码='0104'"));
+    QVERIFY(!Db().Execute("update 库存记录 set 数量=-1 where 物品编码='0102'"));
+    QVERIFY(!Db().Execute("insert into 库存记录 values ('0105',0,-1)"));
+    QVERIFY(Db().Execute("update 库存记录 set 数量=数量+5,金额=金额+10 where 物品编码='0104'"));
+    QCOMPARE(One("select 数量 from 库存记录 where 物品编码='0104'"), QString("2"));
+    QVERIFY(store::ReadLedgerBreaches(Db(), &breaches));
+    QVERIFY(breaches.isEmpty());
   }
 
   void newBookIsTheCurrentVersion() {

@@ -1,23 +1,29 @@
 // Several clerks booking on one book at once, each a process of its own:
-//   clerks --book URL-or-FILE --clerks N --bookings M [--seed S]
+//   clerks --book URL-or-FILE --clerks N --bookings M [--seed S] [--mix all]
 // Each clerk books M random stock-ins, stock-outs and sales of a few hot
-// items through the booking layer. Afterwards the book is checked: no
-// negative or non-finite ledger row; per item, the ledger quantity equals
-// stock-ins - stock-outs - sales and its value lies where the moving average
-// can put it; the movements stored equal the bookings the clerks were told
-// were stored; no valid booking was refused by the book's rules (a busy book
-// is told and counted). Exits non-zero when any check fails.
+// items through the booking layer; with --mix all also reversals of its own
+// rows and stocktake postings of the hot items. Afterwards the book is
+// checked: no negative or non-finite ledger row; per item, the ledger
+// quantity equals stock-ins - stock-outs - sales and (without reversals,
+// which can move it) its value lies where the moving average can put it;
+// the movements stored equal those the clerks were told were stored; no
+// valid booking was refused by the book's rules (a busy book is told and
+// counted). Exits non-zero when any check fails.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMap>
 #include <QProcess>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <random>
 
 #include "booking/Booking.h"
+#include "booking/CountBooking.h"
+#include "booking/Reversal.h"
 #include "store/book/Database.h"
 #include "store/statements/Reference.h"
+#include "store/statements/Stocktake.h"
 
 namespace {
 
@@ -44,10 +50,61 @@ QString Option(const QStringList& args, const QString& name, const QString& fall
 // each other's way; a book too busy to write is told and allowed.
 struct Tally {
   qint64 stored = 0, shortStock = 0, unavailable = 0, refused = 0;
+  qint64 countOpen = 0;  // stocktakes not begun: another desk's count was open
+  qint64 movements = 0;  // rows the stored bookings wrote
+};
+
+// What a reversal or a posting came to, in the terms of a booking.
+booking::Outcome AsOutcome(const booking::ReversalOutcome& done) {
+  if (done.refusal == booking::Refusal::None) return {booking::Result::Stored, {}, {}, done.number};
+  if (done.refusal == booking::Refusal::WouldGoNegative) return {.result = booking::Result::StockShort};
+  if (done.refusal == booking::Refusal::Failed) return done.outcome;
+  return {booking::Result::MovementRefused, store::Fault::Refused, booking::RefusalText(done.refusal)};
+}
+
+// A count of the hot items, counted at random quantities and posted. None
+// when another desk's count is open: the book keeps one count at a time.
+std::optional<booking::Outcome> CountAndPost(store::Connection& db, const store::Entry& entry,
+                                             std::mt19937_64& random, qint64* movements) {
+  qint64 number = 0;
+  QList<store::CountLine> lines;
+  const auto anotherOpen = [&db] {
+    std::optional<store::Count> open;
+    return store::ReadOpenCount(db, &open) && open.has_value();
+  };
+  if (anotherOpen()) return std::nullopt;
+  if (!booking::StartCount(db, QStringLiteral("测试"), entry, &number)) {
+    // Refused because another desk began one meanwhile: the book's own rule.
+    if (anotherOpen()) return std::nullopt;
+    booking::Outcome failed{booking::Result::LedgerFailed, db.LastFault(), db.LastError()};
+    if (store::IsEnvironmental(failed.fault)) failed.result = booking::Result::Unavailable;
+    return failed;
+  }
+  if (!store::ReadCountLines(db, number, &lines)) {
+    booking::Outcome failed{booking::Result::LedgerFailed, db.LastFault(), db.LastError()};
+    if (store::IsEnvironmental(failed.fault)) failed.result = booking::Result::Unavailable;
+    return failed;
+  }
+  std::uniform_int_distribution<int> counted(0, 30);
+  QList<booking::Counted> figures;
+  for (const store::CountLine& line : lines) figures.append({line.line, qint64(counted(random))});
+  if (!booking::KeepCounted(db, number, figures)) {
+    booking::Outcome failed{booking::Result::LedgerFailed, db.LastFault(), db.LastError()};
+    if (store::IsEnvironmental(failed.fault)) failed.result = booking::Result::Unavailable;
+    return failed;
+  }
+  const booking::CountPosting posting = booking::PostCount(db, number, entry, booking::MovedItems::TakeCount);
+  *movements = posting.booked.size();
+  return posting.posted ? booking::Outcome{} : posting.stop;
+}
+
+struct Own {
+  store::Movement kind;
+  qint64 number;
 };
 
 // One clerk: its own connection, its own random bookings.
-int Clerk(const QString& book, int clerk, int bookings, quint64 seed) {
+int Clerk(const QString& book, int clerk, int bookings, quint64 seed, bool mixAll) {
   store::Connection db;
   const QString problem = db.Open(book);
   if (!problem.isEmpty()) {
@@ -55,22 +112,46 @@ int Clerk(const QString& book, int clerk, int bookings, quint64 seed) {
     return 1;
   }
   std::mt19937_64 random(seed * 1000003u + quint64(clerk));
-  std::uniform_int_distribution<int> item(0, kHotItems - 1), kind(0, 9), quantity(1, 6), cents(100, 2000);
+  // The plain run draws as it always has; the mix adds reversals (10-12)
+  // and stocktake postings (13) on top.
+  std::uniform_int_distribution<int> item(0, kHotItems - 1), kind(0, mixAll ? 13 : 9), quantity(1, 6),
+      cents(100, 2000);
+  const store::Entry entry{QStringLiteral("记账员%1").arg(clerk), QStringLiteral("clerks"), {}};
   Tally tally;
   QStringList reasons;
+  QList<Own> own;  // this clerk's stored rows not yet reversed
   for (int i = 0; i < bookings; ++i) {
     const QString code = HotCode(item(random));
     const QDateTime now = QDateTime::currentDateTime();
     const qint64 count = quantity(random);
-    const int k = kind(random);
+    int k = kind(random);
+    if (k >= 10 && k <= 12 && own.isEmpty()) k = 0;  // nothing to reverse yet: a purchase
     booking::Outcome outcome;
-    if (k < 4) {
+    qint64 movements = 1;
+    std::optional<store::Movement> made;  // a reversible row, once stored
+    if (k >= 10 && k <= 12) {
+      const Own target = own.takeAt(qsizetype(random() % quint64(own.size())));
+      outcome = AsOutcome(booking::Reverse(db, target.kind, target.number, QStringLiteral("记账员的测试冲销"),
+                                           {entry, true}));
+      // Refused because the goods have left: it may be reversible later.
+      if (outcome.result != booking::Result::Stored) own.append(target);
+    } else if (k == 13) {
+      const std::optional<booking::Outcome> counted = CountAndPost(db, entry, random, &movements);
+      if (!counted) {
+        ++tally.countOpen;
+        continue;
+      }
+      outcome = *counted;
+    } else if (k < 4) {
+      made = store::Movement::StockIn;
       outcome = booking::Book(db, store::StockIn{now, QStringLiteral("供货商"), code, cents(random) / 100.0,
                                                  count, QStringLiteral("验收员%1").arg(clerk)});
     } else if (k < 7) {
+      made = store::Movement::StockOut;
       outcome = booking::Book(db, store::StockOut{now, code, count, QStringLiteral("办公室"),
                                                   QStringLiteral("领用人%1").arg(clerk)});
     } else {
+      made = store::Movement::Sale;
       store::Sale sale;
       sale.date = now;
       sale.code = code;
@@ -82,6 +163,8 @@ int Clerk(const QString& book, int clerk, int bookings, quint64 seed) {
     switch (outcome.result) {
       case booking::Result::Stored:
         ++tally.stored;
+        tally.movements += movements;
+        if (mixAll && made) own.append({*made, outcome.number});
         break;
       case booking::Result::StockShort:
         ++tally.shortStock;
@@ -98,11 +181,13 @@ int Clerk(const QString& book, int clerk, int bookings, quint64 seed) {
   db.Close();
   for (const QString& reason : std::as_const(reasons))
     std::fprintf(stderr, "clerk %d refused: %s\n", clerk, reason.toLocal8Bit().constData());
-  Say(QStringLiteral("tally %1 %2 %3 %4")
+  Say(QStringLiteral("tally %1 %2 %3 %4 %5 %6")
           .arg(tally.stored)
           .arg(tally.shortStock)
           .arg(tally.unavailable)
-          .arg(tally.refused));
+          .arg(tally.refused)
+          .arg(tally.movements)
+          .arg(tally.countOpen));
   return 0;
 }
 
@@ -121,7 +206,7 @@ qint64 MovementCount(store::Connection& db) {
 }
 
 // The checks on the book after the clerks are done; each failure is said.
-int Check(store::Connection& db, qint64 storedMovements, qint64 toldStored) {
+int Check(store::Connection& db, qint64 storedMovements, qint64 toldStored, bool averageRange) {
   int failures = 0;
   const auto fail = [&failures](const QString& text) {
     ++failures;
@@ -185,7 +270,8 @@ int Check(store::Connection& db, qint64 storedMovements, qint64 toldStored) {
     const double slack = kRounding + 1e-9 * std::fabs(f.value);
     if (f.quantity == 0 && std::fabs(f.value) > slack)
       fail(QStringLiteral("%1 没有库存却有金额 %2").arg(it.key()).arg(f.value));
-    if (f.quantity > 0 &&
+    if (f.value < -slack) fail(QStringLiteral("%1 的金额为负：%2").arg(it.key()).arg(f.value));
+    if (averageRange && f.quantity > 0 &&
         (f.value < f.quantity * f.lowest - slack || f.value > f.quantity * f.highest + slack))
       fail(QStringLiteral("%1 的金额 %2 不在移动平均可能的范围内").arg(it.key()).arg(f.value));
   }
@@ -224,12 +310,15 @@ int main(int argc, char* argv[]) {
   numbers = numbers && ok;
   const quint64 seed = Option(args, QStringLiteral("--seed"), QStringLiteral("1")).toULongLong(&ok);
   numbers = numbers && ok;
-  if (book.isEmpty() || !numbers || clerks < 1 || bookings < 0) {
-    std::fprintf(stderr, "usage: clerks --book URL-or-FILE --clerks N --bookings M [--seed S]\n");
+  const QString mix = Option(args, QStringLiteral("--mix"), QStringLiteral("plain"));
+  const bool mixAll = mix == QLatin1String("all");
+  if (book.isEmpty() || !numbers || clerks < 1 || bookings < 0 ||
+      (!mixAll && mix != QLatin1String("plain"))) {
+    std::fprintf(stderr, "usage: clerks --book URL-or-FILE --clerks N --bookings M [--seed S] [--mix all]\n");
     return 2;
   }
   if (args.contains(QStringLiteral("--clerk")))
-    return Clerk(book, Option(args, QStringLiteral("--clerk")).toInt(), bookings, seed);
+    return Clerk(book, Option(args, QStringLiteral("--clerk")).toInt(), bookings, seed, mixAll);
 
   store::Connection db;
   const QString problem = db.Open(book);
@@ -249,10 +338,11 @@ int main(int argc, char* argv[]) {
   for (int i = 0; i < clerks; ++i) {
     auto desk = std::make_unique<QProcess>();
     desk->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    desk->start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--book"), book, QStringLiteral("--clerks"), QString::number(clerks),
-                 QStringLiteral("--bookings"), QString::number(bookings), QStringLiteral("--seed"),
-                 QString::number(seed), QStringLiteral("--clerk"), QString::number(i)});
+    desk->start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--book"), book, QStringLiteral("--clerks"), QString::number(clerks),
+         QStringLiteral("--bookings"), QString::number(bookings), QStringLiteral("--seed"),
+         QString::number(seed), QStringLiteral("--mix"), mix, QStringLiteral("--clerk"), QString::number(i)});
     desks.push_back(std::move(desk));
   }
   Tally told;
@@ -266,7 +356,7 @@ int main(int argc, char* argv[]) {
     }
     const QStringList parts =
         QString::fromLocal8Bit(desk.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
-    if (parts.size() != 5 || parts[0] != QLatin1String("tally")) {
+    if (parts.size() != 7 || parts[0] != QLatin1String("tally")) {
       Say(QStringLiteral("失败：记账员 %1 没有报告结果").arg(i));
       ++failures;
       continue;
@@ -275,10 +365,13 @@ int main(int argc, char* argv[]) {
     told.shortStock += parts[2].toLongLong();
     told.unavailable += parts[3].toLongLong();
     told.refused += parts[4].toLongLong();
+    told.movements += parts[5].toLongLong();
+    told.countOpen += parts[6].toLongLong();
   }
   const double seconds = clock.nsecsElapsed() / 1e9;
   const qint64 all = qint64(clerks) * bookings;
-  if (told.stored + told.shortStock + told.unavailable + told.refused != all - qint64(failures) * bookings) {
+  if (told.stored + told.shortStock + told.unavailable + told.refused + told.countOpen !=
+      all - qint64(failures) * bookings) {
     Say(QStringLiteral("失败：记账员报告的结果数与记账次数不符"));
     ++failures;
   }
@@ -286,10 +379,11 @@ int main(int argc, char* argv[]) {
     Say(QStringLiteral("失败：%1 笔合规的记账被账本拒绝").arg(told.refused));
     ++failures;
   }
-  failures += Check(db, MovementCount(db) - before, told.stored);
+  failures += Check(db, MovementCount(db) - before, told.movements, !mixAll);
   db.Close();
   Say(QStringLiteral(
-          "%1 个记账员 × %2 笔：保存 %3，库存不足 %4，账本忙 %5，被拒绝 %6；用时 %7 秒，每秒 %8 笔")
+          "%1 个记账员 × %2 笔：保存 %3（%9 行），库存不足 %4，账本忙 %5，被拒绝 %6，另有盘点未开始 %10；"
+          "用时 %7 秒，每秒 %8 笔")
           .arg(clerks)
           .arg(bookings)
           .arg(told.stored)
@@ -297,7 +391,9 @@ int main(int argc, char* argv[]) {
           .arg(told.unavailable)
           .arg(told.refused)
           .arg(seconds, 0, 'f', 2)
-          .arg(all / seconds, 0, 'f', 1));
+          .arg(all / seconds, 0, 'f', 1)
+          .arg(told.movements)
+          .arg(told.countOpen));
   Say(failures == 0 ? QStringLiteral("检查全部通过") : QStringLiteral("有 %1 项检查没有通过").arg(failures));
   return failures == 0 ? 0 : 1;
 }

@@ -117,7 +117,12 @@ class Figures : public store::RowSink {
 
 bool FiguresOf(Engine& engine, const QString& table, const QStringList& numbers, Figures* figures) {
   QStringList parts = {QStringLiteral("count(*)")};
-  for (const QString& column : numbers) parts << QStringLiteral("sum(%1)").arg(column);
+  // A row's key is a random 63-bit number: the keys' sum would overflow,
+  // their residues still tell a changed key.
+  for (const QString& column : numbers)
+    parts << (column == QStringLiteral("行标识") ? QStringLiteral("sum(%1 % 1000003)")
+                                                 : QStringLiteral("sum(%1)"))
+                 .arg(column);
   return engine.Run(QStringLiteral("select %1 from %2").arg(parts.join(QLatin1Char(',')), table), {},
                     figures);
 }

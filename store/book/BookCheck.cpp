@@ -79,6 +79,8 @@ BookCheck CheckBook(Connection& connection) {
       d.problems << QStringLiteral("金额不是有效数字");
     else if (d.hasLedger && d.quantity == 0 && std::fabs(d.value) >= kNoValue)
       d.problems << QStringLiteral("没有数量却有金额");
+    else if (d.value < -kNoValue)
+      d.problems << QStringLiteral("金额为负");
     if (!d.problems.isEmpty()) check.drifts << d;
   }
   return check;

@@ -19,7 +19,9 @@ QString SaveStoppedMessage(Fault fault, const QString& location) {
   const QString rest = QStringLiteral("保存已在这一行停止，这一行和后面的记录都没有保存，仍留在表格中。");
   switch (fault) {
     case Fault::Busy:
-      return QStringLiteral("账本正被另一个程序使用，暂时无法写入。请关闭那个程序后再保存。\n") + rest;
+      return QStringLiteral(
+                 "另一处（另一台电脑或另一个程序）正在保存账本，等候 5 秒仍未轮到这里。请稍后再保存。\n") +
+             rest;
     case Fault::ReadOnly:
       return QStringLiteral("账本文件是只读的，无法写入。请让管理员给予写入权限后再保存。\n") + rest;
     case Fault::Full:
@@ -150,6 +152,12 @@ bool Connection::Logged(bool ok, const QString& sql, const QVariantList& values,
   if (!ok && logged_)
     LogFailure(logBook_, QString::fromUtf8(where.function_name()), sql, LastError(), values);
   return ok;
+}
+
+bool Connection::Reconnect(CallSite where) {
+  // Work still open on this connection would silently be lost with it.
+  if (guards_ > 0) return false;
+  return Logged(engine_ && engine_->Reconnect(), QStringLiteral("reconnect"), {}, where);
 }
 
 bool Connection::InTransaction() const {

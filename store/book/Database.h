@@ -59,6 +59,9 @@ class Connection {
   bool CommitTrans(CallSite where = CallSite::current());
   bool RollbackTrans(CallSite where = CallSite::current());
   bool InTransaction() const;
+  // Connects anew to a book whose connection was lost, with no guard open;
+  // true when the book answers again.
+  bool Reconnect(CallSite where = CallSite::current());
 
   // The engine's own fragments of statements (see Engine.h).
   QString EntryOrder(const QString& table) const;

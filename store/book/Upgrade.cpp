@@ -156,6 +156,39 @@ QStringList ToVersion7() {
           QStringLiteral("analyze 入库记录")};
 }
 
+// Each booked row carries the key its desk made before sending it, so a
+// desk whose commit went unanswered can ask the book whether the row is in,
+// and a second try of a stored row stores nothing. The ledger refuses a
+// quantity below zero and a value below zero by more than a rounding; rows
+// of an old book that already break the rule stay as they were (the
+// embedded engine copies them past its check, the server's check is not
+// run on what is there), and the program names them when the book opens.
+QStringList ToVersion8(const Engine& engine) {
+  QStringList out;
+  for (const MovementTable& t : kMovements) {
+    const QString name = QString::fromUtf8(t.name);
+    out << QStringLiteral("alter table %1 add column 行标识 bigint").arg(name)
+        << QStringLiteral("create unique index %1_行标识 on %1(行标识) where 行标识 is not null").arg(name);
+  }
+  if (engine.SqlDialect() == Dialect::Postgres)
+    return out
+           << QStringLiteral("alter table 库存记录 add constraint 库存记录_数量 check (数量 >= 0) not valid")
+           << QStringLiteral("alter table 库存记录 add constraint 库存记录_金额 check (金额 >= %1) not valid")
+                  .arg(QString::fromLatin1(kLedgerValueFloor));
+  return out << QStringLiteral("pragma ignore_check_constraints=on")
+             << QStringLiteral(
+                    "create table 库存记录_新 (物品编码 text not null primary key, "
+                    "数量 bigint not null check (数量 >= 0), "
+                    "金额 double precision not null check (金额 >= %1))")
+                    .arg(QString::fromLatin1(kLedgerValueFloor))
+             << QStringLiteral(
+                    "insert into 库存记录_新(rowid,物品编码,数量,金额) "
+                    "select rowid,物品编码,数量,金额 from 库存记录 order by rowid")
+             << QStringLiteral("drop table 库存记录")
+             << QStringLiteral("alter table 库存记录_新 rename to 库存记录")
+             << QStringLiteral("pragma ignore_check_constraints=off");
+}
+
 QStringList UpgradeStatements(int to, const Engine& engine) {
   QStringList out;
   if (to == 2) out = ToVersion2(engine);
@@ -164,6 +197,7 @@ QStringList UpgradeStatements(int to, const Engine& engine) {
   if (to == 5) out = ToVersion5(engine);
   if (to == 6) out = ToVersion6();
   if (to == 7) out = ToVersion7();
+  if (to == 8) out = ToVersion8(engine);
   if (out.isEmpty()) return out;
   out << QStringLiteral("delete from 数据版本");
   out << QStringLiteral("insert into 数据版本(版本) values (%1)").arg(to);

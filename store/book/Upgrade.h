@@ -11,7 +11,10 @@ class Engine;
 
 // The version this program writes. Each step to a version is a list of
 // statements in UpgradeStatements; a new book runs them all.
-inline constexpr int kBookVersion = 7;
+inline constexpr int kBookVersion = 8;
+
+// The lowest value a ledger row may hold: below zero by less than half a cent.
+inline constexpr char kLedgerValueFloor[] = "-0.005";
 
 // The statements that take a book from version to - 1 to version to, in the
 // engine's own dialect, ending with the version's own row.

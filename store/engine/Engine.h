@@ -69,6 +69,10 @@ class Engine {
   // texts, date-times in the stored form); a query's rows go to the sink.
   virtual bool Run(const QString& sql, const QVariantList& values, RowSink* rows) = 0;
 
+  // Connects anew after the connection was lost; any transaction is gone.
+  // True when the book answers again.
+  virtual bool Reconnect() { return IsOpen(); }
+
   // Each true only when the engine did what was asked.
   virtual bool Begin() = 0;
   virtual bool Commit() = 0;

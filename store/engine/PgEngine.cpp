@@ -196,8 +196,10 @@ QString PgEngine::Open(const QString& location) {
   // Earlier keywords give way to the address, later ones override it.
   std::vector<const char*> keys = {"connect_timeout", "application_name", "dbname", "client_encoding",
                                    "options"};
+  // A statement that meets another desk's row lock waits 5 s at most, then
+  // fails as busy; set here, it holds again after every reconnection.
   std::vector<const char*> values = {"10", "tessaryn", url.constData(), "UTF8",
-                                     "-c DateStyle=ISO,YMD -c extra_float_digits=1"};
+                                     "-c DateStyle=ISO,YMD -c extra_float_digits=1 -c lock_timeout=5000"};
   if (!password.isEmpty()) {
     keys.push_back("password");
     values.push_back(password.constData());
@@ -294,6 +296,17 @@ bool PgEngine::Run(const QString& sql, const QVariantList& values, RowSink* rows
   }
   PQclear(result);
   return true;
+}
+
+bool PgEngine::Reconnect() {
+  if (!conn_) return false;
+  transaction_ = false;
+  PQreset(conn_);
+  if (PQstatus(conn_) == CONNECTION_OK) return true;
+  lastFault_ = Fault::Unreachable;
+  lastError_ = QStringLiteral("无法重新连接服务器 %1：%2")
+                   .arg(server_, QString::fromUtf8(PQerrorMessage(conn_)).trimmed());
+  return false;
 }
 
 bool PgEngine::Begin() {

@@ -24,6 +24,7 @@ class PgEngine : public Engine {
   void Close() override;
   bool IsOpen() const override { return conn_ != nullptr; }
   bool Run(const QString& sql, const QVariantList& values, RowSink* rows) override;
+  bool Reconnect() override;
   bool Begin() override;
   bool Commit() override;
   bool Rollback() override;

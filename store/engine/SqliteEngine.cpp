@@ -1,7 +1,9 @@
 #include "store/engine/SqliteEngine.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -13,7 +15,21 @@ namespace store {
 namespace {
 
 constexpr int kMaxCachedStatements = 128;
-constexpr int kBusyTimeoutMs = 2000;
+// How long a desk waits for another desk's write before it gives up and
+// says so; with turns, a batch on another desk holds it up for one row.
+constexpr int kBusyTimeoutMs = 5000;
+// How long a desk that has just written holds back for a waiting one.
+constexpr int kTurnMs = 50;
+constexpr useconds_t kPollUs = 1000;
+
+qint64 NowMs() {
+  static QElapsedTimer clock = [] {
+    QElapsedTimer started;
+    started.start();
+    return started;
+  }();
+  return clock.elapsed();
+}
 
 // The engine's result code and the system's error number tell the fault.
 Fault Classify(sqlite3* db, int code) {
@@ -121,8 +137,9 @@ bool SqliteEngine::Setting(const char* sql, const char* expected) {
 QString SqliteEngine::Configure(const QString& path) {
   if (sqlite3_db_readonly(db_, "main") == 1)
     return Refuse(Fault::ReadOnly, OpenProblem(Fault::ReadOnly, path, {}));
-  if (sqlite3_busy_timeout(db_, kBusyTimeoutMs) != SQLITE_OK)
-    Fail(QStringLiteral("busy timeout"));
+  turns_ = std::make_unique<Turns>(path + QStringLiteral("-turns"));
+  if (sqlite3_busy_handler(db_, &SqliteEngine::WaitForTurn, this) != SQLITE_OK)
+    Fail(QStringLiteral("busy handler"));
   else if (Setting("pragma journal_mode=wal", "wal") && Setting("pragma synchronous=full", nullptr))
     return {};
   const Fault fault = lastFault_;
@@ -173,8 +190,25 @@ QString SqliteEngine::CreateFile(const QString& path, std::unique_ptr<SqliteEngi
   return {};
 }
 
+int SqliteEngine::WaitForTurn(void* engine, int tries) {
+  auto* self = static_cast<SqliteEngine*>(engine);
+  if (tries == 0) self->waitingSinceMs_ = NowMs();
+  if (NowMs() - self->waitingSinceMs_ >= kBusyTimeoutMs) {
+    self->turns_->Waiting(false);
+    return 0;
+  }
+  self->turns_->Waiting(true);
+  usleep(kPollUs);
+  return 1;
+}
+
+void SqliteEngine::Ended() {
+  if (turns_) turns_->LetOthersIn(kTurnMs);
+}
+
 void SqliteEngine::Close() {
   ClearStatements();
+  turns_.reset();
   if (db_) {
     // The last connection to close folds the journal back into the book and
     // removes it, so data/ holds the book alone afterwards.
@@ -260,6 +294,8 @@ bool SqliteEngine::Run(const QString& sql, const QVariantList& values, RowSink* 
     rows->EndRow();
   }
   sqlite3_mutex_leave(lock);
+  // In, or given up: either way no longer waiting.
+  if (turns_ && turns_->IsWaiting()) turns_->Waiting(false);
   const bool ok = rc == SQLITE_DONE;
   if (!ok) Fail(sql);
   sqlite3_reset(statement);
@@ -272,13 +308,17 @@ bool SqliteEngine::Begin() {
   return Run(QStringLiteral("begin immediate"), {}, nullptr);
 }
 bool SqliteEngine::Commit() {
-  return Run(QStringLiteral("commit"), {}, nullptr);
+  const bool ok = Run(QStringLiteral("commit"), {}, nullptr);
+  if (ok) Ended();
+  return ok;
 }
 bool SqliteEngine::Rollback() {
   // The engine may have rolled back already (a refused commit on a full
   // disk does); then there is nothing left to undo, which is success.
   if (!InTransaction()) return db_ != nullptr;
-  return Run(QStringLiteral("rollback"), {}, nullptr);
+  const bool ok = Run(QStringLiteral("rollback"), {}, nullptr);
+  if (ok) Ended();
+  return ok;
 }
 bool SqliteEngine::InTransaction() const {
   return db_ && !sqlite3_get_autocommit(db_);
@@ -313,8 +353,13 @@ bool SqliteEngine::Columns(const QString& table, QStringList* names) {
   return TextColumn(QStringLiteral("select name from pragma_table_info(?)"), {table}, names);
 }
 
+// The file's own soundness. Ledger rows an old book kept from before its
+// ledger refused negative stock break a check of the table, not the file:
+// the book check names those, so the engine's check leaves its rules aside.
 bool SqliteEngine::CheckIntegrity(int limit, QStringList* findings) {
-  return TextColumn(QStringLiteral("pragma integrity_check(%1)").arg(limit), {}, findings);
+  if (!Run(QStringLiteral("pragma ignore_check_constraints=on"), {}, nullptr)) return false;
+  const bool read = TextColumn(QStringLiteral("pragma integrity_check(%1)").arg(limit), {}, findings);
+  return Run(QStringLiteral("pragma ignore_check_constraints=off"), {}, nullptr) && read;
 }
 
 QString SqliteEngine::EntryOrder(const QString& table) const {

@@ -1,8 +1,10 @@
 #pragma once
 // The embedded engine: a book is one SQLite file.
 #include <QHash>
+#include <memory>
 
 #include "store/engine/Engine.h"
+#include "store/engine/Turns.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -48,6 +50,10 @@ class SqliteEngine : public Engine {
   bool Fail(const QString& sql);
   bool Setting(const char* sql, const char* expected);
   QString Configure(const QString& path);
+  // Waits for a busy book in short steps, marked as waiting, up to the bound.
+  static int WaitForTurn(void* engine, int tries);
+  // A write has ended: a desk waiting for the book goes first.
+  void Ended();
   sqlite3_stmt* Prepare(const QString& sql, const QVariantList& values);
   void ClearStatements();
 
@@ -55,6 +61,8 @@ class SqliteEngine : public Engine {
   QString lastError_;
   Fault lastFault_ = Fault::None;
   QHash<QString, sqlite3_stmt*> statements_;
+  std::unique_ptr<Turns> turns_;
+  qint64 waitingSinceMs_ = 0;
 };
 
 }  // namespace store

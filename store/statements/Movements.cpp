@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "store/book/Database.h"
+#include "store/book/Upgrade.h"
 #include "store/engine/TextForms.h"
 
 namespace store {
@@ -13,28 +14,29 @@ QVariant Stored(const QDateTime& date) {
 }
 
 // The trail columns every movement row ends with.
-const QString kTrailColumns = QStringLiteral("录入人员,录入时间,冲销编号,冲销原因");
+const QString kTrailColumns = QStringLiteral("录入人员,录入时间,冲销编号,冲销原因,行标识");
 
 QVariantList Trail(const Entry& entry, const Reversal& reversal) {
   return {entry.by.isEmpty() ? QVariant() : QVariant(entry.by), Stored(entry.at),
           reversal.of > 0 ? QVariant(reversal.of) : QVariant(),
-          reversal.of > 0 ? QVariant(reversal.reason) : QVariant()};
+          reversal.of > 0 ? QVariant(reversal.reason) : QVariant(),
+          entry.key != 0 ? QVariant(entry.key) : QVariant()};
 }
 
-// Stores a row and reads back the number the book gave it.
+// Stores a row and reads back the number the book gave it; a row of a key
+// already stored is passed over and gives 0.
 bool InsertNumbered(Connection& db, const QString& table, const QString& columns, const QVariantList& values,
                     qint64* number, CallSite where) {
   QStringList marks;
   for (qsizetype i = 0; i < values.size(); ++i) marks << QStringLiteral("?");
-  const QString sql = QStringLiteral("insert into %1(%2) values (%3) returning 编号")
-                          .arg(table, columns, marks.join(QLatin1Char(',')));
-  qint64 given = 0;
-  bool one = false;
-  if (!ReadRows(
-          db, sql, values, [&](const Record& r) { given = r.Integer(0), one = true; }, where))
-    return false;
-  if (number) *number = given;
-  return one;
+  const QString sql =
+      QStringLiteral(
+          "insert into %1(%2) values (%3) on conflict (行标识) where 行标识 is not null do nothing "
+          "returning 编号")
+          .arg(table, columns, marks.join(QLatin1Char(',')));
+  *number = 0;
+  return ReadRows(
+      db, sql, values, [number](const Record& r) { *number = r.Integer(0); }, where);
 }
 
 }  // namespace
@@ -67,6 +69,16 @@ bool InsertSale(Connection& db, const Sale& row, qint64* number) {
       QVariantList{Stored(row.date), row.code, row.quantity, row.unitPrice, row.amount, row.department} +
           Trail(row.entry, row.reversal),
       number, CallSite::current());
+}
+
+bool FindKeyedRow(Connection& db, const QString& table, qint64 key, qint64* number) {
+  *number = 0;
+  // The table names are the program's own three, never a caller's text.
+  static const QStringList kTables = {QStringLiteral("入库记录"), QStringLiteral("出库记录"),
+                                      QStringLiteral("销售记录")};
+  if (!kTables.contains(table)) return false;
+  return ReadRows(db, QStringLiteral("select 编号 from %1 where 行标识=?").arg(table), {key},
+                  [number](const Record& r) { *number = r.Integer(0); });
 }
 
 bool ReadLedgerRow(Connection& db, const QString& code, std::optional<LedgerRow>* row, bool hold) {
@@ -109,6 +121,18 @@ bool LedgerValuesFinite(Connection& db, const QString& code, bool* finite) {
 
 bool DeleteEmptyLedgerRows(Connection& db) {
   return db.Execute(QStringLiteral("delete from 库存记录 where 数量=0"));
+}
+
+bool ReadLedgerBreaches(Connection& db, QList<LedgerBreach>* breaches) {
+  breaches->clear();
+  return ReadRows(
+      db,
+      QStringLiteral("select b.物品编码,a.名称,b.数量,b.金额 from 库存记录 b left join 物品编码 a "
+                     "on a.编码=b.物品编码 where b.数量<0 or b.金额<%1 order by b.物品编码")
+          .arg(QString::fromLatin1(kLedgerValueFloor)),
+      {}, [breaches](const Record& r) {
+        breaches->append({r.Text(0), r.Text(1), r.Integer(2), r.Real(3)});
+      });
 }
 
 QList<ItemStock> ItemStockOf(Connection& db, const QString& code) {

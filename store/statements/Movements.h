@@ -13,10 +13,13 @@ class Connection;
 
 // Who saved a movement, from which window, and when (stamped at the save);
 // a movement without a user is stored without a trail (tools, conversions).
+// key is the row's identity, made by the desk before the row is sent: a row
+// of a key already stored is not stored again. 0: none.
 struct Entry {
   QString by;
   QString window;
   QDateTime at;
+  qint64 key = 0;
 };
 
 // A reversal names the number of the row it undoes and why.
@@ -58,10 +61,13 @@ struct Sale {
   Reversal reversal{};
 };
 
-// Each stores one movement row; number (when given) receives its number.
-bool InsertStockIn(Connection& db, const StockIn& row, qint64* number = nullptr);
-bool InsertStockOut(Connection& db, const StockOut& row, qint64* number = nullptr);
-bool InsertSale(Connection& db, const Sale& row, qint64* number = nullptr);
+// Each stores one movement row and gives its number; a row whose key is
+// already stored stores nothing and gives 0.
+bool InsertStockIn(Connection& db, const StockIn& row, qint64* number);
+bool InsertStockOut(Connection& db, const StockOut& row, qint64* number);
+bool InsertSale(Connection& db, const Sale& row, qint64* number);
+// The number of the row of that key in the table, 0 when none is stored.
+bool FindKeyedRow(Connection& db, const QString& table, qint64 key, qint64* number);
 
 struct LedgerRow {
   qint64 quantity = 0;
@@ -84,6 +90,15 @@ bool LowerLedgerRowIfCovered(Connection& db, const QString& code, qint64 quantit
 // Every value of the code's ledger rows is a finite number.
 bool LedgerValuesFinite(Connection& db, const QString& code, bool* finite);
 bool DeleteEmptyLedgerRows(Connection& db);
+
+// A ledger row below zero in quantity, or in value by more than a rounding,
+// as a book from before the rule may still hold; the book refuses any new one.
+struct LedgerBreach {
+  QString code, name;
+  qint64 quantity = 0;
+  double value = 0;
+};
+bool ReadLedgerBreaches(Connection& db, QList<LedgerBreach>* breaches);
 
 // A ledger row joined with its catalogue entry, as the stock grids show it.
 struct ItemStock {

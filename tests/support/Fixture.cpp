@@ -35,6 +35,19 @@ void ClearSession() {
   TestSession() = Session(Db());
 }
 
+QStringList BeforeVersionEight() {
+  QStringList statements;
+  for (const char* table : {"入库记录", "出库记录", "销售记录"}) {
+    const QString name = QString::fromUtf8(table);
+    statements << QStringLiteral("drop index %1_行标识").arg(name)
+               << QStringLiteral("alter table %1 drop column 行标识").arg(name);
+  }
+  if (TestingOnServer())
+    statements << QStringLiteral("alter table 库存记录 drop constraint 库存记录_数量")
+               << QStringLiteral("alter table 库存记录 drop constraint 库存记录_金额");
+  return statements;
+}
+
 QString NewBookLocation(const QTemporaryDir& dir, const QString& name) {
   if (!TestingOnServer()) return dir.filePath(name);
   QString problem;
@@ -55,7 +68,8 @@ Book::Book() {
     location_ = PgServer::Shared().NewBook(&problem);
   } else {
     location_ = dir_.filePath(QStringLiteral("data/wupinku.mdb"));
-    problem = store::CreateBook(Path(), {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")});
+    problem = store::CreateBook(Path(),
+                                {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")});
   }
   if (!problem.isEmpty()) qFatal("fixture book: %s", qPrintable(problem));
   const QString opened = Db().Open(Path());
@@ -134,6 +148,11 @@ void Book::RefuseCommit(const QString& table) {
 Messages::Messages() {
   ui::SetMessageHandler([this](const ui::Message& message) {
     shown_.append(message);
+    // A box shown while a transaction is open holds every other desk up
+    // for as long as the user reads it.
+    if (Db().InTransaction())
+      QTest::qFail(qPrintable(QStringLiteral("message while a transaction is open: ") + message.text),
+                   __FILE__, __LINE__);
     if (!message.question) return true;
     if (answers_.empty()) {
       unexpected_ << message.text;

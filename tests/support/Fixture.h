@@ -28,6 +28,11 @@ Session& TestSession();
 // Nobody signed in, no tries, nothing remembered.
 void ClearSession();
 
+// What takes a current book back before version 8, for tests that make an
+// older book out of a new one: the rows' keys go, and on the server the
+// ledger's checks (a file book's checked ledger is made anew by the upgrade).
+QStringList BeforeVersionEight();
+
 // Where a new book goes: a file of that name in the folder, or a new empty
 // database on the test server when the program tests the server engine.
 QString NewBookLocation(const QTemporaryDir& dir, const QString& name);

@@ -206,11 +206,12 @@ QString PgServer::Launch() {
   // Only a machine crash could lose what fsync would have kept; a killed
   // server loses no commit, which the tests rely on.
   QString command = QStringLiteral(
-                        "exec '%1/postgres' -D '%2' -p %3 -k '%4' -c listen_addresses=127.0.0.1 -c fsync=off "
-                        "-c full_page_writes=off -c max_connections=60 >>'%5' 2>&1")
+                        "exec '%1/postgres' -D '%2' -p %3 -k '%4' -c listen_addresses=127.0.0.1 %6"
+                        "-c max_connections=60 >>'%5' 2>&1")
                         .arg(bin_, data)
                         .arg(port_)
-                        .arg(base_.filePath(QStringLiteral("socket")), log);
+                        .arg(base_.filePath(QStringLiteral("socket")), log,
+                             durable_ ? QString() : QStringLiteral("-c fsync=off -c full_page_writes=off "));
   QStringList arguments = {QStringLiteral("-c"), command};
   QString program = QStringLiteral("sh");
   if (asRoot_) {
@@ -276,9 +277,8 @@ QString PgServer::AddPasswordUser(const QString& url, const QString& name, const
   if (!admin->Open(url).isEmpty()) return {};
   const auto run = [&admin](const QString& sql) { return admin->Run(sql, {}, nullptr); };
   QStringList tables;
-  bool ok = run(QStringLiteral(
-                "do $$ begin create role password_users nologin; "
-                "exception when duplicate_object or unique_violation then null; end $$")) &&
+  bool ok = run(QStringLiteral("do $$ begin create role password_users nologin; "
+                               "exception when duplicate_object or unique_violation then null; end $$")) &&
             run(QStringLiteral("create role %1 login password '%2' in role password_users")
                     .arg(name, QString(password).replace(QLatin1Char('\''), QStringLiteral("''")))) &&
             run(QStringLiteral("grant all on all tables in schema public to %1").arg(name)) &&
@@ -306,11 +306,13 @@ QString PgServer::MakeTemplate() {
   const QString url = Url(QString::fromLatin1(kTemplate));
   std::unique_ptr<store::Engine> admin = store::MakeEngine(Url(QStringLiteral("postgres")));
   QString problem = admin->Open(Url(QStringLiteral("postgres")));
-  if (problem.isEmpty() && !admin->Run(QStringLiteral("create database %1").arg(QLatin1String(kTemplate)), {}, nullptr))
+  if (problem.isEmpty() &&
+      !admin->Run(QStringLiteral("create database %1").arg(QLatin1String(kTemplate)), {}, nullptr))
     problem = admin->LastError();
   admin->Close();
   if (problem.isEmpty())
-    problem = store::CreateBook(url, {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")});
+    problem =
+        store::CreateBook(url, {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")});
   hasTemplate_ = problem.isEmpty();
   return problem;
 }

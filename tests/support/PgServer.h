@@ -23,6 +23,9 @@ class PgServer {
   PgServer(const PgServer&) = delete;
   PgServer& operator=(const PgServer&) = delete;
 
+  // A commit waits for its log to reach the disk, as on a real server; by
+  // default the throwaway server skips that. Set before Start.
+  void SetDurable(bool durable) { durable_ = durable; }
   // Empty when the server answers, otherwise why not.
   QString Start();
   // Stops the server at once, as a crash or a pulled cable would, and waits
@@ -59,6 +62,7 @@ class PgServer {
   QTemporaryDir base_;
   qint64 watched_ = 0;  // the process whose end stops the server
   bool attached_ = false;
+  bool durable_ = false;
   bool hasTemplate_ = false;
   QString bin_;
   int port_ = 0;
