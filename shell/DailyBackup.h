@@ -1,5 +1,5 @@
 #pragma once
-// The first start of each day copies the book into data/backup on a thread
+// The first start of each day copies the book into the backup folder beside it on a thread
 // of its own, so the sign-in never waits for it.
 class QObject;
 class Session;

@@ -161,7 +161,9 @@ QString ShortcutList() {
       "  输入名称，列表随之查找；↑↓ 在列表中移动\n"
       "  列表中按 Enter 选定并返回；Esc 退出窗口\n"
       "入库、出库、销售查询与当前库存\n"
-      "  Ctrl+Enter 查询；F9 查询物品编码");
+      "  Ctrl+Enter 查询；F9 查询物品编码\n"
+      "任何窗口\n"
+      "  F1 打开使用说明中这个窗口的那一节");
 }
 
 void ShowShortcuts() {

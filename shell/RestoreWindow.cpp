@@ -28,7 +28,7 @@ RestoreWindow::RestoreWindow(const Session& session, QWidget* parent) : QDialog(
   setFixedSize(560, 470);
   标签说明 = Place<QLabel>(this, QStringLiteral("标签说明"), 12, 8, 536, 40,
                            QStringLiteral("选择一个备份文件。程序先检查它，再列出它和当前账本的行数；\n"
-                                          "恢复前，当前账本会先备份到 data/backup 文件夹。"));
+                                          "恢复前，当前账本会先备份到账本旁的 backup 文件夹。"));
   按钮选择 =
       Place<QPushButton>(this, QStringLiteral("按钮选择"), 12, 56, 130, 28, QStringLiteral("选择备份文件…"));
   标签文件 = Place<QLabel>(this, QStringLiteral("标签文件"), 150, 58, 398, 24);
@@ -137,7 +137,7 @@ void RestoreWindow::Show(const QString& picked) {
 
 void RestoreWindow::Restore() {
   if (!staged_ || !staged_->Sound()) return;
-  if (!ui::Ask(QStringLiteral("当前账本将被这个备份替换（当前账本先备份到 data/backup 文件夹）。\n"
+  if (!ui::Ask(QStringLiteral("当前账本将被这个备份替换（当前账本先备份到账本旁的 backup 文件夹）。\n"
                               "恢复后需要重新登录。确定要恢复吗？"),
                kTitle))
     return;

@@ -1,6 +1,8 @@
 #include "shell/Startup.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QScreen>
 
 #include "shell/DailyBackup.h"
@@ -9,6 +11,7 @@
 #include "shell/Navigation.h"
 #include "store/book/Database.h"
 #include "store/book/Paths.h"
+#include "store/book/Schema.h"
 #include "store/book/Settings.h"
 #include "store/engine/TextForms.h"
 #include "store/statements/Movements.h"
@@ -72,9 +75,22 @@ void NameLedgerBreaches(store::Connection& db) {
       QStringLiteral("Tessaryn"));
 }
 
+// The first start of a program without a book: a new one where the user's
+// data belongs, with the first user, who must choose a password at once.
+QString MakeFirstBook(const QString& path) {
+  if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    return QStringLiteral("无法建立账本所在的文件夹：%1").arg(QFileInfo(path).absolutePath());
+  const QString problem =
+      store::CreateBook(path, {QStringLiteral(TESSARYN_FIRST_USER), QStringLiteral(TESSARYN_FIRST_DEPARTMENT),
+                               QStringLiteral(TESSARYN_FIRST_PASSWORD)});
+  if (problem.isEmpty()) store::WriteDefaultSettings();
+  return problem;
+}
+
 }  // namespace
 
 Startup::Startup() {
+  qApp->installEventFilter(&helpKey_);
   // The program may be ended from any window; the day's copy is waited for
   // and the book folds its journal back in before it goes.
   ui::SetEndProgramCleanup([this] {
@@ -105,6 +121,15 @@ bool Startup::Run() {
     // Declining is the user's choice; a failed conversion is a failure to start.
     ui::EndProgram(jet == JetStartup::Declined ? 0 : 1);
     return false;
+  }
+  // Only the book the program chose itself is made; a book named on the
+  // command line or in the settings that is not there is a mistake to say.
+  if (!server && !store::BookIsNamed() && !QFileInfo::exists(book)) {
+    if (const QString problem = MakeFirstBook(book); !problem.isEmpty()) {
+      ui::ShowMessage(problem, QStringLiteral("Tessaryn"));
+      ui::EndProgram(1);
+      return false;
+    }
   }
   bool gaveUp = false;
   const QString problem = OpenBook(book_, book, &gaveUp);

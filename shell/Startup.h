@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "booking/Session.h"
+#include "shell/HelpKey.h"
 #include "store/book/Database.h"
 
 class MainWindow;
@@ -39,6 +40,8 @@ class Startup {
   Session session_{book_};
   // Hears the day's copy on the main thread; gone before the session is.
   QObject backupReceiver_;
+  // F1 in any window, for the whole run.
+  HelpKey helpKey_;
   std::unique_ptr<MainWindow> window_;
 };
 

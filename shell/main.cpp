@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <cstdio>
+#include <cstring>
 
 #include "shell/MainWindow.h"
 #include "shell/ShellControls.h"
@@ -9,8 +10,41 @@
 #include "ui/Look.h"
 #include "ui/Program.h"
 
+namespace {
+
+const char* const kHelp =
+    "用法：tessaryn [--book 账本]\n"
+    "Usage: tessaryn [--book FILE|URL]\n"
+    "\n"
+    "Tessaryn 物品库存账簿。\n"
+    "\n"
+    "  --book 账本   本次使用的账本：一个账本文件，或 postgresql://用户@服务器:端口/数据库\n"
+    "                （优先于 tessaryn.ini 中 [book] 的 url）\n"
+    "  --help        显示本说明后退出\n"
+    "  --version     显示版本后退出\n"
+    "\n"
+    "账本的位置依次取：--book，tessaryn.ini 的 [book] url，程序旁可写的 data/ 文件夹，\n"
+    "用户自己的数据文件夹（~/.local/share/Tessaryn/wupinku.mdb，第一次启动时建立）。\n"
+    "tessaryn.ini 在程序旁（带 data/ 的便携文件夹）或 ~/.config/Tessaryn/。\n";
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+  // Answered before any window system is asked for, so they work anywhere.
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("tessaryn %s\n", TESSARYN_VERSION);
+      return 0;
+    }
+  }
   QApplication app(argc, argv);
+  // The user's folders are named after the program.
+  QApplication::setApplicationName(QStringLiteral("Tessaryn"));
+  QApplication::setApplicationVersion(QStringLiteral(TESSARYN_VERSION));
   QStringList arguments = QApplication::arguments();
   if (store::TakeBookArgument(&arguments)) {
     std::fprintf(stderr, "--book needs a book: a file or a postgresql:// address\n");

@@ -211,7 +211,7 @@ class KeyboardTest : public QObject {
     for (const char* key :
          {"F2 物品入库", "F3 物品出库", "F4 物品销售", "F5 入库查询", "F6 出库查询", "F7 销售查询",
           "F8 当前库存", "Ctrl+Q 退出", "Ctrl+F 或 F9", "Ctrl+Enter 新增", "Ctrl+S 批量保存",
-          "Ctrl+Enter 查询", "Enter 选定并返回", "Esc 退出窗口", "扫码"}) {
+          "Ctrl+Enter 查询", "Enter 选定并返回", "Esc 退出窗口", "扫码", "F1"}) {
       QVERIFY2(messages.LastText().contains(QString::fromUtf8(key)), key);
       QVERIFY2(guide.contains(QString::fromUtf8(key)), key);
     }

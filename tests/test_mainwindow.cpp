@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +20,7 @@
 #include "shell/ShellControls.h"
 #include "shell/Startup.h"
 #include "store/book/Database.h"
+#include "store/book/Settings.h"
 #include "store/engine/TextForms.h"
 #include "tests/support/Fixture.h"
 #include "ui/Program.h"
@@ -153,9 +155,11 @@ class MainWindowTest : public QObject {
     QVERIFY(messages.All().isEmpty());
   }
 
+  // A book named on the command line that is not there is reported, as a
+  // book that is no book is; only the program's own place gets a new book.
   void unusableBookIsReportedAndEnds_data() {
     QTest::addColumn<QString>("damage");
-    QTest::newRow("missing") << "remove";
+    QTest::newRow("missing where named") << "remove";
     QTest::newRow("not a database") << "text";
   }
   void unusableBookIsReportedAndEnds() {
@@ -163,6 +167,8 @@ class MainWindowTest : public QObject {
     Book book;
     Db().Close();
     QVERIFY(QFile::remove(book.Path()));
+    if (damage == QLatin1String("remove")) store::SetBookFromCommandLine(book.Path());
+    const auto named = qScopeGuard([] { store::SetBookFromCommandLine({}); });
     if (damage == QLatin1String("text")) {
       QFile file(book.Path());
       QVERIFY(file.open(QIODevice::WriteOnly));
@@ -178,6 +184,23 @@ class MainWindowTest : public QObject {
     QCOMPARE(ends.LastCode(), 1);       // a failure to open is not a normal end
     QVERIFY(windows.opened.isEmpty());  // no login over a missing book
     QCOMPARE(QFile::exists(book.Path()), damage == QLatin1String("text"));
+  }
+
+  // The first start at the program's own place: a new book with the first
+  // user, who must choose a password, then the sign-in.
+  void aMissingBookAtItsPlaceIsMadeAnew() {
+    Book book;
+    Db().Close();
+    QVERIFY(QFile::remove(book.Path()));
+    Messages messages;
+    EndCatcher ends;
+    WindowRecorder windows;
+    shell::Startup start;
+    QVERIFY(QFile::exists(book.Path()));
+    QVERIFY(!windows.opened.isEmpty());
+    QCOMPARE(windows.opened.first(), QStringLiteral("LoginWindow"));
+    QVERIFY(messages.All().isEmpty());
+    QCOMPARE(start.Book().Path(), book.Path());
   }
 
   void menuBarShowsItsMenus() {

@@ -1,6 +1,7 @@
 // Starting the program on a server book: where the book's address comes
 // from, the password window when the server asks for one, giving up, and a
 // server that does not answer.
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QSettings>
@@ -80,6 +81,8 @@ class ServerStartTest : public QObject {
 
   void bookComesFromTheCommandLineThenTheIniFile() {
     QTemporaryDir dir;
+    // A portable program: its settings beside it, never in the user's own.
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("data")));
     store::SetProgramDirectory(dir.path());
     QCOMPARE(store::BookLocation(), store::BookPath());
     {

@@ -1,6 +1,7 @@
 #include "store/book/Settings.h"
 
 #include <QSettings>
+#include <QStandardPaths>
 
 #include "store/book/Paths.h"
 
@@ -16,14 +17,24 @@ QString& CommandLineBook() {
 }  // namespace
 
 QString SettingsPath() {
-  return ProgramDirectory() + QStringLiteral("/tessaryn.ini");
+  if (Portable()) return ProgramDirectory() + QStringLiteral("/tessaryn.ini");
+  return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
+         QStringLiteral("/tessaryn.ini");
 }
 
 QString BookLocation() {
+  // The command line, then the settings, then the book beside a portable
+  // program, then the user's own.
   if (!CommandLineBook().isEmpty()) return CommandLineBook();
   const QSettings settings(SettingsPath(), QSettings::IniFormat);
   const QString url = settings.value(QStringLiteral("book/url")).toString().trimmed();
   return url.isEmpty() ? BookPath() : url;
+}
+
+bool BookIsNamed() {
+  if (!CommandLineBook().isEmpty()) return true;
+  const QSettings settings(SettingsPath(), QSettings::IniFormat);
+  return !settings.value(QStringLiteral("book/url")).toString().trimmed().isEmpty();
 }
 
 void SetBookFromCommandLine(const QString& location) {
@@ -46,6 +57,12 @@ bool TakeBookArgument(QStringList* arguments) {
     }
   }
   return false;
+}
+
+void WriteDefaultSettings() {
+  QSettings settings(SettingsPath(), QSettings::IniFormat);
+  if (!settings.contains(QStringLiteral("backup/keep")))
+    settings.setValue(QStringLiteral("backup/keep"), kDefaultKeep);
 }
 
 int BackupKeep() {

@@ -12,12 +12,18 @@ QString SettingsPath();
 // tessaryn.ini, else data/wupinku.mdb beside the program. A server address
 // never holds the password; it is asked for at start-up instead.
 QString BookLocation();
+// The book was named on the command line or in the settings, rather than
+// taken from its place beside the program or in the user's folder.
+bool BookIsNamed();
+// Writes the settings a user may want to change, with their defaults, where
+// the file does not have them yet, so a new user finds the file and its keys.
+void WriteDefaultSettings();
 void SetBookFromCommandLine(const QString& location);
 // Takes --book LOCATION (or --book=LOCATION) out of the arguments; true
 // when it was there without a location.
 bool TakeBookArgument(QStringList* arguments);
 
-// How many copies data/backup keeps ([backup] keep, 30 when unset or not a
+// How many copies the backup folder beside the book keeps ([backup] keep, 30 when unset or not a
 // positive number).
 int BackupKeep();
 

@@ -86,7 +86,7 @@ QDateTime TimeInBackupName(const QString& fileName) {
 }
 
 QString BackupFolder() {
-  return ProgramDirectory() + QStringLiteral("/data/backup");
+  return DataDirectory() + QStringLiteral("/backup");
 }
 
 bool CountRows(Engine& book, QList<TableRows>* rows, QString* why) {

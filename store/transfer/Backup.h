@@ -1,6 +1,6 @@
 #pragma once
 // Safe copies of the book: a consistent copy taken while the program runs,
-// the check of a copy, the daily copy into data/backup and the replacing of
+// the check of a copy, the daily copy into the backup folder beside the book and the replacing of
 // the book by a copy.
 #include <QDateTime>
 #include <QList>
@@ -36,7 +36,7 @@ QString FreeBackupPath(const QString& folder, const QDateTime& at, const QString
 QString BackupFolderProblem(const QString& folder);
 // The time in such a name; invalid for any other name.
 QDateTime TimeInBackupName(const QString& fileName);
-// data/backup under the program directory.
+// backup beside the book (under data/ of a portable program, else in the user's data folder).
 QString BackupFolder();
 
 // The row counts of the eleven tables; false with why when a count failed.
@@ -67,7 +67,7 @@ struct DailyResult {
 };
 
 // The first copy of the day of the book at bookPath, on a connection of its
-// own, into the backup folder beside it (data/backup), keeping the newest `keep`. stop, when set, ends the
+// own, into the backup folder beside it, keeping the newest `keep`. stop, when set, ends the
 // copy early (the program is closing); then nothing is left behind.
 DailyResult DailyBackup(const QString& bookPath, const QDateTime& now, int keep,
                         const std::atomic<bool>* stop = nullptr);
@@ -90,7 +90,7 @@ class StagedCopy {
     QString problem;  // empty on success; then the book is the copy
     QString savedAs;  // where the replaced book was kept
   };
-  // Backs up the open book into data/backup, closes it, puts the copy in
+  // Backs up the open book into the backup folder beside it, closes it, puts the copy in
   // its place and opens it again. On any failure the book stays as it was.
   Result Restore(Connection& connection, const QDateTime& now);
 

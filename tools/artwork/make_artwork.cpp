@@ -1104,6 +1104,11 @@ int main(int argc, char **argv) {
   ok &= save(startPicture(), out + "/start.jpg", "JPG", 92);
   ok &= save(paintIcon(256, 256, [](QPainter &p) { programIcon(p, 256); }), out + "/icon.png", "PNG");
   ok &= save(paintIcon(32, 32, [](QPainter &p) { programIcon(p, 32); }), out + "/icon32.png", "PNG");
+  // The desktop's icon theme, each size painted at its own size.
+  QDir(out).mkpath(QStringLiteral("icons"));
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+    ok &= save(paintIcon(size, size, [size](QPainter &p) { programIcon(p, size); }),
+               out + QStringLiteral("/icons/%1x%1.png").arg(size), "PNG");
   ok &= save(banner(), out + "/gybt.jpg", "JPG", 93);
   ok &= save(loginKey(), out + "/login_key.png", "PNG");
   ok &= save(btnLogin(), out + "/btn_login.png", "PNG");
