@@ -70,6 +70,13 @@ QString Figure(double value) {
 
 using LogLine = std::function<bool()>;
 
+Outcome Short(qint64 needed, const std::optional<store::LedgerRow>& ledger) {
+  Outcome outcome{Result::StockShort, store::Fault::None, {}};
+  outcome.needed = needed;
+  outcome.onHand = ledger ? ledger->quantity : 0;
+  return outcome;
+}
+
 const QString kStockInTable = QStringLiteral("入库记录");
 const QString kStockOutTable = QStringLiteral("出库记录");
 const QString kSaleTable = QStringLiteral("销售记录");
@@ -87,7 +94,7 @@ Outcome Outgoing(store::Connection& db, Row& row, const QString& table, const st
   if (!lowered) {
     std::optional<store::LedgerRow> ledger;
     if (!store::ReadLedgerRow(db, bare, &ledger)) return LedgerFailure(row, Failed(db, Result::StockShort));
-    if (ledger || quantity > 0) return LedgerFailure(row, {Result::StockShort, store::Fault::None, {}});
+    if (ledger || quantity > 0) return LedgerFailure(row, Short(quantity, ledger));
   }
   if (!log()) return LedgerFailure(row, Failed(db, Result::LedgerFailed));
   return Finish(db, row, table, entry.key, number);
@@ -113,6 +120,40 @@ Outcome AskAfterLostCommit(store::Connection& db, const QString& table, qint64 k
   return lost;
 }
 
+QString Reason(const Outcome& outcome) {
+  switch (outcome.result) {
+    case Result::Stored:
+    case Result::AlreadyStored:
+      return {};
+    case Result::StockShort:
+      // A negative stock-in may be short of value with the quantity on hand.
+      if (outcome.onHand >= outcome.needed) return QStringLiteral("库存金额不足");
+      return QStringLiteral("库存不足（需要 %1，库存 %2）").arg(outcome.needed).arg(outcome.onHand);
+    case Result::MovementRefused:
+      return QStringLiteral("账本拒绝保存这一行");
+    case Result::LedgerFailed:
+      return QStringLiteral("库存未能更新，这一行已全部回滚");
+    case Result::Unsure:
+      return QStringLiteral("与服务器的连接中断，无法确认是否已保存");
+    case Result::Unavailable:
+      break;
+  }
+  switch (outcome.fault) {
+    case store::Fault::Busy:
+      return QStringLiteral("另一处正在保存账本");
+    case store::Fault::ReadOnly:
+      return QStringLiteral("账本文件是只读的");
+    case store::Fault::Full:
+      return QStringLiteral("磁盘已满");
+    case store::Fault::Closed:
+      return QStringLiteral("账本没有打开");
+    case store::Fault::Unreachable:
+      return QStringLiteral("无法连接账本所在的服务器");
+    default:
+      return QStringLiteral("写入账本时磁盘出错");
+  }
+}
+
 qint64 NewRowKey() {
   // 63 random bits: positive, and never 0, which means "none".
   qint64 key = 0;
@@ -125,9 +166,16 @@ double PurchaseAmount(qint64 quantity, double price) {
   return std::isfinite(product) ? store::NumberValue(store::RealText(product)) : product;
 }
 
+double IssueValue(qint64 quantity, double unit) {
+  return double(quantity) * unit;
+}
+
 bool RaiseStock(store::Connection& db, const QString& code, qint64 quantity, double price) {
+  return RaiseStockByValue(db, code, quantity, PurchaseAmount(quantity, price));
+}
+
+bool RaiseStockByValue(store::Connection& db, const QString& code, qint64 quantity, double amount) {
   const QString bare = store::RemoveSpaces(code);
-  const double amount = PurchaseAmount(quantity, price);
   if (!std::isfinite(amount)) return false;
   std::optional<store::LedgerRow> ledger;
   if (!store::ReadLedgerRow(db, bare, &ledger)) return false;
@@ -155,13 +203,17 @@ namespace {
 // The stock-in's row, its ledger change and its log line, in whatever
 // transaction is open. A negative stock-in takes goods out: the ledger row
 // is held and must cover it, as an issue's must.
-Result StockInSteps(store::Connection& db, store::StockIn& in, const AlsoInRow& also, qint64* given) {
+Result StockInSteps(store::Connection& db, store::StockIn& in, const AlsoInRow& also, qint64* given,
+                    Outcome* shortage) {
   Stamp(&in.entry);
   qint64& number = *given;
   if (in.quantity < 0) {
     std::optional<store::LedgerRow> ledger;
     if (!store::ReadLedgerRow(db, store::RemoveSpaces(in.code), &ledger, true)) return Result::LedgerFailed;
-    if (!Covers(ledger, -in.quantity, -PurchaseAmount(in.quantity, in.price))) return Result::StockShort;
+    if (!Covers(ledger, -in.quantity, -PurchaseAmount(in.quantity, in.price))) {
+      *shortage = Short(-in.quantity, ledger);
+      return Result::StockShort;
+    }
   }
   if (!store::InsertStockIn(db, in, &number)) return Result::MovementRefused;
   if (number == 0) return Result::AlreadyStored;
@@ -182,11 +234,12 @@ Outcome Book(store::Connection& db, store::StockIn in, const AlsoInRow& also) {
   Row row(db);
   if (!row.Begun()) return Failed(db, Result::Unavailable);
   qint64 number = 0;
-  switch (StockInSteps(db, in, also, &number)) {
+  Outcome shortage;
+  switch (StockInSteps(db, in, also, &number, &shortage)) {
     case Result::MovementRefused:
       return LedgerFailure(row, Failed(db, Result::MovementRefused));
     case Result::StockShort:
-      return LedgerFailure(row, {Result::StockShort, store::Fault::None, {}});
+      return LedgerFailure(row, shortage);
     case Result::AlreadyStored:
       return Already(db, row, kStockInTable, in.entry.key);
     case Result::Stored:

@@ -32,7 +32,15 @@ struct Outcome {
   qint64 number = 0;     // the stored row's 编号 (Stored, AlreadyStored)
   // The commit's answer was lost and the book, asked again, said.
   bool askedAfterLoss = false;
+  // StockShort: the quantity the row would take out and what the ledger held.
+  qint64 needed = 0;
+  qint64 onHand = 0;
 };
+
+// Why a row was not stored, in a few words for the user: the shortage with
+// its figures, the book's refusal, or what kept the book from being written.
+// Empty for a stored row.
+QString Reason(const Outcome& outcome);
 
 // Work that belongs in the row's own transaction, run once the row, the
 // ledger and the log are written, with the row's number; false rolls the
@@ -62,11 +70,17 @@ Outcome AskAfterLostCommit(store::Connection& db, const QString& table, qint64 k
 // A purchase adds quantity × price, kept to the 13 significant digits the
 // amount is written with.
 double PurchaseAmount(qint64 quantity, double price);
+// What an issue of quantity at that unit value takes out of the ledger:
+// the product the ledger's own statement makes, unrounded, so that giving
+// it back restores the value the issue took.
+double IssueValue(qint64 quantity, double unit);
 // One purchase into the ledger, inside the caller's transaction: raises
 // the row of the code (spaces removed) or, at the first purchase, makes it
 // under the code as it stands. False when refused or when the value would
 // stop being a finite number.
 bool RaiseStock(store::Connection& db, const QString& code, qint64 quantity, double price);
+// The same with the value given outright.
+bool RaiseStockByValue(store::Connection& db, const QString& code, qint64 quantity, double amount);
 // The row holds at least quantity, and its value less amount stays at or
 // above zero to the cent: taking them out leaves no negative stock.
 bool Covers(const std::optional<store::LedgerRow>& ledger, qint64 quantity, double amount);

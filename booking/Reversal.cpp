@@ -106,6 +106,11 @@ Refusal GiveBack(store::Connection& db, const QString& code, qint64 quantity, do
   return RaiseStock(db, code, quantity, unit) ? Refusal::None : Refusal::Failed;
 }
 
+// Raises the ledger by quantity and exactly that value.
+Refusal GiveBackValue(store::Connection& db, const QString& code, qint64 quantity, double value) {
+  return RaiseStockByValue(db, code, quantity, value) ? Refusal::None : Refusal::Failed;
+}
+
 QDateTime Today() {
   return QDateTime(QDate::currentDate(), QTime::currentTime().addMSecs(-QTime::currentTime().msec()));
 }
@@ -146,6 +151,10 @@ double ReturnUnitValue(store::Connection& db, const store::Booked& row) {
   std::optional<store::LedgerRow> ledger;
   if (!store::ReadLedgerRow(db, store::RemoveSpaces(row.code), &ledger, true)) return 0;
   return UnitValue(ledger);
+}
+
+double ReturnValue(store::Connection& db, const store::Booked& row) {
+  return IssueValue(row.quantity, ReturnUnitValue(db, row));
 }
 
 ReversalOutcome ReverseStockIn(store::Connection& db, qint64 number, const QString& reason,
@@ -195,7 +204,10 @@ ReversalOutcome ReverseStockOut(store::Connection& db, qint64 number, const QStr
                                                .reversal = {b.number, reason}},
                                               given);
                };
-               const Ledger ledger = [&db, b, unit] { return GiveBack(db, b.code, b.quantity, unit); };
+               // A rounded unit value times the quantity would miss by crumbs.
+               const Ledger ledger = [&db, b, unit] {
+                 return GiveBackValue(db, b.code, b.quantity, IssueValue(b.quantity, unit));
+               };
                return std::make_pair(insert, ledger);
              });
 }

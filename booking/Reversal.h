@@ -39,8 +39,8 @@ struct Reverser {
 
 ReversalOutcome ReverseStockIn(store::Connection& db, qint64 number, const QString& reason,
                                const Reverser& by);
-// At the 单位成本 the issue left at; an issue stored before the upgrade at
-// the current unit value.
+// At the 单位成本 the issue left at, giving back the very value it took; an
+// issue stored before the upgrade at the current unit value.
 ReversalOutcome ReverseStockOut(store::Connection& db, qint64 number, const QString& reason,
                                 const Reverser& by);
 // −quantity and −amount at the sale's own 物品价格.
@@ -57,5 +57,8 @@ QString RefusalText(Refusal refusal);
 // The unit value a stock-out reversal would use now: the stored 单位成本 or,
 // for an issue stored before the upgrade, the current unit value.
 double ReturnUnitValue(store::Connection& db, const store::Booked& row);
+// The value a stock-out reversal gives back: exactly what the issue took
+// out of the ledger at that unit value.
+double ReturnValue(store::Connection& db, const store::Booked& row);
 
 }  // namespace booking

@@ -1,5 +1,7 @@
 #include "movements/Registration.h"
 
+#include <QLabel>
+
 #include "booking/Session.h"
 #include "movements/StockLedger.h"
 #include "reference/ItemPickerWindow.h"
@@ -8,6 +10,7 @@
 #include "ui/DateBox.h"
 #include "ui/EditBox.h"
 #include "ui/Grid.h"
+#include "ui/Look.h"
 #include "ui/Message.h"
 #include "ui/Program.h"
 
@@ -136,6 +139,81 @@ void DeleteRememberedRow(ui::Grid* batch, int& remembered, const QString& code,
   if (!ui::Ask(QStringLiteral("确定要删除么？"))) return;
   batch->RemoveRow(remembered);
   remembered = 0;
+}
+
+SaveReport::SaveReport(const ui::Grid* batch) : batch_(batch), rows_(batch->RowCount() - 1) {}
+
+SaveReport::Booker SaveReport::Watch(Booker book) {
+  return [this, book = std::move(book)](int row, qint64 key) {
+    const booking::Outcome outcome = book(row, key);
+    noted_.append({row, batch_->Text(row, 1), outcome});
+    return outcome;
+  };
+}
+
+QString SaveReport::Text() const {
+  int stored = 0;
+  QStringList rest;
+  for (const Noted& n : noted_) {
+    const QString place = QStringLiteral("第 %1 行").arg(n.row);
+    switch (n.outcome.result) {
+      case booking::Result::Stored:
+        ++stored;
+        break;
+      case booking::Result::AlreadyStored:
+        rest << place + QStringLiteral("此前已保存，这次没有重复保存");
+        break;
+      case booking::Result::Unavailable:
+      case booking::Result::Unsure: {
+        // The save stopped at this row: it and every row after it stay unsaved.
+        const QString rows = n.row < rows_ ? QStringLiteral("第 %1 至 %2 行").arg(n.row).arg(rows_) : place;
+        rest << rows + QStringLiteral("未保存：") + booking::Reason(n.outcome) +
+                    QStringLiteral("，保存已停止");
+        break;
+      }
+      default:
+        rest << place + QStringLiteral("未保存：") + n.code + QLatin1Char(' ') + booking::Reason(n.outcome);
+        break;
+    }
+  }
+  const QString head = QStringLiteral("已保存 %1 行").arg(stored);
+  if (rest.isEmpty()) return head + QStringLiteral("。");
+  return head + QStringLiteral("；") + rest.join(QStringLiteral("；"));
+}
+
+QLabel* PlaceReportLine(QWidget* window, int x, int y, int width, int height) {
+  auto* line = ui::Place<QLabel>(window, QStringLiteral("标签保存结果"), x, y, width, height);
+  // Many refused rows make a long line: it wraps, and the tool tip holds it whole.
+  line->setWordWrap(true);
+  line->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  return line;
+}
+
+void ShowReport(QLabel* line, const QString& text) {
+  line->setText(text);
+  line->setToolTip(text);
+}
+
+QStringList PeopleDepartmentFirst(const QList<store::Person>& people, const QString& department) {
+  QStringList theirs, others;
+  for (const store::Person& person : people)
+    (person.department == department ? theirs : others) << person.name;
+  return theirs + others;
+}
+
+double ColumnSum(const ui::Grid* grid, int column) {
+  double sum = 0;
+  for (int row = grid->FixedRows(); row < grid->RowCount(); ++row)
+    sum += store::NumberValue(grid->Text(row, column));
+  return sum;
+}
+
+void OnGridChange(QObject* context, ui::Grid* grid, const std::function<void()>& changed) {
+  QAbstractItemModel* model = grid->model();
+  QObject::connect(model, &QAbstractItemModel::rowsInserted, context, changed);
+  QObject::connect(model, &QAbstractItemModel::rowsRemoved, context, changed);
+  QObject::connect(model, &QAbstractItemModel::dataChanged, context, changed);
+  QObject::connect(model, &QAbstractItemModel::modelReset, context, changed);
 }
 
 }  // namespace registration

@@ -6,11 +6,15 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
+#include "booking/Booking.h"
 #include "booking/Session.h"
 #include "store/statements/Movements.h"
+#include "store/statements/Reference.h"
 
+class QLabel;
 class QObject;
 class QWidget;
 
@@ -88,5 +92,41 @@ void DeleteRememberedRow(ui::Grid* batch, int& remembered, const QString& code,
 
 // Who saves from this window: the signed-in user and the window's title.
 store::Entry EntryFrom(const QWidget* window, const Session& session);
+
+// What one batch save did, said in one line that stays under the grid after
+// the row-by-row messages are gone: how many rows were stored and, for each
+// row that was not, its place in the batch as saved, its code and why.
+class SaveReport {
+ public:
+  using Booker = std::function<booking::Outcome(int row, qint64 key)>;
+  // Taken before the save, while every row is still in the grid.
+  explicit SaveReport(const ui::Grid* batch);
+  // The window's booking, noting each row's outcome; the report must outlive the save.
+  Booker Watch(Booker book);
+  QString Text() const;
+
+ private:
+  struct Noted {
+    int row;
+    QString code;
+    booking::Outcome outcome;
+  };
+  const ui::Grid* batch_;
+  int rows_;
+  QList<Noted> noted_;
+};
+
+// The line a save's report is shown in, under the window's lists.
+QLabel* PlaceReportLine(QWidget* window, int x, int y, int width, int height);
+void ShowReport(QLabel* line, const QString& text);
+
+// The names of the people, those of the department first, each part in the
+// order the people were entered.
+QStringList PeopleDepartmentFirst(const QList<store::Person>& people, const QString& department);
+
+// The sum of a column's numbers over the data rows.
+double ColumnSum(const ui::Grid* grid, int column);
+// Calls changed whenever the grid's rows or texts change, however.
+void OnGridChange(QObject* context, ui::Grid* grid, const std::function<void()>& changed);
 
 }  // namespace registration

@@ -59,6 +59,8 @@ SalesWindow::SalesWindow(Session& session, QWidget* parent) : QDialog(parent), s
   分组框1 =
       Place<QGroupBox>(this, QStringLiteral("分组框1"), 15, 473, 697, 109, QStringLiteral("产品实时库存"));
   高级表格库存 = Place<ui::Grid>(分组框1, QStringLiteral("高级表格库存"), 8, 20, 681, 81);
+  // In the free strip at the foot of the window.
+  标签保存结果 = registration::PlaceReportLine(this, 17, 584, 695, 32);
 
   ui::FrameTitles(this);
   ui::LoadBanner(this, store::BannerPath());
@@ -172,7 +174,9 @@ void SalesWindow::StoreBatch() {
     typed.entry.key = key;
     return booking::Book(session_.Book(), typed);
   };
+  registration::SaveReport report(高级表格销售流水);
+  save.book = report.Watch(save.book);
   save.afterCommit = [](int) { ui::ShowMessage(QStringLiteral("保存成功，库存数据已经更新")); };
   save.purgeAfter = true;
-  SaveBatch(session_.Book(), save);
+  if (SaveBatch(session_.Book(), save)) registration::ShowReport(标签保存结果, report.Text());
 }

@@ -51,6 +51,7 @@ class SalesWindow : public QDialog {
   ui::Grid* 高级表格销售流水;
   QGroupBox* 分组框1;
   ui::Grid* 高级表格库存;
+  QLabel* 标签保存结果;  // what the last save did
 
   // The batch row last double-clicked; 0 when none.
   int selectedRow = 0;

@@ -64,6 +64,10 @@ StockInWindow::StockInWindow(Session& session, QWidget* parent) : QDialog(parent
   高级表格购进流水 = Place<ui::Grid>(分组框2, QStringLiteral("高级表格购进流水"), 9, 20, 729, 212);
   分组框1 = Place<QGroupBox>(this, QStringLiteral("分组框1"), 6, 488, 746, 109, QStringLiteral("产品库存"));
   高级表格库存 = Place<ui::Grid>(分组框1, QStringLiteral("高级表格库存"), 8, 20, 730, 81);
+  // In the free strip at the foot of the window.
+  标签保存结果 = registration::PlaceReportLine(this, 8, 600, 540, 30);
+  标签合计金额 = Place<QLabel>(this, QStringLiteral("标签合计金额"), 556, 600, 196, 30);
+  标签合计金额->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
   // The item fields come only from the picker or from a batch row.
   编辑框编码_入库->SetMode(Mode::ReadOnly);
@@ -96,6 +100,8 @@ StockInWindow::StockInWindow(Session& session, QWidget* parent) : QDialog(parent
   // "退出" drops the batch without asking, as it always did.
   connect(按钮退出, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
   registration::AddGridMenus(this, 高级表格购进流水, 高级表格库存);
+  registration::OnGridChange(this, 高级表格购进流水, [this] { ShowTotal(); });
+  ShowTotal();
   connect(编辑框扫码, &QLineEdit::returnPressed, this, &StockInWindow::TakeScannedCode);
   registration::AddKeys(
       {this, 按钮查询, 按钮添加, 按钮保存, 高级表格购进流水, {编辑框扫码, 编辑框价格, 编辑框数量}});
@@ -208,6 +214,13 @@ store::StockIn StockInWindow::PurchaseOf(int row) const {
           .entry = registration::EntryFrom(this, session_)};
 }
 
+void StockInWindow::ShowTotal() {
+  // Each row's amount is the 13-digit text the grid shows; the total reads to the cent.
+  const double total = store::RoundTo(registration::ColumnSum(高级表格购进流水, 8), 2);
+  标签合计金额->setText(
+      QStringLiteral("本批合计金额：%1").arg(QString::number(total == 0 ? 0 : total, 'f', 2)));
+}
+
 void StockInWindow::StoreBatch() {
   BatchSave save;
   save.batch = 高级表格购进流水;
@@ -219,5 +232,7 @@ void StockInWindow::StoreBatch() {
     typed.entry.key = key;
     return booking::Book(session_.Book(), typed);
   };
-  SaveBatch(session_.Book(), save);
+  registration::SaveReport report(高级表格购进流水);
+  save.book = report.Watch(save.book);
+  if (SaveBatch(session_.Book(), save)) registration::ShowReport(标签保存结果, report.Text());
 }

@@ -54,6 +54,10 @@ class StockInWindow : public QDialog {
   ui::Grid* 高级表格购进流水;
   QGroupBox* 分组框1;
   ui::Grid* 高级表格库存;
+  // Under the lists: what the last save did, and the batch's amount total
+  // to check against the supplier's invoice.
+  QLabel* 标签保存结果;
+  QLabel* 标签合计金额;
 
   // The batch row last double-clicked; 0 when none.
   int selectedRow = 0;
@@ -68,6 +72,7 @@ class StockInWindow : public QDialog {
   void ChangeRow();
   void DeleteRow();
   void StoreBatch();
+  void ShowTotal();
   store::StockIn PurchaseOf(int row) const;
   Session& session_;
 };

@@ -6,6 +6,7 @@
 #include "movements/StockLedger.h"
 #include "store/book/Database.h"
 #include "store/book/Paths.h"
+#include "store/book/Settings.h"
 #include "store/engine/TextForms.h"
 #include "store/statements/Reference.h"
 #include "ui/Combo.h"
@@ -62,6 +63,8 @@ StockOutWindow::StockOutWindow(Session& session, QWidget* parent) : QDialog(pare
   分组框1 =
       Place<QGroupBox>(this, QStringLiteral("分组框1"), 7, 505, 745, 109, QStringLiteral("产品实时库存"));
   高级表格库存 = Place<ui::Grid>(分组框1, QStringLiteral("高级表格库存"), 8, 20, 729, 81);
+  // In the free strip at the foot of the window.
+  标签保存结果 = registration::PlaceReportLine(this, 9, 616, 743, 30);
 
   // Every box takes typing; the catalogue fields are only shaded.
   for (ui::EditBox* box : {编辑框类别, 编辑框名称, 编辑框型号, 编辑框单位})
@@ -78,8 +81,15 @@ StockOutWindow::StockOutWindow(Session& session, QWidget* parent) : QDialog(pare
       {60, 60, 60, 60, 60, 60, 60, 60, 60});
   ui::AppendItems(组合框领用部门, store::ListEntries(session_.Book(), QStringLiteral("所属单位")));
   ui::SelectFirstItem(组合框领用部门);
-  ui::AppendItems(组合框领取人, store::PersonnelNames(session_.Book()));
+  people_ = store::Personnel(session_.Book());
+  FillPeople();
   ui::SelectFirstItem(组合框领取人);
+  // Only the order follows the department; the person chosen stays chosen.
+  connect(组合框领用部门, &QComboBox::currentIndexChanged, this, [this] {
+    const QString chosen = 组合框领取人->currentText();
+    FillPeople();
+    ui::SelectComboItemByText(组合框领取人, chosen);
+  });
 
   connect(按钮查询, &QPushButton::clicked, this, &StockOutWindow::PickItem);
   connect(按钮添加, &QPushButton::clicked, this, &StockOutWindow::AddRow);
@@ -90,11 +100,17 @@ StockOutWindow::StockOutWindow(Session& session, QWidget* parent) : QDialog(pare
   // "退出" drops the batch without asking, as it always did.
   connect(按钮退出, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
   registration::AddGridMenus(this, 高级表格领用流水, 高级表格库存);
-  connect(按钮打印领用单, &QPushButton::clicked, this, [this] { PrintIssueSlip(this, lastStored_); });
+  connect(按钮打印领用单, &QPushButton::clicked, this,
+          [this] { PrintIssueSlip(this, lastStored_, store::OrganisationName()); });
   registration::FollowCode(session_.Book(), this,
                            {编辑框编码_出库, 编辑框类别, 编辑框名称, 编辑框型号, 编辑框单位}, 高级表格库存);
   registration::AddKeys(
       {this, 按钮查询, 按钮添加, 按钮保存, 高级表格领用流水, {编辑框编码_出库, 编辑框数量}});
+}
+
+void StockOutWindow::FillPeople() {
+  组合框领取人->clear();
+  ui::AppendItems(组合框领取人, registration::PeopleDepartmentFirst(people_, 组合框领用部门->currentText()));
 }
 
 void StockOutWindow::reject() {
@@ -171,15 +187,24 @@ void StockOutWindow::StoreBatch() {
   save.stock = 高级表格库存;
   save.rememberedRow = &selectedRow;
   save.question = registration::kSaveQuestion;
-  save.book = [this](int row, qint64 key) {
+  // A stored row is told right after its booking: the slip takes its 编号 from there.
+  qint64 number = 0;
+  save.book = [this, &number](int row, qint64 key) {
     auto typed = IssueOf(row);
     typed.entry.key = key;
-    return booking::Book(session_.Book(), typed);
+    const booking::Outcome outcome = booking::Book(session_.Book(), typed);
+    number = outcome.number;
+    return outcome;
   };
+  registration::SaveReport report(高级表格领用流水);
+  save.book = report.Watch(save.book);
   save.purgeAfter = true;
   QList<QStringList> stored;
-  save.rowStored = [&stored](const QStringList& texts) { stored << texts; };
+  save.rowStored = [&stored, &number](const QStringList& texts) {
+    stored << texts + QStringList{QString::number(number)};
+  };
   if (!SaveBatch(session_.Book(), save)) return;
+  registration::ShowReport(标签保存结果, report.Text());
   lastStored_ = stored;
   按钮打印领用单->setEnabled(!stored.isEmpty());
 }

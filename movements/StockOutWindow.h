@@ -7,6 +7,7 @@
 
 #include "booking/Session.h"
 #include "store/statements/Movements.h"
+#include "store/statements/Reference.h"
 #include "ui/DateBox.h"
 #include "ui/EditBox.h"
 #include "ui/Grid.h"
@@ -51,6 +52,7 @@ class StockOutWindow : public QDialog {
   ui::Grid* 高级表格领用流水;
   QGroupBox* 分组框1;
   ui::Grid* 高级表格库存;
+  QLabel* 标签保存结果;  // what the last save did
 
   // The batch row last double-clicked; 0 when none.
   int selectedRow = 0;
@@ -65,6 +67,10 @@ class StockOutWindow : public QDialog {
   void StoreBatch();
   store::StockOut IssueOf(int row) const;
 
+  // The 领取人员 list, the chosen department's people first.
+  void FillPeople();
+
   QList<QStringList> lastStored_;  // the rows the last save stored, for the slip
+  QList<store::Person> people_;
   Session& session_;
 };

@@ -21,8 +21,16 @@ const queries::GridLayout& StockLayout() {
       {QStringLiteral("序号"), QStringLiteral("物品编码"), QStringLiteral("物品类别"),
        QStringLiteral("物品名称"), QStringLiteral("规格型号"), QStringLiteral("计量单位"),
        QStringLiteral("平均单价"), QStringLiteral("结余数量"), QStringLiteral("结余金额")},
-      {70, 70, 70, 70, 70, 70, 70, 70, 70}};
+      {70, 70, 70, 70, 70, 70, 70, 70, 70},
+      {.quantity = 7, .amounts = {8}, .average = 6}};
   return layout;
+}
+
+const QStringList& StockFields() {
+  static const QStringList fields{
+      QStringLiteral("编码"),     QStringLiteral("类别"), QStringLiteral("名称"), QStringLiteral("规格型号"),
+      QStringLiteral("计量单位"), QStringLiteral("数量"), QStringLiteral("金额")};
+  return fields;
 }
 
 // Fields: 编码, 类别, 名称, 规格型号, 计量单位, 数量, 金额.
@@ -48,7 +56,8 @@ CurrentStockWindow::CurrentStockWindow(Session& session, QWidget* parent)
   树型框库存类别 = Place<QTreeWidget>(分组框4, QStringLiteral("树型框库存类别"), 7, 16, 121, 398);
   分组框1 =
       Place<QGroupBox>(this, QStringLiteral("分组框1"), 150, 67, 642, 389, QStringLiteral("物品库存信息"));
-  高级表格物品清单 = Place<ui::Grid>(分组框1, QStringLiteral("高级表格物品清单"), 8, 20, 626, 361);
+  高级表格物品清单 = Place<ui::Grid>(分组框1, QStringLiteral("高级表格物品清单"), 8, 20, 626, 338);
+  高级表格合计 = Place<ui::Grid>(分组框1, QStringLiteral("高级表格合计"), 8, 357, 626, 24);
   标签1 = Place<QLabel>(this, QStringLiteral("标签1"), 176, 472, 80, 16, QStringLiteral("查找物品编码"));
   编辑框1 = Place<ui::EditBox>(this, QStringLiteral("编辑框1"), 256, 472, 128, 24);
   按钮2 = Place<QPushButton>(this, QStringLiteral("按钮2"), 384, 472, 32, 24, QStringLiteral("..."));
@@ -59,7 +68,8 @@ CurrentStockWindow::CurrentStockWindow(Session& session, QWidget* parent)
 
   ui::FrameTitles(this);
   ui::LoadBanner(this, store::BannerPath());
-  queries::ApplyLayout(高级表格物品清单, StockLayout());
+  queries::FollowColumns(高级表格物品清单, 高级表格合计);
+  queries::ShowLayout(高级表格物品清单, 高级表格合计, StockLayout());
   FillCategoryTree(session_.Book(), this, 树型框库存类别);
 
   // The user's choice, not the current item: focus alone makes the first
@@ -93,7 +103,7 @@ CurrentStockWindow::CurrentStockWindow(Session& session, QWidget* parent)
     else if (last_)
       FillStockList(last_->first, last_->second);
     else
-      高级表格物品清单->SetRowCount(1);
+      List(nullptr);
   });
 }
 
@@ -110,13 +120,21 @@ bool CurrentStockWindow::RowIsLow(int row) const {
 
 void CurrentStockWindow::ListLowStock() {
   ReadMinimums();
+  // The low items of the category listed; of all items when none is.
+  const bool category = last_ && last_->first == store::StockWhere::Category;
+  const store::StockWhere where = category ? store::StockWhere::Category : store::StockWhere::All;
+  const QString value = category ? last_->second : QString();
+  List([this, where, &value](const store::RecordVisitor& visit) {
+    return store::LowStock(session_.Book(), where, value, visit);
+  });
+}
+
+void CurrentStockWindow::List(const queries::Listing& listing) {
   高级表格物品清单->SetRowCount(1);
-  queries::FillRows(
-      高级表格物品清单,
-      [this](const store::RecordVisitor& visit) { return store::LowStock(session_.Book(), visit); },
-      {QStringLiteral("编码"), QStringLiteral("类别"), QStringLiteral("名称"), QStringLiteral("规格型号"),
-       QStringLiteral("计量单位"), QStringLiteral("数量"), QStringLiteral("金额")},
-      StockRow);
+  queries::ClearTotals(高级表格合计);
+  if (!listing) return;
+  queries::FillRows(高级表格物品清单, listing, StockFields(), StockRow);
+  queries::WriteTotals(高级表格物品清单, 高级表格合计, QStringLiteral("合计"), StockLayout().totals);
 }
 
 bool CurrentStockWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -131,29 +149,28 @@ void CurrentStockWindow::CategorySelected(QTreeWidgetItem* item) {
   const QString category = item->text(0);
   // Items in the order they were entered in the catalogue.
   if (category == kAllCategories)
-    FillStockList(store::StockWhere::All, {});
+    last_ = std::make_pair(store::StockWhere::All, QString());
   else
-    FillStockList(store::StockWhere::Category, category);
+    last_ = std::make_pair(store::StockWhere::Category, category);
+  // A ticked box keeps holding: the category's items at or below their minimum.
+  if (选择框低库存->isChecked())
+    ListLowStock();
+  else
+    FillStockList(last_->first, last_->second);
 }
 
 void CurrentStockWindow::FindCode() {
+  // A code asked for is listed whatever its stock; the box then no longer holds.
+  if (选择框低库存->isChecked()) {
+    const QSignalBlocker quiet(选择框低库存);
+    选择框低库存->setChecked(false);
+  }
   FillStockList(store::StockWhere::Code, store::RemoveSpaces(编辑框1->text()));
 }
 
 void CurrentStockWindow::FillStockList(store::StockWhere where, const QString& value) {
   last_ = std::make_pair(where, value);
-  // A category or a code asked for lists it whole; the box then no longer holds.
-  if (选择框低库存->isChecked()) {
-    const QSignalBlocker quiet(选择框低库存);
-    选择框低库存->setChecked(false);
-  }
-  高级表格物品清单->SetRowCount(1);
-  queries::FillRows(
-      高级表格物品清单,
-      [this, where, &value](const store::RecordVisitor& visit) {
-        return store::CurrentStock(session_.Book(), where, value, visit);
-      },
-      {QStringLiteral("编码"), QStringLiteral("类别"), QStringLiteral("名称"), QStringLiteral("规格型号"),
-       QStringLiteral("计量单位"), QStringLiteral("数量"), QStringLiteral("金额")},
-      StockRow);
+  List([this, where, &value](const store::RecordVisitor& visit) {
+    return store::CurrentStock(session_.Book(), where, value, visit);
+  });
 }

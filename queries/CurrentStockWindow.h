@@ -9,11 +9,13 @@
 #include <QVariantList>
 
 #include "booking/Session.h"
+#include "queries/QueryParts.h"
 #include "store/statements/Queries.h"
 #include "ui/EditBox.h"
 #include "ui/Grid.h"
 
-// Shows the stock ledger with average unit prices, by category or by code.
+// Shows the stock ledger with average unit prices, by category or by code,
+// with the totals of the listing in a one-row grid underneath.
 class CurrentStockWindow : public QDialog {
   Q_OBJECT
  public:
@@ -24,12 +26,15 @@ class CurrentStockWindow : public QDialog {
   QTreeWidget* 树型框库存类别;
   QGroupBox* 分组框1;
   ui::Grid* 高级表格物品清单;
+  ui::Grid* 高级表格合计;
   QLabel* 标签1;
   ui::EditBox* 编辑框1;
   QPushButton* 按钮2;
   QPushButton* 按钮3;
   QPushButton* 按钮1;
-  // Lists only the items at or below their minimum.
+  // Lists only the items at or below their minimum, of the category chosen
+  // in the tree (all when none is); a category chosen while it is ticked
+  // lists that category's.
   QCheckBox* 选择框低库存;
 
   // Whether a grid row's item is at or below its minimum (shown in red).
@@ -44,11 +49,14 @@ class CurrentStockWindow : public QDialog {
   void FillStockList(store::StockWhere where, const QString& value);
 
   void ListLowStock();
+  // The listing's rows and their totals; nothing but the header without one.
+  void List(const queries::Listing& listing);
   void ReadMinimums();
 
   bool listedOnPress_ = false;
   QHash<QString, qint64> minimums_;
-  // The listing before the box was ticked, to come back to.
+  // The listing last asked for without the box, to come back to; its
+  // category is the one the box filters.
   std::optional<std::pair<store::StockWhere, QString>> last_;
   Session& session_;
 };

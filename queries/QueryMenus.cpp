@@ -6,6 +6,7 @@
 #include "queries/StockInQueryWindow.h"
 #include "queries/StockOutQueryWindow.h"
 #include "reference/Listings.h"
+#include "store/book/Settings.h"
 #include "ui/GridMenu.h"
 #include "ui/IssueSlip.h"
 
@@ -51,8 +52,8 @@ void AddGridMenu(StockInQueryWindow* w, const Session& session) {
                                             {w->选择框不含盘点, {}}} +
                            Layout(w));
   });
-  ui::GridMenu* menu =
-      ui::InstallGridMenu(w->高级表格入库, listings::Describe(w->windowTitle(), words.Reader()));
+  ui::GridMenu* menu = ui::InstallGridMenu(
+      w->高级表格入库, listings::Describe(w->windowTitle(), words.Reader(), w->高级表格合计));
   AddReversal(menu, w->高级表格入库, w, w->按钮查询, session, store::Movement::StockIn);
 }
 
@@ -65,8 +66,8 @@ void AddGridMenu(StockOutQueryWindow* w, const Session& session) {
                                             {w->选择框不含盘点, {}}} +
                            Layout(w));
   });
-  ui::GridMenu* menu =
-      ui::InstallGridMenu(w->高级表格出库, listings::Describe(w->windowTitle(), words.Reader()));
+  ui::GridMenu* menu = ui::InstallGridMenu(
+      w->高级表格出库, listings::Describe(w->windowTitle(), words.Reader(), w->高级表格合计));
   // The detail rows carry everything a slip needs, in the batch grid's order.
   auto detail = [w] { return w->高级表格出库->Text(0, 0) == QStringLiteral("日期"); };
   menu->AddEntry(
@@ -76,9 +77,9 @@ void AddGridMenu(StockOutQueryWindow* w, const Session& session) {
         for (int row : menu->SelectedRows()) {
           QStringList texts;
           for (int c = 0; c < w->高级表格出库->ColumnCount(); ++c) texts << w->高级表格出库->Text(row, c);
-          rows << texts;
+          rows << texts + QStringList{QString::number(w->高级表格出库->RowKey(row))};
         }
-        PrintIssueSlip(w, rows);
+        PrintIssueSlip(w, rows, store::OrganisationName());
       },
       detail, [menu] { return !menu->SelectedRows().isEmpty(); });
   AddReversal(menu, w->高级表格出库, w, w->按钮查询, session, store::Movement::StockOut);
@@ -103,7 +104,13 @@ void AddGridMenu(CurrentStockWindow* w) {
                      if (item) words.Set(QStringLiteral("物品类别 ") + item->text(0));
                    });
   words.SetOn(w->按钮3, [w] { return QStringLiteral("物品编码 ") + w->编辑框1->text(); });
-  ui::InstallGridMenu(w->高级表格物品清单, listings::Describe(w->windowTitle(), words.Reader()));
+  auto filters = [w, chosen = words.Reader()] {
+    QStringList parts{chosen()};
+    if (w->选择框低库存->isChecked()) parts << w->选择框低库存->text();
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral("，"));
+  };
+  ui::InstallGridMenu(w->高级表格物品清单, listings::Describe(w->windowTitle(), filters, w->高级表格合计));
 }
 
 }  // namespace queries

@@ -1,6 +1,6 @@
 #pragma once
 // The grid menus of the query windows: each listing with the words of the
-// filters of its last query.
+// filters of its last query and its totals row.
 class CurrentStockWindow;
 class SalesQueryWindow;
 class StockInQueryWindow;
@@ -13,7 +13,6 @@ namespace queries {
 void AddGridMenu(StockInQueryWindow* window, const Session& session);
 // With "打印领用单…" for the selected rows of the detail layout.
 void AddGridMenu(StockOutQueryWindow* window, const Session& session);
-// The totals grid goes with the listing.
 void AddGridMenu(SalesQueryWindow* window, const Session& session);
 void AddGridMenu(CurrentStockWindow* window);
 

@@ -1,6 +1,8 @@
 #include "queries/QueryParts.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <cmath>
 
 #include "reference/ItemPickerWindow.h"
@@ -14,6 +16,62 @@ namespace queries {
 
 void ApplyLayout(ui::Grid* grid, const GridLayout& layout) {
   grid->SetLayout(layout.headers, layout.widths);
+}
+
+namespace {
+
+// The totals take the listing's columns: as many, as wide and as aligned.
+void MatchColumns(const ui::Grid* listing, ui::Grid* totals) {
+  if (totals->ColumnCount() != listing->ColumnCount()) totals->SetColumnCount(listing->ColumnCount());
+  totals->SetRowCount(1);
+  for (int column = 0; column < listing->ColumnCount(); ++column) {
+    totals->SetColumnWidthPx(column, listing->ColumnWidthPx(column));
+    totals->SetColumnAlignment(column, listing->ColumnAlignment(column));
+  }
+}
+
+}  // namespace
+
+void FollowColumns(ui::Grid* listing, ui::Grid* totals) {
+  totals->SetFixedRows(0);
+  totals->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  totals->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  totals->setFocusPolicy(Qt::NoFocus);
+  totals->setSelectionMode(QAbstractItemView::NoSelection);
+  QObject::connect(listing->horizontalHeader(), &QHeaderView::sectionResized, totals,
+                   [totals](int column, int, int width) { totals->SetColumnWidthPx(column, width); });
+  QObject::connect(listing->horizontalScrollBar(), &QScrollBar::valueChanged, totals->horizontalScrollBar(),
+                   &QScrollBar::setValue);
+  MatchColumns(listing, totals);
+}
+
+void ShowLayout(ui::Grid* listing, ui::Grid* totals, const GridLayout& layout) {
+  const QString label = totals->RowCount() > 0 ? totals->Text(0, 0) : QString();
+  ApplyLayout(listing, layout);
+  // The old row, figures and all, goes with the old columns.
+  totals->SetColumnCount(listing->ColumnCount());
+  MatchColumns(listing, totals);
+  totals->SetText(0, 0, label);
+}
+
+void ClearTotals(ui::Grid* totals) {
+  for (int column = 1; column < totals->ColumnCount(); ++column) totals->SetText(0, column, {});
+}
+
+void WriteTotals(const ui::Grid* listing, ui::Grid* totals, const QString& label,
+                 const TotalColumns& columns) {
+  ClearTotals(totals);
+  totals->SetText(0, 0, label);
+  const int first = listing->FixedRows();
+  bool oneUnit = true;
+  for (int row = first + 1; row < listing->RowCount() && oneUnit; ++row)
+    oneUnit = listing->TextUtf8(row, columns.unit) == listing->TextUtf8(first, columns.unit);
+  for (int column : columns.amounts) WriteReal(totals, 0, column, ColumnTotal(listing, column));
+  if (!oneUnit || columns.quantity < 0) return;
+  const double quantity = ColumnTotal(listing, columns.quantity);
+  WriteReal(totals, 0, columns.quantity, quantity);
+  if (columns.average >= 0 && !columns.amounts.isEmpty())
+    totals->SetText(0, columns.average, AverageText(ColumnTotal(listing, columns.amounts.first()), quantity));
 }
 
 void FillRows(ui::Grid* grid, const Listing& listing, const QStringList& fieldNames,

@@ -24,13 +24,40 @@ class Grid;
 
 namespace queries {
 
+// The columns a listing's totals row adds up: the amounts always, the
+// quantity only when every row has the same unit (-1: none); the average,
+// when the layout has one, is the first amount over the quantity, on the
+// same condition.
+struct TotalColumns {
+  int unit = 5;
+  int quantity = -1;
+  QList<int> amounts;
+  int average = -1;
+};
+
 struct GridLayout {
   QStringList headers;
   QList<int> widths;
+  TotalColumns totals;
 };
 
 // The header row of the layout and no data rows.
 void ApplyLayout(ui::Grid* grid, const GridLayout& layout);
+
+// Makes `totals` the totals row of `listing`: one row of its own right under
+// the listing, so it is never counted, chosen or sorted with the listing's
+// rows, with no header, focus or scroll bars, its columns as wide and as
+// aligned as the listing's and scrolled with them. The listing's menu
+// exports it when told of it (ui::Listing::totals).
+void FollowColumns(ui::Grid* listing, ui::Grid* totals);
+// The layout for the listing and its columns for the totals, whose label
+// (cell 0) stays while the figures go with the old layout.
+void ShowLayout(ui::Grid* listing, ui::Grid* totals, const GridLayout& layout);
+// The totals' figures emptied; the label stays.
+void ClearTotals(ui::Grid* totals);
+// The label and the totals of the listing's rows as they are shown.
+void WriteTotals(const ui::Grid* listing, ui::Grid* totals, const QString& label,
+                 const TotalColumns& columns);
 
 // Writes the cells of grid row `row` from the current record. field holds
 // the indexes of the named fields, looked up once per query; number counts

@@ -1,10 +1,14 @@
 #include "queries/ReportParts.h"
 
+#include <QBoxLayout>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 
+#include "queries/QueryParts.h"
 #include "reference/Listings.h"
+#include "ui/Grid.h"
 #include "ui/GridMenu.h"
 
 namespace reports {
@@ -32,6 +36,8 @@ void AddDateRange(QWidget* window, QHBoxLayout* row, QDateEdit** from, QDateEdit
   for (QDateEdit* box : {*from, *to}) {
     box->setCalendarPopup(true);
     box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    // The whole date beside the calendar's arrow.
+    box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + 44);
   }
   row->addWidget(new QLabel(QStringLiteral("起始日期"), window));
   row->addWidget(*from);
@@ -43,6 +49,32 @@ QString RangeWords(const QDateEdit* from, const QDateEdit* to) {
   return QStringLiteral("%1 至 %2")
       .arg(from->date().toString(QStringLiteral("yyyy-MM-dd")),
            to->date().toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+void OneUnit::See(QByteArrayView unit) {
+  if (!seen_) {
+    unit_ = unit.toByteArray();
+    seen_ = true;
+  } else if (unit != QByteArrayView(unit_)) {
+    mixed_ = true;
+  }
+}
+
+ui::Grid* AddTotalsRow(QBoxLayout* layout, ui::Grid* grid) {
+  auto* totals = new ui::Grid(grid->parentWidget());
+  totals->setObjectName(QStringLiteral("高级表格合计"));
+  queries::FollowColumns(grid, totals);
+  totals->setFixedHeight(totals->verticalHeader()->defaultSectionSize() + 2 * totals->frameWidth());
+  // The two close together, where the grid was.
+  const int at = layout->indexOf(grid);
+  const int stretch = layout->stretch(at);
+  layout->removeWidget(grid);
+  auto* pair = new QVBoxLayout;
+  pair->setSpacing(0);
+  pair->addWidget(grid, 1);
+  pair->addWidget(totals);
+  layout->insertLayout(at, pair, stretch);
+  return totals;
 }
 
 void AddReportMenu(ui::Grid* grid, const QString& caption, std::function<QString()> filters,

@@ -3,6 +3,7 @@
 #include "booking/Reversal.h"
 #include "booking/Session.h"
 #include "store/engine/TextForms.h"
+#include "store/statements/Reference.h"
 #include "ui/Look.h"
 #include "ui/Message.h"
 #include "ui/Program.h"
@@ -14,6 +15,18 @@ const QString kTitle = QStringLiteral("温馨提示");
 booking::Reverser Me(const Session& session) {
   const SignedInUser& user = session.User();
   return {{user.name, QStringLiteral("冲销"), {}}, user.IsAdministrator()};
+}
+
+// A unit cost to 4 decimals: enough to check against an invoice, without
+// the thirteen digits of the division.
+QString UnitCostText(double unit) {
+  return QString::number(store::RoundTo(unit, 4), 'f', 4);
+}
+
+// The item's own 计量单位; "件" when the catalogue has none for it.
+QString UnitOf(store::Connection& db, const QString& code) {
+  const std::optional<store::Item> item = store::FindItem(db, store::RemoveSpaces(code));
+  return item && !store::RemoveSpaces(item->unit).isEmpty() ? item->unit : QStringLiteral("件");
 }
 
 QString Describe(const store::Booked& row) {
@@ -31,7 +44,7 @@ QString Describe(const store::Booked& row) {
     case store::Movement::StockOut:
       figures = QStringLiteral("数量：%1    单位成本：%2\n领用部门：%3    领用人员：%4")
                     .arg(row.quantity)
-                    .arg(row.unitValue ? store::RealText(*row.unitValue) : QStringLiteral("（未记录）"),
+                    .arg(row.unitValue ? UnitCostText(*row.unitValue) : QStringLiteral("（未记录）"),
                          row.partner, row.person);
       break;
     case store::Movement::Sale:
@@ -53,10 +66,12 @@ QString Consequence(store::Connection& db, const store::Booked& row) {
     case store::Movement::StockOut:
       if (!row.unitValue)
         return QStringLiteral("这笔出库录入于账本升级之前，没有记下单位成本，将按当前单位成本 %1 退回库存。")
-            .arg(store::RealText(booking::ReturnUnitValue(db, row)));
-      return QStringLiteral("确定后将按单位成本 %1 退回 %2 件到库存。")
-          .arg(store::RealText(*row.unitValue))
-          .arg(row.quantity);
+            .arg(UnitCostText(booking::ReturnUnitValue(db, row)));
+      return QStringLiteral("确定后将按单位成本 %1 退回 %2 %3到库存，金额 %4。")
+          .arg(UnitCostText(*row.unitValue))
+          .arg(row.quantity)
+          .arg(UnitOf(db, row.code),
+               QString::number(store::RoundTo(booking::ReturnValue(db, row), 2), 'f', 2));
     case store::Movement::Sale:
       break;
   }

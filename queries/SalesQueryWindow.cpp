@@ -1,9 +1,5 @@
 #include "queries/SalesQueryWindow.h"
 
-#include <QHeaderView>
-#include <QScrollBar>
-#include <cmath>
-
 #include "queries/QueryMenus.h"
 #include "queries/QueryParts.h"
 #include "store/book/Paths.h"
@@ -24,7 +20,8 @@ const GridLayout& DetailLayout() {
       {QStringLiteral("日期"), QStringLiteral("物品编码"), QStringLiteral("物品类别"),
        QStringLiteral("物品名称"), QStringLiteral("规格型号"), QStringLiteral("计量单位"),
        QStringLiteral("销售数量"), QStringLiteral("销售金额"), QStringLiteral("销售部门")},
-      {100, 65, 70, 70, 70, 70, 70, 70, 65}};
+      {100, 65, 70, 70, 70, 70, 70, 70, 65},
+      {.quantity = 6, .amounts = {7}}};
   return layout;
 }
 
@@ -34,7 +31,8 @@ const GridLayout& SummaryLayout() {
        QStringLiteral("物品名称"), QStringLiteral("规格型号"), QStringLiteral("计量单位"),
        QStringLiteral("销售数量"), QStringLiteral("销售成本"), QStringLiteral("销售金额"),
        QStringLiteral("销售毛利")},
-      {65, 70, 70, 70, 70, 70, 65, 65, 65, 65}};
+      {65, 70, 70, 70, 70, 70, 65, 65, 65, 65},
+      {.quantity = 6, .amounts = {7, 8, 9}}};
   return layout;
 }
 
@@ -96,15 +94,7 @@ SalesQueryWindow::SalesQueryWindow(Session& session, QWidget* parent) : QDialog(
   按钮查询 = Place<QPushButton>(this, QStringLiteral("按钮查询"), 696, 449, 70, 26, QStringLiteral("查询"));
   按钮退出 = Place<QPushButton>(this, QStringLiteral("按钮退出"), 696, 488, 70, 26, QStringLiteral("退出"));
 
-  // The totals stay under the result grid's columns when the user widens
-  // or scrolls them.
-  高级表格1->SetFixedRows(0);
-  高级表格1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  高级表格1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  connect(高级表格销售->horizontalHeader(), &QHeaderView::sectionResized, 高级表格1,
-          [this](int column, int, int width) { 高级表格1->SetColumnWidthPx(column, width); });
-  connect(高级表格销售->horizontalScrollBar(), &QScrollBar::valueChanged, 高级表格1->horizontalScrollBar(),
-          &QScrollBar::setValue);
+  queries::FollowColumns(高级表格销售, 高级表格1);
 
   ui::LoadBanner(this, store::BannerPath());
   ShowLayout(DetailLayout());
@@ -122,24 +112,12 @@ SalesQueryWindow::SalesQueryWindow(Session& session, QWidget* parent) : QDialog(
 }
 
 void SalesQueryWindow::ShowLayout(const GridLayout& layout) {
-  // Cell 0 keeps its label; the figures go with the old layout.
-  const QString label = 高级表格1->RowCount() > 0 ? 高级表格1->Text(0, 0) : QString();
-  queries::ApplyLayout(高级表格销售, layout);
-  高级表格1->SetColumnCount(int(layout.widths.size()));
-  高级表格1->SetRowCount(1);
-  for (int column = 0; column < layout.widths.size(); ++column)
-    高级表格1->SetColumnWidthPx(column, layout.widths[column]);
-  高级表格1->SetText(0, 0, label);
-}
-
-void SalesQueryWindow::EmptyTotals() {
-  for (int column = 6; column <= 9 && column < 高级表格1->ColumnCount(); ++column)
-    高级表格1->SetText(0, column, {});
+  queries::ShowLayout(高级表格销售, 高级表格1, layout);
 }
 
 void SalesQueryWindow::RunQuery() {
   高级表格销售->SetRowCount(1);
-  EmptyTotals();
+  queries::ClearTotals(高级表格1);
   store::MovementFilter filter;
   if (选择框编码->isChecked()) filter.code = 编辑框编码->text();
   if (选择框单位->isChecked()) filter.partner = 组合框单位->currentText();
@@ -162,13 +140,7 @@ void SalesQueryWindow::RunDetail(const store::MovementFilter& filter) {
           queries::TrailFields(),
       DetailRow);
 
-  // The quantity total stays a whole number, as the cells are.
-  double quantity = 0;
-  for (int row = 1; row < 高级表格销售->RowCount(); ++row)
-    quantity = std::trunc(quantity + store::NumberValue(高级表格销售->TextUtf8(row, 6)));
-  高级表格1->SetText(0, 0, kTotalsLabel);
-  queries::WriteInteger(高级表格1, 0, 6, qint64(quantity));
-  queries::WriteReal(高级表格1, 0, 7, queries::ColumnTotal(高级表格销售, 7));
+  queries::WriteTotals(高级表格销售, 高级表格1, kTotalsLabel, DetailLayout().totals);
 }
 
 void SalesQueryWindow::RunSummary(const store::MovementFilter& filter) {
@@ -180,7 +152,5 @@ void SalesQueryWindow::RunSummary(const store::MovementFilter& filter) {
       {}, SummaryRow);
 
   // The totals add up the figures as shown, rounding included.
-  高级表格1->SetText(0, 0, kTotalsLabel);
-  for (int column = 7; column <= 9; ++column)
-    queries::WriteReal(高级表格1, 0, column, queries::ColumnTotal(高级表格销售, column));
+  queries::WriteTotals(高级表格销售, 高级表格1, kTotalsLabel, SummaryLayout().totals);
 }

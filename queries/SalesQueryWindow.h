@@ -48,7 +48,6 @@ class SalesQueryWindow : public QDialog {
 
  private:
   void ShowLayout(const queries::GridLayout& layout);
-  void EmptyTotals();
   void RunQuery();
   void RunDetail(const store::MovementFilter& filter);
   void RunSummary(const store::MovementFilter& filter);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 
+#include "queries/QueryParts.h"
 #include "queries/ReportParts.h"
 #include "store/statements/Reports.h"
 #include "ui/Message.h"
@@ -37,6 +38,7 @@ StockFlowWindow::StockFlowWindow(const Session& session, QWidget* parent)
        QStringLiteral("期末数量"), QStringLiteral("期末金额")},
       {70, 90, 80, 60, 60, 70, 60, 70, 60, 70, 60, 70, 60, 70});
   layout->addWidget(高级表格进出存, 1);
+  高级表格合计 = reports::AddTotalsRow(layout, 高级表格进出存);
   auto* bottom = new QHBoxLayout;
   auto* notes = new QVBoxLayout;
   标签核对 = new QLabel(this);
@@ -53,13 +55,16 @@ StockFlowWindow::StockFlowWindow(const Session& session, QWidget* parent)
 
   connect(按钮查询, &QPushButton::clicked, this, &StockFlowWindow::Query);
   connect(按钮退出, &QPushButton::clicked, this, &QDialog::close);
-  reports::AddReportMenu(高级表格进出存, windowTitle(),
-                         [this] { return reports::RangeWords(日期框始, 日期框终); });
+  reports::AddReportMenu(
+      高级表格进出存, windowTitle(), [this] { return reports::RangeWords(日期框始, 日期框终); },
+      高级表格合计);
 }
 
 void StockFlowWindow::Query() {
   高级表格进出存->SetRowCount(1);
+  queries::ClearTotals(高级表格合计);
   std::array<double, kFigures> totals{};
+  reports::OneUnit units;
   double estimated = 0, quantityOff = 0, valueOff = 0;
   int itemsOff = 0;
   ui::Grid::Bulk bulk(高级表格进出存);
@@ -73,6 +78,7 @@ void StockFlowWindow::Query() {
           totals[i] += r.Real(field);
         }
         高级表格进出存->AppendRow(texts);
+        units.See(r.Utf8(4));
         estimated += r.Real(15);
         const double dq = r.Real(16) - r.Real(18), dv = r.Real(17) - r.Real(19);
         if (dq != 0 || std::fabs(dv) >= 0.005) {
@@ -87,10 +93,15 @@ void StockFlowWindow::Query() {
     ui::ShowMessage(QStringLiteral("读取进出存记录失败"), windowTitle());
     return;
   }
-  QStringList total{QStringLiteral("合计"), {}, {}, {}};
-  for (int i = 0; i < kFigures; ++i)
-    total << (i % 2 == 0 ? reports::Quantity(qint64(std::llround(totals[i]))) : reports::Money(totals[i]));
-  高级表格进出存->AppendRow(total);
+  // Under the grid, not a row of it; quantities only over items of one unit.
+  高级表格合计->SetText(0, 0, QStringLiteral("合计"));
+  for (int i = 0; i < kFigures; ++i) {
+    const int column = 4 + i;
+    if (i % 2 == 1)
+      高级表格合计->SetText(0, column, reports::Money(totals[i]));
+    else if (units.Holds())
+      高级表格合计->SetText(0, column, reports::Quantity(qint64(std::llround(totals[i]))));
+  }
   // Every movement ever, against the ledger the bookings keep.
   标签核对->setText(itemsOff == 0 ? QStringLiteral("与库存账一致")
                                   : QStringLiteral("与库存账不一致：%1 种物品相差数量 %2，金额 %3")

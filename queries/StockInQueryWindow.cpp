@@ -19,7 +19,8 @@ const GridLayout& DetailLayout() {
        QStringLiteral("物品名称"), QStringLiteral("规格型号"), QStringLiteral("计量单位"),
        QStringLiteral("购进价格"), QStringLiteral("购进数量"), QStringLiteral("购进金额"),
        QStringLiteral("验收人员"), QStringLiteral("进货单位")},
-      {90, 62, 62, 62, 62, 62, 62, 62, 62, 62, 65}};
+      {90, 62, 62, 62, 62, 62, 62, 62, 62, 62, 65},
+      {.quantity = 7, .amounts = {8}}};
   return layout;
 }
 
@@ -28,7 +29,8 @@ const GridLayout& SummaryLayout() {
       {QStringLiteral("序号"), QStringLiteral("物品编码"), QStringLiteral("物品类别"),
        QStringLiteral("物品名称"), QStringLiteral("规格型号"), QStringLiteral("计量单位"),
        QStringLiteral("平均价格"), QStringLiteral("购进数量"), QStringLiteral("购进金额")},
-      {90, 62, 62, 62, 62, 62, 62, 62, 62}};
+      {90, 62, 62, 62, 62, 62, 62, 62, 62},
+      {.quantity = 7, .amounts = {8}, .average = 6}};
   return layout;
 }
 
@@ -64,7 +66,8 @@ StockInQueryWindow::StockInQueryWindow(Session& session, QWidget* parent)
   setFixedSize(781, 573);
   图片框1 = Place<QLabel>(this, QStringLiteral("图片框1"), 8, 8, 932, 56);
   标签1 = Place<QLabel>(this, QStringLiteral("标签1"), 8, 72, 120, 16, QStringLiteral("物品购进登记情况"));
-  高级表格入库 = Place<ui::Grid>(this, QStringLiteral("高级表格入库"), 8, 92, 760, 332);
+  高级表格入库 = Place<ui::Grid>(this, QStringLiteral("高级表格入库"), 8, 92, 760, 309);
+  高级表格合计 = Place<ui::Grid>(this, QStringLiteral("高级表格合计"), 8, 400, 760, 24);
   分组框1 = Place<QGroupBox>(this, QStringLiteral("分组框1"), 8, 434, 672, 98);
   选择框编码 =
       Place<QCheckBox>(分组框1, QStringLiteral("选择框编码"), 13, 21, 72, 24, QStringLiteral("物品编码"));
@@ -96,7 +99,8 @@ StockInQueryWindow::StockInQueryWindow(Session& session, QWidget* parent)
   按钮退出 = Place<QPushButton>(this, QStringLiteral("按钮退出"), 696, 488, 70, 26, QStringLiteral("退出"));
 
   ui::LoadBanner(this, store::BannerPath());
-  queries::ApplyLayout(高级表格入库, DetailLayout());
+  queries::FollowColumns(高级表格入库, 高级表格合计);
+  ShowDetailLayout();
   ui::AppendItems(组合框单位, store::ListEntries(session_.Book(), QStringLiteral("供货单位")));
   ui::SelectFirstItem(组合框单位);
   ui::AppendItems(组合框人员, store::PersonnelNames(session_.Book()));
@@ -113,11 +117,11 @@ StockInQueryWindow::StockInQueryWindow(Session& session, QWidget* parent)
 }
 
 void StockInQueryWindow::ShowDetailLayout() {
-  queries::ApplyLayout(高级表格入库, DetailLayout());
+  queries::ShowLayout(高级表格入库, 高级表格合计, DetailLayout());
 }
 
 void StockInQueryWindow::ShowSummaryLayout() {
-  queries::ApplyLayout(高级表格入库, SummaryLayout());
+  queries::ShowLayout(高级表格入库, 高级表格合计, SummaryLayout());
 }
 
 void StockInQueryWindow::RunQuery() {
@@ -128,6 +132,7 @@ void StockInQueryWindow::RunQuery() {
   if (选择框时间->isChecked()) filter.days = std::make_pair(日期框始->date(), 日期框终->date());
   filter.withoutCounts = 选择框不含盘点->isChecked();
   高级表格入库->SetRowCount(1);
+  queries::ClearTotals(高级表格合计);
   const auto listing = [&filter, this](const store::RecordVisitor& visit) {
     return 单选框明细->isChecked()
                ? store::MovementDetail(session_.Book(), store::Movement::StockIn, filter, visit)
@@ -144,4 +149,6 @@ void StockInQueryWindow::RunQuery() {
   } else {
     queries::FillRows(高级表格入库, listing, {}, SummaryRow);
   }
+  queries::WriteTotals(高级表格入库, 高级表格合计, QStringLiteral("合计"),
+                       (单选框明细->isChecked() ? DetailLayout() : SummaryLayout()).totals);
 }

@@ -13,7 +13,8 @@
 #include "ui/EditBox.h"
 #include "ui/Grid.h"
 
-// Lists the purchases booked into stock, one row each or summed per item.
+// Lists the purchases booked into stock, one row each or summed per item,
+// with the totals of the last query in a one-row grid underneath.
 class StockInQueryWindow : public QDialog {
   Q_OBJECT
  public:
@@ -22,6 +23,7 @@ class StockInQueryWindow : public QDialog {
   QLabel* 图片框1;
   QLabel* 标签1;
   ui::Grid* 高级表格入库;
+  ui::Grid* 高级表格合计;
   QGroupBox* 分组框1;
   QCheckBox* 选择框编码;
   ui::EditBox* 编辑框编码;

@@ -18,7 +18,8 @@ const GridLayout& DetailLayout() {
       {QStringLiteral("日期"), QStringLiteral("物品编码"), QStringLiteral("物品类别"),
        QStringLiteral("物品名称"), QStringLiteral("规格型号"), QStringLiteral("计量单位"),
        QStringLiteral("领用数量"), QStringLiteral("领用部门"), QStringLiteral("领用人员")},
-      {100, 65, 70, 70, 70, 70, 70, 70, 65}};
+      {100, 65, 70, 70, 70, 70, 70, 70, 65},
+      {.quantity = 6, .amounts = {}}};
   return layout;
 }
 
@@ -27,7 +28,8 @@ const GridLayout& SummaryLayout() {
       {QStringLiteral("序号"), QStringLiteral("物品编码"), QStringLiteral("物品类别"),
        QStringLiteral("物品名称"), QStringLiteral("规格型号"), QStringLiteral("计量单位"),
        QStringLiteral("领用数量")},
-      {80, 80, 80, 80, 80, 80, 80}};
+      {80, 80, 80, 80, 80, 80, 80},
+      {.quantity = 6, .amounts = {}}};
   return layout;
 }
 
@@ -55,7 +57,8 @@ StockOutQueryWindow::StockOutQueryWindow(Session& session, QWidget* parent)
   setFixedSize(727, 554);
   图片框1 = Place<QLabel>(this, QStringLiteral("图片框1"), 0, 0, 932, 56);
   标签2 = Place<QLabel>(this, QStringLiteral("标签2"), 8, 58, 120, 16, QStringLiteral("物品出库领用情况"));
-  高级表格出库 = Place<ui::Grid>(this, QStringLiteral("高级表格出库"), 8, 76, 704, 340);
+  高级表格出库 = Place<ui::Grid>(this, QStringLiteral("高级表格出库"), 8, 76, 704, 317);
+  高级表格合计 = Place<ui::Grid>(this, QStringLiteral("高级表格合计"), 8, 392, 704, 24);
   分组框1 = Place<QGroupBox>(this, QStringLiteral("分组框1"), 8, 422, 616, 98);
   选择框编码 =
       Place<QCheckBox>(分组框1, QStringLiteral("选择框编码"), 13, 21, 72, 24, QStringLiteral("物品编码"));
@@ -84,7 +87,8 @@ StockOutQueryWindow::StockOutQueryWindow(Session& session, QWidget* parent)
   按钮退出 = Place<QPushButton>(this, QStringLiteral("按钮退出"), 632, 480, 70, 26, QStringLiteral("退出"));
 
   ui::LoadBanner(this, store::BannerPath());
-  queries::ApplyLayout(高级表格出库, DetailLayout());
+  queries::FollowColumns(高级表格出库, 高级表格合计);
+  ShowDetailLayout();
   ui::AppendItems(组合框单位, store::ListEntries(session_.Book(), QStringLiteral("所属单位")));
   ui::SelectFirstItem(组合框单位);
   ui::AppendItems(组合框人员, store::PersonnelNames(session_.Book()));
@@ -101,15 +105,16 @@ StockOutQueryWindow::StockOutQueryWindow(Session& session, QWidget* parent)
 }
 
 void StockOutQueryWindow::ShowDetailLayout() {
-  queries::ApplyLayout(高级表格出库, DetailLayout());
+  queries::ShowLayout(高级表格出库, 高级表格合计, DetailLayout());
 }
 
 void StockOutQueryWindow::ShowSummaryLayout() {
-  queries::ApplyLayout(高级表格出库, SummaryLayout());
+  queries::ShowLayout(高级表格出库, 高级表格合计, SummaryLayout());
 }
 
 void StockOutQueryWindow::RunQuery() {
   高级表格出库->SetRowCount(1);
+  queries::ClearTotals(高级表格合计);
   store::MovementFilter filter;
   if (选择框编码->isChecked()) filter.code = 编辑框编码->text();
   if (选择框单位->isChecked()) filter.partner = 组合框单位->currentText();
@@ -132,4 +137,6 @@ void StockOutQueryWindow::RunQuery() {
   } else {
     queries::FillRows(高级表格出库, listing, {}, SummaryRow);
   }
+  queries::WriteTotals(高级表格出库, 高级表格合计, QStringLiteral("合计"),
+                       (单选框明细->isChecked() ? DetailLayout() : SummaryLayout()).totals);
 }

@@ -12,7 +12,8 @@
 #include "ui/EditBox.h"
 #include "ui/Grid.h"
 
-// Lists the goods issued to departments, one row each or summed per item.
+// Lists the goods issued to departments, one row each or summed per item,
+// with the totals of the last query in a one-row grid underneath.
 class StockOutQueryWindow : public QDialog {
   Q_OBJECT
  public:
@@ -21,6 +22,7 @@ class StockOutQueryWindow : public QDialog {
   QLabel* 图片框1;
   QLabel* 标签2;
   ui::Grid* 高级表格出库;
+  ui::Grid* 高级表格合计;
   QGroupBox* 分组框1;
   QCheckBox* 选择框编码;
   ui::EditBox* 编辑框编码;

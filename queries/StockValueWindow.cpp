@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 #include <initializer_list>
 
+#include "queries/QueryParts.h"
 #include "queries/ReportParts.h"
 #include "store/engine/TextForms.h"
 #include "store/statements/Reports.h"
@@ -11,16 +12,23 @@
 
 namespace {
 
-// A row of texts and the three figures, the average left empty for nothing
-// on hand.
-void WriteRow(ui::Grid* grid, std::initializer_list<QByteArrayView> texts, qint64 quantity, double amount) {
+// The three figures of a row; the quantity and the average only for one unit
+// (an item's own row always has one), the average left empty for nothing on
+// hand.
+void WriteFigures(ui::Grid* grid, int row, qint64 quantity, double amount, bool oneUnit) {
+  char buffer[64];
+  if (oneUnit) grid->SetTextUtf8(row, 5, store::IntegerChars(quantity, buffer));
+  grid->SetTextUtf8(row, 6, reports::MoneyUtf8(amount));
+  if (oneUnit && quantity != 0) grid->SetTextUtf8(row, 7, reports::MoneyUtf8(amount / double(quantity)));
+}
+
+// A row of texts and the three figures.
+void WriteRow(ui::Grid* grid, std::initializer_list<QByteArrayView> texts, qint64 quantity, double amount,
+              bool oneUnit) {
   const int row = grid->AppendRow();
   int column = 0;
   for (QByteArrayView text : texts) grid->SetTextUtf8(row, column++, text);
-  char buffer[64];
-  grid->SetTextUtf8(row, 5, store::IntegerChars(quantity, buffer));
-  grid->SetTextUtf8(row, 6, reports::MoneyUtf8(amount));
-  if (quantity != 0) grid->SetTextUtf8(row, 7, reports::MoneyUtf8(amount / double(quantity)));
+  WriteFigures(grid, row, quantity, amount, oneUnit);
 }
 
 }  // namespace
@@ -47,6 +55,7 @@ StockValueWindow::StockValueWindow(const Session& session, QWidget* parent)
                            QStringLiteral("金额"), QStringLiteral("平均单价")},
                           {90, 80, 120, 100, 60, 80, 100, 80});
   layout->addWidget(高级表格汇总, 1);
+  高级表格合计 = reports::AddTotalsRow(layout, 高级表格汇总);
   auto* bottom = new QHBoxLayout;
   标签合计 = new QLabel(this);
   标签合计->setObjectName(QStringLiteral("标签合计"));
@@ -59,21 +68,24 @@ StockValueWindow::StockValueWindow(const Session& session, QWidget* parent)
   connect(选择框明细, &QCheckBox::toggled, this, &StockValueWindow::Fill);
   connect(按钮刷新, &QPushButton::clicked, this, &StockValueWindow::Fill);
   connect(按钮退出, &QPushButton::clicked, this, &QDialog::close);
-  reports::AddReportMenu(高级表格汇总, windowTitle(),
-                         [this] { return 选择框明细->isChecked() ? 选择框明细->text() : QString(); });
+  reports::AddReportMenu(
+      高级表格汇总, windowTitle(),
+      [this] { return 选择框明细->isChecked() ? 选择框明细->text() : QString(); }, 高级表格合计);
   Fill();
 }
 
 void StockValueWindow::Fill() {
   高级表格汇总->SetRowCount(1);
+  queries::ClearTotals(高级表格合计);
   const bool detail = 选择框明细->isChecked();
   qint64 allQuantity = 0, quantity = 0;
   double allAmount = 0, amount = 0;
+  reports::OneUnit allUnits, units;
   QByteArray category;
   bool any = false;
   const auto closeCategory = [&] {
     if (!any) return;
-    WriteRow(高级表格汇总, {category, QByteArrayView("小计")}, quantity, amount);
+    WriteRow(高级表格汇总, {category, QByteArrayView("小计")}, quantity, amount, units.Holds());
     allQuantity += quantity;
     allAmount += amount;
   };
@@ -89,18 +101,19 @@ void StockValueWindow::Fill() {
         category = rowCategory.toByteArray();
         quantity = 0;
         amount = 0;
+        units = {};
         any = true;
       }
       const qint64 q = r.Integer(5);
       const double a = r.Real(6);
       quantity += q;
       amount += a;
-      if (detail) WriteRow(高级表格汇总, {rowCategory, r.Utf8(1), r.Utf8(2), r.Utf8(3), r.Utf8(4)}, q, a);
+      units.See(r.Utf8(4));
+      allUnits.See(r.Utf8(4));
+      if (detail)
+        WriteRow(高级表格汇总, {rowCategory, r.Utf8(1), r.Utf8(2), r.Utf8(3), r.Utf8(4)}, q, a, true);
     });
-    if (ok) {
-      closeCategory();
-      WriteRow(高级表格汇总, {QByteArrayView("合计")}, allQuantity, allAmount);
-    }
+    if (ok) closeCategory();
   }
   if (!ok) {
     高级表格汇总->SetRowCount(1);
@@ -108,6 +121,10 @@ void StockValueWindow::Fill() {
     ui::ShowMessage(QStringLiteral("读取库存记录失败"), windowTitle());
     return;
   }
-  标签合计->setText(QStringLiteral("库存数量合计 %1，库存金额合计 %2")
-                        .arg(reports::Quantity(allQuantity), reports::Money(allAmount)));
+  高级表格合计->SetText(0, 0, QStringLiteral("合计"));
+  WriteFigures(高级表格合计, 0, allQuantity, allAmount, allUnits.Holds());
+  const QString money = QStringLiteral("库存金额合计 %1").arg(reports::Money(allAmount));
+  标签合计->setText(allUnits.Holds()
+                        ? QStringLiteral("库存数量合计 %1，").arg(reports::Quantity(allQuantity)) + money
+                        : money + QStringLiteral("（计量单位不同，数量不合计）"));
 }

@@ -71,6 +71,8 @@ BasicInfoWindow::BasicInfoWindow(Session& session, QWidget* parent) : QDialog(pa
   超级列表框其他 = Place<ui::ReportList>(分组框7, QStringLiteral("超级列表框其他"), 8, 40, 224, 235);
   标签7 = Place<QLabel>(分组框6, QStringLiteral("标签7"), 263, 36, 80, 24, QStringLiteral("项目内容"));
   编辑框项目 = Place<ui::EditBox>(分组框6, QStringLiteral("编辑框项目"), 287, 69, 122, 24);
+  // Which list the typed entry goes into, right under the box it is typed in.
+  标签项目列表 = Place<QLabel>(分组框6, QStringLiteral("标签项目列表"), 263, 94, 170, 20);
   按钮他增 =
       Place<QPushButton>(分组框6, QStringLiteral("按钮他增"), 305, 118, 80, 32, QStringLiteral("增加"));
   按钮他改 =
@@ -122,6 +124,7 @@ void BasicInfoWindow::RefreshPersonnelList() {
 void BasicInfoWindow::RefreshLookupList() {
   超级列表框其他->ClearRows();
   const QString table = LookupTable();
+  标签项目列表->setText(table.isEmpty() ? QString() : QStringLiteral("列表：") + table);
   if (table.isEmpty()) return;
   int n = 0;
   for (const QString& entry : store::ListEntries(session_.Book(), table))

@@ -42,6 +42,7 @@ class BasicInfoWindow : public QDialog {
   QComboBox* 组合框项目列表;
   ui::ReportList* 超级列表框其他;
   QLabel* 标签7;
+  QLabel* 标签项目列表;
   ui::EditBox* 编辑框项目;
   QPushButton* 按钮他增;
   QPushButton* 按钮他改;

@@ -90,6 +90,11 @@ ItemCatalogueWindow::ItemCatalogueWindow(Session& session, QWidget* parent)
   for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
 
   SetupItemListGrid(this, 高级表格编码清单);
+  // The catalogue also shows what an item is filed under and its minimum.
+  高级表格编码清单->SetLayout({QStringLiteral("序号"), QStringLiteral("物品编码"), QStringLiteral("物品名称"),
+                               QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("类别"),
+                               QStringLiteral("最低库存")},
+                              {70, 100, 100, 70, 70, 70, 70});
   ui::LoadBanner(this, store::BannerPath());
   ui::AppendItems(组合框类别, store::ListEntries(session_.Book(), QStringLiteral("物品类别")));
   ui::SelectFirstItem(组合框类别);
@@ -190,20 +195,41 @@ int ItemCatalogueWindow::RowOfSelectedItem() const {
 
 void ItemCatalogueWindow::ListCategory(QTreeWidgetItem* item) {
   const QString text = item->text(0);
-  if (text == kAllCategories)
+  if (text == kAllCategories) {
     ListAll();
-  else
-    FillItemListGrid(session_.Book(), 高级表格编码清单, store::ItemsWhere::Category, text);
+    return;
+  }
+  FillItemListGrid(session_.Book(), 高级表格编码清单, store::ItemsWhere::Category, text);
+  ShowMinimums();
 }
 
 void ItemCatalogueWindow::ListAll() {
   // Items in the order they were entered.
   FillItemListGrid(session_.Book(), 高级表格编码清单, store::ItemsWhere::All);
+  ShowMinimums();
 }
 
 void ItemCatalogueWindow::Search() {
   const QString text = RemoveSpaces(编辑框查找名->text());
   FillItemListGrid(session_.Book(), 高级表格编码清单, store::ItemsWhere::NameContains, text);
+  ShowMinimums();
+}
+
+void ItemCatalogueWindow::ShowMinimums() {
+  ui::Grid* grid = 高级表格编码清单;
+  QHash<QString, qint64> minimums;
+  // Without them the column stays empty; the listing itself is whole.
+  if (!store::ReadMinimumStocks(session_.Book(), &minimums)) return;
+  ui::Grid::Bulk bulk(grid);
+  for (int row = 1; row < grid->RowCount(); ++row) {
+    const auto found = minimums.constFind(grid->Text(row, 1));
+    grid->SetText(row, kMinimumColumn, found == minimums.cend() ? QString() : QString::number(*found));
+  }
+}
+
+QString ItemCatalogueWindow::MinimumText() const {
+  const std::optional<qint64> minimum = Minimum();
+  return minimum ? QString::number(*minimum) : QString();
 }
 
 void ItemCatalogueWindow::GridDoubleClicked() {
@@ -262,7 +288,7 @@ void ItemCatalogueWindow::AddPressed() {
   ui::ShowMessage(QStringLiteral("保存成功！"));
   按钮添加->setText(kAdd);
   const int row = 高级表格编码清单->AppendRow();
-  const QStringList texts = {QString::number(row), code, name, model, unit, category};
+  const QStringList texts = {QString::number(row), code, name, model, unit, category, MinimumText()};
   for (int c = 0; c < texts.size(); ++c) 高级表格编码清单->SetText(row, c, texts[c]);
   LockFields();
 }
@@ -307,7 +333,7 @@ void ItemCatalogueWindow::ChangePressed() {
   }
   ui::ShowMessage(QStringLiteral("修改成功！"));
   按钮修改->setText(kChange);
-  const QStringList texts = {code, name, model, unit, category};
+  const QStringList texts = {code, name, model, unit, category, MinimumText()};
   for (int c = 0; c < texts.size(); ++c) 高级表格编码清单->SetText(row, c + 1, texts[c]);
 }
 

@@ -72,6 +72,10 @@ class ItemCatalogueWindow : public QDialog {
   void GridDoubleClicked();
   // The minimum typed, none when the box is empty.
   std::optional<qint64> Minimum() const;
+  QString MinimumText() const;
+  // The minimums column of the rows listed.
+  void ShowMinimums();
+  static constexpr int kMinimumColumn = 6;
   bool SaveItem(const std::function<bool()>& work);
   void AddPressed();
   void ChangePressed();

@@ -1,6 +1,8 @@
 #include "shell/MainWindow.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -9,6 +11,7 @@
 #include "booking/Session.h"
 #include "shell/Navigation.h"
 #include "shell/ShellControls.h"
+#include "ui/GridMenu.h"
 #include "ui/Look.h"
 #include "ui/Message.h"
 #include "ui/Program.h"
@@ -42,7 +45,9 @@ MainWindow::MainWindow(Session& session, QWidget* parent) : QMainWindow(parent),
   setWindowState(Qt::WindowMaximized);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  ui::SetExportNotice(nullptr);
+}
 
 void MainWindow::BuildMenus() {
   // Every shown menu and entry has an access letter; hidden entries get none,
@@ -204,6 +209,26 @@ void MainWindow::BuildStatusBar() {
     状态条面板 << panel;
   }
   状态条1->installEventFilter(this);
+
+  状态条导出 = new QLabel(状态条1);
+  状态条导出->setObjectName(QStringLiteral("状态条导出"));
+  状态条导出->setContentsMargins(6, 0, 6, 0);
+  状态条导出->setTextFormat(Qt::RichText);
+  状态条导出->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+  状态条1->addPermanentWidget(状态条导出);
+  connect(状态条导出, &QLabel::linkActivated, this, [this] {
+    if (!ui::ShellOpen(exportedFolder_))
+      ui::ShowMessage(QStringLiteral("无法打开文件夹：") + exportedFolder_);
+  });
+  // The grids' exports are made in windows above this one; they tell it here.
+  ui::SetExportNotice([this](const QString& path) { ShowExported(path); });
+}
+
+void MainWindow::ShowExported(const QString& path) {
+  const QFileInfo file(path);
+  exportedFolder_ = file.absolutePath();
+  状态条导出->setText(QStringLiteral("已导出到 %1　<a href=\"folder\">打开所在文件夹</a>")
+                          .arg(QDir::toNativeSeparators(file.absoluteFilePath()).toHtmlEscaped()));
 }
 
 void MainWindow::BuildStartPicture() {

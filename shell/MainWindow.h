@@ -25,6 +25,8 @@ class MainWindow : public QMainWindow {
   QString StatusPanel(int panel) const;
   // Panels 1 and 3 from who is signed in now.
   void ShowSignedIn();
+  // Where the last export went, with a link that opens its folder.
+  void ShowExported(const QString& path);
 
   QToolBar* 工具条1;
   StartPicture* 图片框1;
@@ -32,6 +34,7 @@ class MainWindow : public QMainWindow {
   CreditLabel* 透明标签2;
   QStatusBar* 状态条1;
   QList<QLabel*> 状态条面板;
+  QLabel* 状态条导出;
 
   // The menu bar's four menus, and "查询", the pop-up of toolbar button 5.
   QMenu* 菜单基础信息;
@@ -94,4 +97,5 @@ class MainWindow : public QMainWindow {
   void BuildStartPicture();
   void Arrange();
   Session& session_;
+  QString exportedFolder_;
 };

@@ -13,8 +13,10 @@
 #include "store/book/Paths.h"
 #include "store/book/Schema.h"
 #include "store/book/Settings.h"
+#include "store/book/WindowSizes.h"
 #include "store/engine/TextForms.h"
 #include "store/statements/Movements.h"
+#include "ui/Grow.h"
 #include "ui/Message.h"
 #include "ui/Program.h"
 #include "ui/ProgressWindow.h"
@@ -98,6 +100,16 @@ Startup::Startup() {
     book_.Close();
   });
   finished_ = Run();
+  // Window sizes and column widths are each user's own; before anyone has
+  // signed in nothing is kept.
+  ui::SetLayoutMemory({[this](const QString& key) {
+                         const QString& user = session_.User().name;
+                         return user.isEmpty() ? QVariant() : store::ReadLayout(user, key);
+                       },
+                       [this](const QString& key, const QVariant& value) {
+                         const QString& user = session_.User().name;
+                         if (!user.isEmpty()) store::WriteLayout(user, key, value);
+                       }});
   window_ = std::make_unique<MainWindow>(session_);
   const SignedInUser& user = session_.User();
   if (finished_ && !user.name.isEmpty()) {
@@ -108,6 +120,7 @@ Startup::Startup() {
 
 Startup::~Startup() {
   ui::SetEndProgramCleanup({});
+  ui::SetLayoutMemory({});
   window_.reset();
   FinishDailyBackup();
   book_.Close();

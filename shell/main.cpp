@@ -50,6 +50,9 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "--book needs a book: a file or a postgresql:// address\n");
     return 2;
   }
+  ui::LoadToolkitChinese();
+  // The file dialogs open where the user last saved or picked for the same purpose.
+  ui::SetFolderMemory({store::LastFolder, store::RememberFolder});
   ui::ApplyLook(app);
   ui::EnsureArtwork();
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.png")));

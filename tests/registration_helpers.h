@@ -73,6 +73,17 @@ class SaveWatch {
   Log log_;
 };
 
+// The controls placed on the window itself that share room with control,
+// and "window" when control reaches outside it; none when it sits clear.
+inline QStringList Overlapping(QWidget* window, QWidget* control) {
+  QStringList found;
+  if (!window->rect().contains(control->geometry())) found << QStringLiteral("window");
+  for (QWidget* other : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (other != control && other->isVisibleTo(window) && other->geometry().intersects(control->geometry()))
+      found << other->objectName();
+  return found;
+}
+
 // "查询" with the picker handing back the code.
 inline void Pick(QWidget* window, const QString& code) {
   ui::SetModalHook([code](QDialog& d) {

@@ -201,6 +201,26 @@ class ActivityLogTest : public QObject {
       QVERIFY(Entries()[0].startsWith(QStringLiteral("admin|修改密码|用户 admin|")));
   }
 
+  // Enter in the last box confirms, as the button does.
+  void passwordChangeByEnter() {
+    Book book;
+    SignInAdmin();
+    Messages messages;
+    PasswordWindow window(TestSession());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    for (const char* box : {"编辑框旧密码", "编辑框新密码", "编辑框确认密码"}) {
+      auto* edit = window.findChild<QLineEdit*>(QString::fromUtf8(box));
+      QVERIFY(edit);
+      edit->setFocus();
+      QTest::keyClicks(edit, QString::fromUtf8(box) == QStringLiteral("编辑框旧密码") ? "admin" : "n3w-pw");
+    }
+    QTest::keyClick(window.findChild<QLineEdit*>(QStringLiteral("编辑框确认密码")), Qt::Key_Return);
+    QCOMPARE(book.Value(QStringLiteral("select 密码 from 用户表 where 姓名='admin'")),
+             store::PasswordDigest(QStringLiteral("n3w-pw")));
+    QVERIFY(!window.isVisible());
+  }
+
   void firstPasswordMustBeChanged() {
     Book book;
     SignInAdmin();

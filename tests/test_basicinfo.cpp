@@ -334,6 +334,8 @@ class BasicInfoTest : public QObject {
       QCOMPARE(ListColumn(window.超级列表框其他, 1), expected[i]);
       QCOMPARE(window.超级列表框其他->Text(0, 0), QStringLiteral("1"));
       QCOMPARE(window.LookupTable(), window.组合框项目列表->itemText(i));
+      // The form names the list an entry goes into.
+      QCOMPARE(window.标签项目列表->text(), QStringLiteral("列表：") + window.组合框项目列表->itemText(i));
     }
     QCOMPARE(window.编辑框项目->text(), QStringLiteral("留着"));
   }

@@ -46,6 +46,7 @@ void Seed(Book& book) {
               {f[0], f[1], f[2], f[3], f[4]});
   }
   book.Exec(QStringLiteral("insert into 库存记录(物品编码,数量,金额) values ('0103', 10, 15.5)"));
+  book.Exec(QStringLiteral("insert into 最低库存(物品编码,数量) values ('0202', 5)"));
   book.Exec(
       QStringLiteral("insert into 入库记录(入库日期,购进单位,物品编码,价格,数量,验收人员) "
                      "values ('2015-02-01 00:00:00','城东商行','0103',1.55,10,'张三')"));
@@ -112,8 +113,10 @@ class CatalogueTest : public QObject {
     QVERIFY(!w.图片框1->pixmap().isNull());
     QCOMPARE(w.高级表格编码清单->RowCount(), 1);
     QCOMPARE(RowTexts(w.高级表格编码清单, 0),
-             QStringList({"序号", "物品编码", "物品名称", "规格型号", "计量单位", "类别"}));
-    QCOMPARE(w.高级表格编码清单->ColumnWidthPx(5), 0);
+             QStringList({"序号", "物品编码", "物品名称", "规格型号", "计量单位", "类别", "最低库存"}));
+    // The catalogue shows the category and the minimum the picker leaves out.
+    QVERIFY(w.高级表格编码清单->ColumnWidthPx(5) > 0);
+    QVERIFY(w.高级表格编码清单->ColumnWidthPx(6) > 0);
     QCOMPARE(w.组合框类别->count(), 3);
     QCOMPARE(w.组合框类别->currentText(), QStringLiteral("文具"));
     QCOMPARE(w.组合框单位->currentIndex(), 0);
@@ -154,7 +157,7 @@ class CatalogueTest : public QObject {
     ui::Grid* grid = w.高级表格编码清单;
     ClickTreeItem(w.树型框1, 2);
     QCOMPARE(GridColumn(grid, 1), QStringList({"0201", "0202"}));
-    QCOMPARE(RowTexts(grid, 2), QStringList({"2", "0202", "O'Kay 抹布", "大", "个", "清洁用品"}));
+    QCOMPARE(RowTexts(grid, 2), QStringList({"2", "0202", "O'Kay 抹布", "大", "个", "清洁用品", "5"}));
     ClickTreeItem(w.树型框1, 3);
     QCOMPARE(grid->RowCount(), 1);
     ClickTreeItem(w.树型框1, 0);
@@ -376,13 +379,14 @@ class CatalogueTest : public QObject {
     QCOMPARE(w.组合框单位->currentText(), QStringLiteral("支"));  // the combos keep their choice
     w.组合框类别->setCurrentIndex(1);
     Fill(w, QStringLiteral("0203"), QStringLiteral("洗洁精"), QStringLiteral("500ml"));
+    Type(&w, QStringLiteral("编辑框最低库存"), QStringLiteral("12"));
     Click(&w, QStringLiteral("按钮添加"));
     QCOMPARE(messages.Texts(), QStringList{"保存成功！"});
     QCOMPARE(w.按钮添加->text(), QStringLiteral("添加"));
     QVERIFY(Locked(w));
     QCOMPARE(w.编辑框编码->text(), QString());
     QCOMPARE(RowTexts(w.高级表格编码清单, 3),
-             QStringList({"3", "0203", "洗洁精", "500ml", "支", "清洁用品"}));
+             QStringList({"3", "0203", "洗洁精", "500ml", "支", "清洁用品", "12"}));
     QCOMPARE(book.Count(QStringLiteral("库存记录")), 1);  // no stock row for a new item
 
     w.组合框类别->setCurrentIndex(0);
@@ -448,7 +452,7 @@ class CatalogueTest : public QObject {
     QVERIFY(Editing(w));
     QCOMPARE(TestSession().remembered.itemCode, QStringLiteral("0103"));
     QCOMPARE(RowTexts(w.高级表格编码清单, 2),
-             QStringList({"2", "0104", "中性 笔", "0.38", "支", "清洁用品"}));
+             QStringList({"2", "0104", "中性 笔", "0.38", "支", "清洁用品", ""}));
     QCOMPARE(Column(kItems), QStringList({"0101|文具|铅笔|HB|支", "0104|清洁用品|中性 笔|0.38|支",
                                           "0201|清洁用品|洗衣粉|1kg|包", "0202|清洁用品|O'Kay 抹布|大|个"}));
     // Stock and movements keep the old code.
@@ -485,7 +489,7 @@ class CatalogueTest : public QObject {
     QCOMPARE(messages.Texts(), QStringList{"修改保存失败！"});
     QCOMPARE(w.按钮修改->text(), QStringLiteral("保存"));
     QCOMPARE(Column(kItems), kSeeded);
-    QCOMPARE(RowTexts(w.高级表格编码清单, 1), QStringList({"1", "0101", "铅笔", "HB", "支", "文具"}));
+    QCOMPARE(RowTexts(w.高级表格编码清单, 1), QStringList({"1", "0101", "铅笔", "HB", "支", "文具", ""}));
   }
 
   // 修改 (in its 保存 state) and 删除 act only on the row last double-clicked.

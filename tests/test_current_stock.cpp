@@ -64,7 +64,10 @@ class CurrentStockTest : public QObject {
     QCOMPARE(window.size(), QSize(810, 535));
     QCOMPARE(window.分组框4->title(), QStringLiteral("物品类别"));
     QCOMPARE(window.分组框1->title(), QStringLiteral("物品库存信息"));
-    QCOMPARE(window.高级表格物品清单->geometry(), QRect(8, 20, 626, 361));
+    // The totals row takes the listing's last lines, right under it.
+    QCOMPARE(window.高级表格物品清单->geometry(), QRect(8, 20, 626, 338));
+    QCOMPARE(window.高级表格合计->geometry(), QRect(8, 357, 626, 24));
+    QCOMPARE(query_cases::Widths(window.高级表格合计), QList<int>(9, 70));
     QCOMPARE(window.按钮2->text(), QStringLiteral("..."));
     QCOMPARE(window.按钮3->text(), QStringLiteral("查询"));
     QCOMPARE(window.按钮1->text(), QStringLiteral("退出"));

@@ -2,6 +2,8 @@
 // clipboard text, CSV and xlsx files read back, the printed pages read
 // back from a PDF, cut-off cells' tool tips, and cancelled work that
 // leaves no file.
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -20,6 +22,7 @@
 #include "ui/GridExport.h"
 #include "ui/GridMenu.h"
 #include "ui/GridPrint.h"
+#include "ui/Look.h"
 
 using ui::ExportResult;
 
@@ -80,6 +83,9 @@ void FillMany(ui::Grid& grid, int rows) {
 class ExportTest : public QObject {
   Q_OBJECT
  private slots:
+  // The program's own font: the PDF's text is read back as the program writes it.
+  void initTestCase() { ui::ApplyLook(*qApp); }
+
   void datesReadAsTheGridsWriteThem_data() {
     QTest::addColumn<QDateTime>("when");
     QTest::newRow("midnight") << QDateTime(QDate(2015, 2, 1), QTime(0, 0));
@@ -257,6 +263,51 @@ class ExportTest : public QObject {
     // Not cancelled, it replaces the old file.
     QCOMPARE(write(path, {}), ExportResult::Written);
     QVERIFY(FileBytes(path).size() > 1000);
+  }
+
+  // Every export is made as any new file of the user is: 0666 less the umask.
+  void filesFollowTheUmask_data() {
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<int>("mask");
+    for (const char* suffix : {"csv", "xlsx", "pdf"}) {
+      QTest::newRow(QByteArray(suffix) + " 022") << QString::fromLatin1(suffix) << 022;
+      QTest::newRow(QByteArray(suffix) + " 077") << QString::fromLatin1(suffix) << 077;
+    }
+  }
+  void filesFollowTheUmask() {
+    QFETCH(QString, suffix);
+    QFETCH(int, mask);
+    Purchases p;
+    const ui::Table table(&p.grid, p.listing);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out." + suffix);
+    const mode_t before = ::umask(mode_t(mask));
+    ExportResult result = ExportResult::Failed;
+    if (suffix == "csv") result = ui::WriteCsv(path, table);
+    if (suffix == "xlsx") result = ui::WriteXlsx(path, table);
+    if (suffix == "pdf") result = ui::WritePdf(path, ui::TablePrintJob(table));
+    ::umask(before);
+    QCOMPARE(result, ExportResult::Written);
+    struct stat info {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+    QCOMPARE(int(info.st_mode & 0777), 0666 & ~mask);
+  }
+
+  // What a PDF reader extracts is what the cell shows: digits and Latin
+  // letters beside ideographs, and ideographs that share a glyph with a radical.
+  void pdfTextIsTheCellsText() {
+    ui::Grid grid;
+    grid.SetLayout({"规格型号", "物品名称", "数量"}, {120, 120, 60});
+    const QStringList cells{"0.5mm黑色", "A5", "12", "B5活页本", "长尾夹 32mm", "7.25"};
+    grid.AppendRow(cells.mid(0, 3));
+    grid.AppendRow(cells.mid(3, 3));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.pdf");
+    QCOMPARE(
+        ui::WritePdf(path, ui::TablePrintJob(ui::Table(&grid, {QStringLiteral("规格"), {}, nullptr, {}}))),
+        ExportResult::Written);
+    const QString text = PdfText(path);
+    for (const QString& cell : cells) QVERIFY2(text.contains(cell), qPrintable(cell + " in\n" + text));
   }
 
   void unwritableFolderFails() {

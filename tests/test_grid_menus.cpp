@@ -197,7 +197,8 @@ class GridMenuTest : public QObject {
         QByteArray(
             "\xEF\xBB\xBF日期,物品编码,物品类别,物品名称,规格型号,计量单位,销售数量,销售金额,销售部门\r"));
     QCOMPARE(lines[1], QByteArray("2025-12-01,0102,文具,复印纸,A4,包,3,12.5,办公室\r"));
-    QCOMPARE(lines[3], QByteArray("销售汇总,,,,,,5,16.75,\r"));
+    // 包 and 支 do not add up: the quantity total stays empty.
+    QCOMPARE(lines[3], QByteArray("销售汇总,,,,,,,16.75,\r"));
   }
 
   void cancelledSaveDialogWritesNothing() {
@@ -250,9 +251,7 @@ class GridMenuTest : public QObject {
     QCOMPARE(handed, 1);
     const QString text = PdfText(dir.filePath("p.pdf"));
     QVERIFY2(text.contains("条件：物品类别 全部分类"), qPrintable(text));
-    // pdftotext loses the 4 of "A4" in the CJK font the program uses, though it is on the page.
-    QVERIFY2(text.contains(QRegularExpression("0102 +文具 +复印纸 +A4? +包 +2.5 +7 +17.5")),
-             qPrintable(text));
+    QVERIFY2(text.contains(QRegularExpression("0102 +文具 +复印纸 +A4 +包 +2.5 +7 +17.5")), qPrintable(text));
     QVERIFY(text.contains(QRegularExpression("第 ?1 ?页 ?/ ?共 ?1 ?页")));
   }
 

@@ -101,7 +101,7 @@ class KeysTest : public QObject {
     for (const char* window :
          {"StockInWindow", "StockOutWindow", "SalesWindow", "StockInQueryWindow", "StockOutQueryWindow",
           "SalesQueryWindow", "CurrentStockWindow", "UserAdminWindow", "BasicInfoWindow",
-          "ItemCatalogueWindow", "ItemPickerWindow", "AboutWindow", "LoginWindow", "CombinedViewWindow"})
+          "ItemCatalogueWindow", "ItemPickerWindow", "AboutWindow", "CombinedViewWindow"})
       QTest::newRow(window) << QString::fromLatin1(window);
   }
   void enterPressesNoButton() {

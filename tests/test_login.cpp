@@ -212,6 +212,43 @@ class LoginTest : public QObject {
     QVERIFY(!login.isVisible());
   }
 
+  // Enter is everyone's habit after the password: it signs in from either
+  // box, and a button that has the focus does its own job.
+  void enterSignsIn_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("signedIn");
+    QTest::newRow("password, Return") << "编辑框密码" << int(Qt::Key_Return) << true;
+    QTest::newRow("password, keypad Enter") << "编辑框密码" << int(Qt::Key_Enter) << true;
+    QTest::newRow("name, Return") << "组合框登录名" << int(Qt::Key_Return) << true;
+    QTest::newRow("clear button, Return") << "超级按钮清除" << int(Qt::Key_Return) << false;
+  }
+  void enterSignsIn() {
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(bool, signedIn);
+    Book book;
+    AddUser(book, QStringLiteral("张三"), QStringLiteral("财务科"),
+            QStringLiteral("8fe4c11451281c094a6578e6ddbf5eed"));
+    Messages messages;
+    EndCatcher ends;
+    LoginWindow login(TestSession());
+    login.show();
+    QVERIFY(QTest::qWaitForWindowActive(&login));
+    login.组合框登录名->setCurrentText(QStringLiteral("张三"));
+    login.编辑框密码->setFocus();
+    QTest::keyClicks(login.编辑框密码, QStringLiteral("pw"));
+    auto* target = login.findChild<QWidget*>(focus);
+    QVERIFY(target);
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key(key));
+    QVERIFY(messages.All().isEmpty());
+    QCOMPARE(login.isVisible(), !signedIn);
+    QCOMPARE(login.result(), int(signedIn ? QDialog::Accepted : QDialog::Rejected));
+    // The clear button cleared instead.
+    if (!signedIn) QCOMPARE(login.编辑框密码->text(), QString());
+  }
+
   void closeRefusedExitEnds() {
     Book book;
     EndCatcher ends;

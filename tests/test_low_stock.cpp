@@ -39,11 +39,35 @@ void AddStock(Book& book) {
   book.Exec("insert into 最低库存(物品编码,数量) values ('0101',5),('0102',10),('0201',2),('0301',1)");
 }
 
-void ListAll(CurrentStockWindow& w) {
-  const auto items = w.树型框库存类别->findItems(kAllCategories, Qt::MatchExactly);
+// AddStock and a second category: 0501 under its minimum with stock on
+// hand, 0502 above it.
+void AddTwoCategories(Book& book) {
+  AddStock(book);
+  book.Exec("insert into 物品类别(内容) values ('纸品')");
+  book.Exec(
+      "insert into 物品编码(编码,类别,名称,规格型号,计量单位) values ('0501','纸品','复印纸','A4','包'),"
+      "('0502','纸品','信封','','个')");
+  book.Exec("insert into 库存记录(物品编码,数量,金额) values ('0501',3,18),('0502',20,10)");
+  book.Exec("insert into 最低库存(物品编码,数量) values ('0501',4),('0502',5)");
+}
+
+void ClickCategory(CurrentStockWindow& w, const QString& category) {
+  const auto items = w.树型框库存类别->findItems(category, Qt::MatchExactly);
   QVERIFY(items.size() == 1);
   QTest::mouseClick(w.树型框库存类别->viewport(), Qt::LeftButton, {},
                     w.树型框库存类别->visualItemRect(items.first()).center());
+}
+
+void ListAll(CurrentStockWindow& w) {
+  ClickCategory(w, kAllCategories);
+}
+
+// Each row's texts after its number, by code.
+QMap<QString, QStringList> RowsByCode(const ui::Grid* grid) {
+  QMap<QString, QStringList> rows;
+  for (int row = 1; row < grid->RowCount(); ++row)
+    rows[grid->Text(row, 1)] = testing_support::RowTexts(grid, row).mid(1);
+  return rows;
 }
 
 QStringList Codes(const ui::Grid* grid) {
@@ -201,6 +225,85 @@ class LowStockTest : public QObject {
     nav::RemindOfLowStock(&parent, TestSession());
     QCOMPARE(windows.seen, QStringList({"库存提醒", "当前库存情况"}));
     QCOMPARE(listed, QStringList({"0101", "0102", "0301"}));
+  }
+
+  // However the low items are asked for, each shows the figures the whole
+  // listing shows for it: average price, quantity and value on hand.
+  void lowRowsShowTheirFigures_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QStringList>("codes");
+    const QStringList all{"0101", "0102", "0301", "0501"};
+    QTest::newRow("the reminder's 查看") << "reminder" << all;
+    QTest::newRow("ticking the box") << "box" << all;
+    QTest::newRow("a category while ticked") << "category" << QStringList{"0501"};
+    QTest::newRow("全部分类 while ticked") << "all" << all;
+  }
+  void lowRowsShowTheirFigures() {
+    QFETCH(QString, path);
+    QFETCH(QStringList, codes);
+    Book book;
+    AddTwoCategories(book);
+    // Worked out from the ledger rows: 0301 has none and counts as none on hand.
+    const QMap<QString, QStringList> figures{
+        {"0101", {"0101", "文具", "铅笔", "", "支", "2", "3", "6"}},
+        {"0102", {"0102", "文具", "橡皮", "", "块", "0.5", "10", "5"}},
+        {"0301", {"0301", "文具", "胶水", "", "瓶", "", "0", "0"}},
+        {"0501", {"0501", "纸品", "复印纸", "A4", "包", "6", "3", "18"}}};
+    QMap<QString, QStringList> whole;
+    {
+      CurrentStockWindow w(TestSession());
+      w.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&w));
+      ListAll(w);
+      whole = RowsByCode(w.高级表格物品清单);
+    }
+    for (const QString& code : codes)
+      if (whole.contains(code)) QCOMPARE(figures.value(code), whole.value(code));
+
+    QMap<QString, QStringList> low;
+    QStringList totals;
+    const auto read = [&](CurrentStockWindow& w) {
+      QVERIFY(w.选择框低库存->isChecked());
+      low = RowsByCode(w.高级表格物品清单);
+      totals = testing_support::RowTexts(w.高级表格合计, 0);
+    };
+    if (path == "reminder") {
+      QWidget parent;
+      Windows windows({[](QDialog& d) { Click(&d, "按钮查看"); },
+                       [&read](QDialog& d) {
+                         read(static_cast<CurrentStockWindow&>(d));
+                         d.close();
+                       }});
+      nav::RemindOfLowStock(&parent, TestSession());
+      QCOMPARE(windows.seen, QStringList({"库存提醒", "当前库存情况"}));
+    } else {
+      CurrentStockWindow w(TestSession());
+      w.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&w));
+      if (path == "box") {
+        ListAll(w);
+        QTest::mouseClick(w.选择框低库存, Qt::LeftButton);
+      } else if (path == "category") {
+        QTest::mouseClick(w.选择框低库存, Qt::LeftButton);
+        ClickCategory(w, "纸品");
+      } else {
+        ClickCategory(w, "纸品");
+        QTest::mouseClick(w.选择框低库存, Qt::LeftButton);
+        QCOMPARE(RowsByCode(w.高级表格物品清单).keys(), QStringList{"0501"});
+        ListAll(w);
+      }
+      read(w);
+      testing_support::Snapshot(&w, "low_stock_" + path);
+      // Unticked, the category chosen is listed whole again.
+      QTest::mouseClick(w.选择框低库存, Qt::LeftButton);
+      if (path == "category") QCOMPARE(RowsByCode(w.高级表格物品清单).keys(), QStringList({"0501", "0502"}));
+    }
+    QCOMPARE(low.keys(), codes);
+    for (const QString& code : codes) QCOMPARE(low.value(code), figures.value(code));
+    // One unit among them: its quantity and average add up; several: only the value.
+    const QStringList oneUnit{"合计", "", "", "", "", "", "6", "3", "18"};
+    const QStringList mixed{"合计", "", "", "", "", "", "", "", "29"};
+    QCOMPARE(totals, codes.size() == 1 ? oneUnit : mixed);
   }
 
   void aVersionTwoBookGetsTheTable() {

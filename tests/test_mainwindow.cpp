@@ -120,6 +120,24 @@ class MainWindowTest : public QObject {
     QCOMPARE(window.图片框1->pixmap().size(), QSize(1129, 753));
   }
 
+  // After a registration window closes, the function keys work at once:
+  // F2 again, then F3, each opens its window without a click in between.
+  void keysWorkAfterAWindowCloses() {
+    Book book;
+    SignIn signIn;
+    shell::Startup start;
+    MainWindow& window = start.Window();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    WindowRecorder recorder;
+    QTest::keyClick(&window, Qt::Key_F2);
+    QCOMPARE(recorder.opened, QStringList({"StockInWindow"}));
+    QTRY_COMPARE(QApplication::activeWindow(), &window);
+    QVERIFY(window.focusWidget());
+    QTest::keyClick(window.focusWidget(), Qt::Key_F3);
+    QCOMPARE(recorder.opened, QStringList({"StockInWindow", "StockOutWindow"}));
+  }
+
   // On the build's first password the user chooses another before the main
   // window is usable; leaving the password window ends the program.
   void firstPasswordIsReplacedBeforeGoingOn_data() {

@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 
+#include "booking/CountBooking.h"
+#include "booking/Reversal.h"
 #include "queries/IssueStatsWindow.h"
 #include "queries/StockFlowWindow.h"
 #include "queries/StockValueWindow.h"
@@ -14,6 +16,7 @@
 
 using namespace report_book;
 using testing_support::Book;
+using testing_support::Db;
 using testing_support::RowTexts;
 using testing_support::TestSession;
 
@@ -59,16 +62,16 @@ class ReportsTest : public QObject {
       expected << "小计|" + QString::number(quantity) + "|" + Money(amount);
       allQuantity += quantity, allAmount += amount;
     }
-    expected << "|" + QString::number(allQuantity) + "|" + Money(allAmount);
     QStringList shown;
     for (int row = 1; row < w.高级表格汇总->RowCount(); ++row) {
       const QStringList t = RowTexts(w.高级表格汇总, row);
       shown << t[1] + "|" + t[5] + "|" + t[6];
     }
     QCOMPARE(shown, expected);
-    const QStringList last = RowTexts(w.高级表格汇总, w.高级表格汇总->RowCount() - 1);
-    QCOMPARE(last[0], QStringLiteral("合计"));
-    QCOMPARE(last[7], Money(allAmount / double(allQuantity)));
+    // The grand total is the row under the grid; every item has one unit.
+    QCOMPARE(RowTexts(w.高级表格合计, 0),
+             QStringList({"合计", "", "", "", "", QString::number(allQuantity), Money(allAmount),
+                          Money(allAmount / double(allQuantity))}));
     if (detail) testing_support::Snapshot(&w, "stock_value");
   }
 
@@ -148,6 +151,72 @@ class ReportsTest : public QObject {
     QCOMPARE(RowTexts(w.高级表格领用, 1), QStringList({"后勤部", "王五", "0", "0.00", ""}));
   }
 
+  // A stocktake books its shortage as an issue to the department "盘亏" by
+  // whoever posted it. It is no department's or person's issue: the report
+  // shows it on a line of its own, its reversal with it, while the stock
+  // flow keeps it among the issues, where it meets the ledger.
+  void stocktakeShortageStandsApart_data() {
+    QTest::addColumn<int>("grouping");
+    QTest::newRow("by department") << 0;
+    QTest::newRow("by person") << 1;
+    QTest::newRow("by both") << 2;
+  }
+  void stocktakeShortageStandsApart() {
+    QFETCH(int, grouping);
+    Book book;
+    Fill(book);
+    const QDate from(2000, 1, 1), to(2099, 12, 31);
+    IssueStatsWindow w(TestSession());
+    w.日期框始->setDate(from);
+    w.日期框终->setDate(to);
+    w.组合框分组->setCurrentIndex(grouping);
+    const auto shown = [&w] {
+      QTest::mouseClick(w.按钮查询, Qt::LeftButton);
+      QStringList rows;
+      for (int row = 1; row < w.高级表格领用->RowCount(); ++row)
+        rows << RowTexts(w.高级表格领用, row).join("|");
+      return rows << RowTexts(w.高级表格合计, 0).join("|") << w.标签合计->text();
+    };
+    const QStringList before = shown();
+    QVERIFY(w.标签盘点->text().isEmpty());
+
+    // A count that finds 5 of A001 missing, posted by admin.
+    const store::Entry entry{QStringLiteral("admin"), QStringLiteral("库存盘点"), {}, 0};
+    const QMap<QString, Ledger> ledgers = Ledgers();
+    qint64 count = 0;
+    QVERIFY(booking::StartCount(Db(), {}, entry, &count));
+    QVERIFY(booking::KeepCounted(
+        Db(), count,
+        {{1, ledgers["A001"].quantity - 5}, {2, ledgers["A002"].quantity}, {3, ledgers["B001"].quantity}}));
+    const booking::CountPosting posting =
+        booking::PostCount(Db(), count, entry, booking::MovedItems::TakeCount);
+    QVERIFY(posting.posted);
+    QCOMPARE(posting.booked.size(), 1);
+    QCOMPARE(book.Value("select 领用部门 from 出库记录 where 编号=?", {posting.booked.first().number}),
+             booking::kShortage);
+
+    QCOMPARE(shown(), before);
+    QCOMPARE(w.标签盘点->text(), QStringLiteral("盘点盘亏另计（不在上表和合计中）：数量 5，成本 %1")
+                                     .arg(Money(5 * TodayUnit("A001"))));
+    if (grouping == 2) testing_support::Snapshot(&w, "issue_stats_stocktake");
+
+    StockFlowWindow flow(TestSession());
+    flow.日期框始->setDate(from);
+    flow.日期框终->setDate(to);
+    QTest::mouseClick(flow.按钮查询, Qt::LeftButton);
+    QCOMPARE(flow.标签核对->text(), QStringLiteral("与库存账一致"));
+    qint64 issued = 0;
+    for (const Out& out : Outs()) issued += out.quantity;
+    QCOMPARE(flow.高级表格合计->Text(0, 8), QString::number(issued + 5));
+
+    // Its reversal goes with it, never to a department.
+    const booking::ReversalOutcome undone = booking::ReverseStockOut(
+        Db(), posting.booked.first().number, QStringLiteral("数错了"), booking::Reverser{entry, true});
+    QCOMPARE(int(undone.refusal), int(booking::Refusal::None));
+    QCOMPARE(shown(), before);
+    QCOMPARE(w.标签盘点->text(), QStringLiteral("盘点盘亏另计（不在上表和合计中）：数量 0，成本 0.00"));
+  }
+
   void stockFlowAddsUpPerItem_data() {
     QTest::addColumn<QDate>("from");
     QTest::addColumn<QDate>("to");
@@ -195,12 +264,20 @@ class ReportsTest : public QObject {
       expected << texts.join("|");
     }
     QStringList shown;
-    for (int row = 1; row < w.高级表格进出存->RowCount() - 1; ++row) {
+    for (int row = 1; row < w.高级表格进出存->RowCount(); ++row) {
       QStringList t = RowTexts(w.高级表格进出存, row);
       t.remove(1, 3);
       shown << t.join("|");
     }
     QCOMPARE(shown, expected);
+    // The totals row under the grid adds up every column; one unit throughout.
+    QStringList total = RowTexts(w.高级表格合计, 0);
+    QCOMPARE(total.mid(0, 4), QStringList({"合计", "", "", ""}));
+    for (int i = 0; i < 10; ++i) {
+      double sum = 0;
+      for (const QString& row : expected) sum += row.split('|')[i + 1].toDouble();
+      QCOMPARE(total[4 + i], i % 2 ? Money(sum) : QString::number(qint64(sum)));
+    }
     QCOMPARE(w.标签核对->text(), QStringLiteral("与库存账一致"));
     QCOMPARE(w.标签估算->text().contains(Money(estimated)), estimated != 0);
     QCOMPARE(w.标签估算->text().isEmpty(), estimated == 0);

@@ -125,6 +125,36 @@ class ReversalTest : public QObject {
              QStringLiteral("-4/3"));
   }
 
+  // The issue took quantity × its unit value out of the ledger, unrounded;
+  // its reversal gives back that very value, so the ledger's 金额 is what it
+  // was before the issue, to the last bit.
+  void stockOutReversalGivesBackExactlyWhatItTook_data() {
+    QTest::addColumn<QList<qint64>>("quantities");
+    QTest::addColumn<QList<double>>("prices");
+    QTest::addColumn<qint64>("issued");
+    QTest::newRow("7 worth 46, all out") << QList<qint64>{3, 4} << QList<double>{6, 7} << qint64(7);
+    QTest::newRow("7 worth 46, 4 out") << QList<qint64>{7} << QList<double>{6.571428571429} << qint64(4);
+    QTest::newRow("7 worth 23, 5 out") << QList<qint64>{3, 4} << QList<double>{3, 3.5} << qint64(5);
+    QTest::newRow("10 worth 46, 7 out") << QList<qint64>{10} << QList<double>{4.6} << qint64(7);
+    QTest::newRow("11 worth 28.03, 6 out") << QList<qint64>{3, 8} << QList<double>{1.37, 2.99} << qint64(6);
+  }
+  void stockOutReversalGivesBackExactlyWhatItTook() {
+    QFETCH(QList<qint64>, quantities);
+    QFETCH(QList<double>, prices);
+    QFETCH(qint64, issued);
+    Book book;
+    for (qsizetype i = 0; i < quantities.size(); ++i) In(quantities[i], prices[i]);
+    const auto before = Ledger();
+    const qint64 issue = Out(issued);
+    QVERIFY(Ledger().first == before.first - issued);
+    const auto done = booking::ReverseStockOut(Db(), issue, QStringLiteral("领错了"), kAdmin);
+    QCOMPARE(done.refusal, Refusal::None);
+    const auto after = Ledger();
+    QCOMPARE(after.first, before.first);
+    // Exact, not within a tolerance: the 17 digits of a double name it.
+    QCOMPARE(QString::number(after.second, 'g', 17), QString::number(before.second, 'g', 17));
+  }
+
   void oldIssueWithoutCostUsesTheCurrentUnitValue() {
     Book book;
     In(10, 3);

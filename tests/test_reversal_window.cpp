@@ -168,6 +168,80 @@ class ReversalWindowTest : public QObject {
                                             QStringLiteral("这条记录本身是冲销记录，不能冲销。")}));
   }
 
+  // The offer names the item's own unit and a unit cost to 4 decimals; the
+  // ledger gets back exactly the value the issue took.
+  void stockOutOfferInTheItemsUnit_data() {
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QList<qint64>>("quantities");
+    QTest::addColumn<QList<double>>("prices");
+    QTest::addColumn<qint64>("issued");
+    QTest::addColumn<QString>("offer");
+    QTest::addColumn<QString>("ledgerAfter");
+    QTest::newRow("7 worth 23, 5 books out")
+        << "本" << QList<qint64>{3, 4} << QList<double>{3, 3.5} << qint64(5)
+        << "确定后将按单位成本 3.2857 退回 5 本到库存，金额 16.43。"
+        << "7/23.0";
+    QTest::newRow("7 worth 46, 4 out, no unit in the catalogue")
+        << "" << QList<qint64>{7} << QList<double>{6.571428571429} << qint64(4)
+        << "确定后将按单位成本 6.5714 退回 4 件到库存，金额 26.29。"
+        << "7/46.0";
+    QTest::newRow("7 worth 46, all out") << "盒" << QList<qint64>{3, 4} << QList<double>{6, 7} << qint64(7)
+                                         << "确定后将按单位成本 6.5714 退回 7 盒到库存，金额 46.00。"
+                                         << "7/46.0";
+  }
+  void stockOutOfferInTheItemsUnit() {
+    QFETCH(QString, unit);
+    QFETCH(QList<qint64>, quantities);
+    QFETCH(QList<double>, prices);
+    QFETCH(qint64, issued);
+    QFETCH(QString, offer);
+    QFETCH(QString, ledgerAfter);
+    Book book;
+    book.Exec(QStringLiteral("insert into 物品编码(编码,类别,名称,规格型号,计量单位) values (?,?,?,?,?)"),
+              {kCode, QStringLiteral("图书"), QStringLiteral("账簿"), QStringLiteral("16开"), unit});
+    const store::Entry entry{QStringLiteral("admin"), QStringLiteral("物品购进登记"), {}};
+    for (qsizetype i = 0; i < quantities.size(); ++i)
+      QCOMPARE(booking::Book(Db(), store::StockIn{.date = kDay,
+                                                  .supplier = QStringLiteral("文汇商行"),
+                                                  .code = kCode,
+                                                  .price = prices[i],
+                                                  .quantity = quantities[i],
+                                                  .receiver = QStringLiteral("张三"),
+                                                  .entry = entry})
+                   .result,
+               booking::Result::Stored);
+    QCOMPARE(booking::Book(Db(), store::StockOut{.date = kDay,
+                                                 .code = kCode,
+                                                 .quantity = issued,
+                                                 .department = QStringLiteral("办公室"),
+                                                 .person = QStringLiteral("张三"),
+                                                 .entry = entry})
+                 .result,
+             booking::Result::Stored);
+    const qint64 issue = book.Value(QStringLiteral("select max(编号) from 出库记录")).toLongLong();
+    TestSession().SignIn({QStringLiteral("admin"), kSuperAdministratorRole, QStringLiteral("办公室")});
+    Messages messages;
+    QString shown, described;
+    ui::SetModalHook([&](QDialog& dialog) {
+      auto* reversal = qobject_cast<ReversalWindow*>(&dialog);
+      QVERIFY(reversal);
+      shown = reversal->标签说明->text();
+      described = reversal->标签记录->text();
+      Snapshot(reversal, QStringLiteral("reversal_unit_") + QTest::currentDataTag());
+      QVERIFY(CutOffTexts(reversal).isEmpty());
+      // Two lines at most: the offer stays inside its label.
+      QVERIFY(reversal->标签说明->heightForWidth(reversal->标签说明->width()) <=
+              reversal->标签说明->height());
+      Type(reversal, QStringLiteral("编辑框冲销原因"), QStringLiteral("领错了"));
+      Click(reversal, QStringLiteral("按钮确定"));
+    });
+    QVERIFY(ReversalWindow::OpenFor(nullptr, TestSession(), store::Movement::StockOut, issue));
+    QCOMPARE(shown, offer);
+    const QString cost = offer.section(u' ', 1, 1);
+    QVERIFY2(described.contains(QStringLiteral("单位成本：") + cost), qPrintable(described));
+    QCOMPARE(Ledger(book), ledgerAfter);
+  }
+
   void operatorReversesOnlyTheirOwn_data() {
     QTest::addColumn<QString>("enteredBy");
     QTest::addColumn<bool>("allowed");

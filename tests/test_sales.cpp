@@ -470,6 +470,42 @@ class SalesTest : public QObject {
     QCOMPARE(RowTexts(w.高级表格销售流水, 1), second);
   }
 
+  // After the per-row messages, the line under the lists says what the save did.
+  void reportLineAfterTheSave_data() {
+    QTest::addColumn<QStringList>("rows");  // code:quantity:amount
+    QTest::addColumn<QStringList>("told");  // the messages after the question
+    QTest::addColumn<QString>("line");
+    QTest::newRow("every row stored")
+        << QStringList{"0102:3:9", "0201:1:4"} << QStringList{kSaved, kSaved} << "已保存 2 行。";
+    QTest::newRow("the second row short") << QStringList{"0102:3:9", "0102:3:9", "0201:1:4"}
+                                          << QStringList{kSaved, Refused(QStringLiteral("0102")), kSaved}
+                                          << "已保存 2 行；第 2 行未保存：0102 库存不足（需要 3，库存 2）";
+  }
+  void reportLineAfterTheSave() {
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, told);
+    QFETCH(QString, line);
+    ui::ApplyLook(*qApp);
+    Book book;
+    FillBook(book);
+    Stock(book, QStringLiteral("0102"), 5, 10);
+    Stock(book, QStringLiteral("0201"), 4, 10);
+    Opened<SalesWindow> o;
+    SalesWindow& w = o.window;
+    auto* report = testing_support::Find<QLabel>(&w, QStringLiteral("标签保存结果"));
+    QVERIFY(report);
+    for (const QString& row : rows)
+      AddRow(w, row.section(u':', 0, 0), row.section(u':', 1, 1), row.section(u':', 2, 2));
+    Messages messages;
+    messages.Answer(true);
+    Click(&w, QStringLiteral("按钮保存"));
+    QCOMPARE(messages.Texts(), QStringList{kQuestion} + told);
+    QCOMPARE(report->text(), line);
+    QCOMPARE(Overlapping(&w, report), QStringList());
+    QCOMPARE(testing_support::CutOffTexts(&w), QStringList());
+    testing_support::Snapshot(&w, QStringLiteral("sales_report_") + QTest::currentDataTag());
+  }
+
   void stockNeverBelowZero() {
     Book book;
     FillBook(book);

@@ -126,7 +126,8 @@ class SalesQueryTest : public QObject {
              QStringList({"2015年1月5日", "0201", "纸品", "复印纸", "A4", "包", "4", "2.5", "甲单位"}));
     QCOMPARE(RowTexts(window.高级表格销售, 2),
              QStringList({"2015年2月1日", "0101", "文具", "铅笔", "HB", "支", "3", "10", "乙单位"}));
-    QCOMPARE(Totals(window), TotalsRow(9, {"7", "12.5"}));
+    // 包 and 支 do not add up: the quantity total stays empty.
+    QCOMPARE(Totals(window), TotalsRow(9, {"", "12.5"}));
   }
 
   void summaryFigures_data() {
@@ -156,7 +157,7 @@ class SalesQueryTest : public QObject {
     QCOMPARE(window.高级表格销售->RowCount(), 2);
     QCOMPARE(RowTexts(window.高级表格销售, 1),
              QStringList({"1", "0101", "文具", "铅笔", "HB", "支"}) + figures);
-    QCOMPARE(Totals(window), TotalsRow(10, {"", figures[1], figures[2], figures[3]}));
+    QCOMPARE(Totals(window), TotalsRow(10, figures));
   }
 
   void summaryTotalsAddTheShownFigures() {
@@ -176,7 +177,7 @@ class SalesQueryTest : public QObject {
     QTest::addColumn<bool>("summary");
     QTest::addColumn<QStringList>("totals");
     QTest::newRow("detail") << false << TotalsRow(9, {"0", "0"});
-    QTest::newRow("summary") << true << TotalsRow(10, {"", "0", "0", "0"});
+    QTest::newRow("summary") << true << TotalsRow(10, {"0", "0", "0", "0"});
   }
   void emptyResultShowsZeroTotals() {
     QFETCH(bool, summary);

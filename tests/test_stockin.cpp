@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include "movements/Registration.h"
 #include "movements/StockInWindow.h"
 #include "tests/registration_helpers.h"
 #include "ui/Look.h"
@@ -599,6 +600,122 @@ class StockInTest : public QObject {
     QVERIFY(o.window.isVisible());
     Click(&o.window, QStringLiteral("按钮退出"));
     QVERIFY(!o.window.isVisible());
+  }
+
+  // The batch's amount total follows every change of the grid, to be
+  // checked against the supplier's invoice.
+  void amountTotalOfTheBatch_data() {
+    QTest::addColumn<QStringList>("rows");  // price×quantity
+    QTest::addColumn<QString>("total");
+    QTest::newRow("none") << QStringList{} << "本批合计金额：0.00";
+    QTest::newRow("three rows") << QStringList{"2.5×4", "1×10", "7.2×3"} << "本批合计金额：41.60";
+    QTest::newRow("tenths that do not add up in binary")
+        << QStringList{"0.1×3", "0.2×3", "0.7×1"} << "本批合计金额：1.60";
+    QTest::newRow("to the cent") << QStringList{"1234.567×3", "0.005×1"} << "本批合计金额：3703.71";
+  }
+  void amountTotalOfTheBatch() {
+    QFETCH(QStringList, rows);
+    QFETCH(QString, total);
+    Book book;
+    FillBook(book);
+    Opened<StockInWindow> o;
+    StockInWindow& w = o.window;
+    auto* line = testing_support::Find<QLabel>(&w, QStringLiteral("标签合计金额"));
+    QVERIFY(line);
+    for (const QString& row : rows)
+      AddRow(w, QStringLiteral("0102"), row.section(u'×', 0, 0), row.section(u'×', 1, 1));
+    QCOMPARE(line->text(), total);
+    QCOMPARE(Overlapping(&w, line), QStringList());
+  }
+
+  void amountTotalFollowsChangesAndTheSave() {
+    Book book;
+    FillBook(book);
+    Opened<StockInWindow> o;
+    StockInWindow& w = o.window;
+    QLabel* line = w.标签合计金额;
+    AddRow(w, QStringLiteral("0102"), QStringLiteral("2.5"), QStringLiteral("4"));
+    AddRow(w, QStringLiteral("0103"), QStringLiteral("1.25"), QStringLiteral("2"));
+    QCOMPARE(line->text(), QStringLiteral("本批合计金额：12.50"));
+    testing_support::DoubleClickRow(w.高级表格购进流水, 2);
+    Type(&w, QStringLiteral("编辑框数量"), QStringLiteral("10"));
+    Click(&w, QStringLiteral("按钮修改"));
+    QCOMPARE(line->text(), QStringLiteral("本批合计金额：22.50"));
+    Messages messages;
+    testing_support::DoubleClickRow(w.高级表格购进流水, 1);
+    messages.Answer(true);
+    Click(&w, QStringLiteral("按钮删除"));
+    QCOMPARE(line->text(), QStringLiteral("本批合计金额：12.50"));
+    messages.Answer(true);
+    Click(&w, QStringLiteral("按钮保存"));
+    QCOMPARE(w.高级表格购进流水->RowCount(), 1);
+    QCOMPARE(line->text(), QStringLiteral("本批合计金额：0.00"));
+    QCOMPARE(w.标签保存结果->text(), QStringLiteral("已保存 1 行。"));
+  }
+
+  // A stock-in that takes goods out (a negative quantity) may be short at
+  // the save: its row is named in the line with the figures.
+  void reportLineNamesTheShortRow() {
+    ui::ApplyLook(*qApp);
+    Book book;
+    FillBook(book);
+    book.Exec(QStringLiteral("insert into 库存记录(物品编码,数量,金额) values ('0201',5,10)"));
+    Opened<StockInWindow> o;
+    StockInWindow& w = o.window;
+    AddRow(w, QStringLiteral("0102"), QStringLiteral("2.5"), QStringLiteral("4"));
+    AddRow(w, QStringLiteral("0103"), QStringLiteral("1"), QStringLiteral("10"));
+    AddRow(w, QStringLiteral("0102"), QStringLiteral("3"), QStringLiteral("1"));
+    AddRow(w, QStringLiteral("0201"), QStringLiteral("0"), QStringLiteral("-6"));
+    Messages messages;
+    messages.Answer(true);
+    Click(&w, QStringLiteral("按钮保存"));
+    QCOMPARE(messages.Texts(),
+             QStringList({QStringLiteral("即将添加记录，批量导入，需要一些时间，请检查后确认保存后继续...？"),
+                          QStringLiteral("编号为0201的物品，库存数量不足，将不再继续保存，")}));
+    QCOMPARE(w.标签保存结果->text(),
+             QStringLiteral("已保存 3 行；第 4 行未保存：0201 库存不足（需要 6，库存 5）"));
+    QCOMPARE(w.标签合计金额->text(), QStringLiteral("本批合计金额：0.00"));
+    QCOMPARE(Overlapping(&w, w.标签保存结果), QStringList());
+    QCOMPARE(testing_support::CutOffTexts(&w), QStringList());
+    testing_support::Snapshot(&w, QStringLiteral("stockin_report"));
+  }
+
+  // The words of the line for every outcome a row can have; a save that
+  // stops names the rows it left.
+  void reportWording_data() {
+    QTest::addColumn<QList<int>>("results");  // booking::Result of each row, in order
+    QTest::addColumn<QString>("line");
+    using R = booking::Result;
+    QTest::newRow("all stored") << QList<int>{int(R::Stored), int(R::Stored)} << "已保存 2 行。";
+    QTest::newRow("none") << QList<int>{} << "已保存 0 行。";
+    QTest::newRow("refused and failed")
+        << QList<int>{int(R::MovementRefused), int(R::Stored), int(R::LedgerFailed)}
+        << "已保存 1 行；第 1 行未保存：0102 账本拒绝保存这一行；第 3 行未保存：0103 "
+           "库存未能更新，这一行已全部回滚";
+    QTest::newRow("stored before") << QList<int>{int(R::Stored), int(R::AlreadyStored)}
+                                   << "已保存 1 行；第 2 行此前已保存，这次没有重复保存";
+    QTest::newRow("stopped busy") << QList<int>{int(R::Stored), int(R::Unavailable)}
+                                  << "已保存 1 行；第 2 至 3 行未保存：另一处正在保存账本，保存已停止";
+    QTest::newRow("stopped unsure at the last row")
+        << QList<int>{int(R::Stored), int(R::Stored), int(R::Unsure)}
+        << "已保存 2 行；第 3 行未保存：与服务器的连接中断，无法确认是否已保存，保存已停止";
+  }
+  void reportWording() {
+    QFETCH(QList<int>, results);
+    QFETCH(QString, line);
+    ui::Grid batch;
+    batch.SetLayout({QStringLiteral("日期"), QStringLiteral("物品编码")}, {60, 60});
+    for (const char* code : {"0102", "0201", "0103"}) batch.AppendRow({QString(), QString::fromUtf8(code)});
+    registration::SaveReport report(&batch);
+    const auto book = report.Watch([&results](int row, qint64) {
+      booking::Outcome outcome;
+      outcome.result = booking::Result(results[row - 1]);
+      if (outcome.result == booking::Result::Unavailable) outcome.fault = store::Fault::Busy;
+      return outcome;
+    });
+    // Row by row as the save goes, up to a row that stops it.
+    for (int row = 1; row <= int(results.size()); ++row) book(row, 0);
+    QCOMPARE(report.Text(), line);
   }
 
   void looksRight() {

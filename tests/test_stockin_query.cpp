@@ -55,7 +55,11 @@ class StockInQueryTest : public QObject {
     QCOMPARE(window.windowTitle(), QStringLiteral("入库情况查询"));
     QCOMPARE(window.size(), QSize(781, 573));
     QCOMPARE(window.高级表格入库->objectName(), QStringLiteral("高级表格入库"));
-    QCOMPARE(window.高级表格入库->geometry(), QRect(8, 92, 760, 332));
+    // The totals row takes the listing's last lines, right under it.
+    QCOMPARE(window.高级表格入库->geometry(), QRect(8, 92, 760, 309));
+    QCOMPARE(window.高级表格合计->geometry(), QRect(8, 400, 760, 24));
+    QCOMPARE(Widths(window.高级表格合计), kDetailWidths);
+    QCOMPARE(RowTexts(window.高级表格合计, 0), QStringList(11, QString()));
     QCOMPARE(window.编辑框编码->geometry(), QRect(88, 17, 120, 24));
     QCOMPARE(Headers(window.高级表格入库), kDetailHeaders);
     QCOMPARE(Widths(window.高级表格入库), kDetailWidths);

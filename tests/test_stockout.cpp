@@ -9,6 +9,7 @@
 
 #include "movements/StockOutWindow.h"
 #include "tests/registration_helpers.h"
+#include "ui/Combo.h"
 #include "ui/Look.h"
 
 using testing_support::Db;
@@ -585,6 +586,106 @@ class StockOutTest : public QObject {
     QCOMPARE(Ledger(book, QStringLiteral("0102")), QStringLiteral("5/10"));
     QCOMPARE(Ledger(book, QStringLiteral("0103")), QStringLiteral("0/0"));
     QCOMPARE(w.高级表格领用流水->RowCount(), 2);
+  }
+
+  // Once the row-by-row messages are gone, one line under the lists says
+  // what the save did; the messages themselves are as they were.
+  void reportLineAfterTheSave_data() {
+    QTest::addColumn<QStringList>("rows");  // code:quantity
+    QTest::addColumn<QString>("refused");   // a code whose movement row the book refuses
+    QTest::addColumn<QStringList>("told");  // the messages after the question
+    QTest::addColumn<QString>("line");
+    QTest::newRow("every row stored")
+        << QStringList{"0102:1", "0103:2", "0201:3"} << "" << QStringList{} << "已保存 3 行。";
+    QTest::newRow("the fourth row short")
+        << QStringList{"0102:1", "0103:2", "0201:6", "0201:6"} << "" << QStringList{Refused("0201")}
+        << "已保存 3 行；第 4 行未保存：0201 库存不足（需要 6，库存 5）";
+    QTest::newRow("a refused row and a short row")
+        << QStringList{"0102:1", "0103:1", "0201:10", "0201:2"} << "0103"
+        << QStringList{"对不起，保存失败了，请检查", Refused("0201")}
+        << "已保存 2 行；第 2 行未保存：0103 账本拒绝保存这一行；第 4 行未保存：0201 库存不足（需要 2，库存 "
+           "1）";
+    QTest::newRow("three short rows, two lines")
+        << QStringList{"0201:10", "0201:2", "0102:5", "0102:3", "0103:5", "0103:4"} << ""
+        << QStringList{Refused("0201"), Refused("0102"), Refused("0103")}
+        << "已保存 3 行；第 2 行未保存：0201 库存不足（需要 2，库存 1）；第 4 行未保存：0102 库存不足（需要 "
+           "3，库存 "
+           "0）；第 6 行未保存：0103 库存不足（需要 4，库存 0）";
+  }
+  void reportLineAfterTheSave() {
+    QFETCH(QStringList, rows);
+    QFETCH(QString, refused);
+    QFETCH(QStringList, told);
+    QFETCH(QString, line);
+    ui::ApplyLook(*qApp);
+    Book book;
+    FillBook(book);
+    Stock(book, QStringLiteral("0102"), 5, 10);
+    Stock(book, QStringLiteral("0103"), 5, 10);
+    Stock(book, QStringLiteral("0201"), 11, 22);
+    if (!refused.isEmpty())
+      book.Refuse(QStringLiteral("出库记录"), QStringLiteral("insert"),
+                  QStringLiteral("new.物品编码='%1'").arg(refused));
+    Opened<StockOutWindow> o;
+    StockOutWindow& w = o.window;
+    auto* report = testing_support::Find<QLabel>(&w, QStringLiteral("标签保存结果"));
+    QVERIFY(report);
+    QVERIFY(report->text().isEmpty());
+    for (const QString& row : rows) AddRow(w, row.section(u':', 0, 0), row.section(u':', 1, 1));
+    Messages messages;
+    messages.Answer(true);
+    Click(&w, QStringLiteral("按钮保存"));
+    QCOMPARE(messages.Texts(), QStringList{kQuestion} + told);
+    QCOMPARE(report->text(), line);
+    QVERIFY(report->isVisible());
+    QCOMPARE(Overlapping(&w, report), QStringList());
+    testing_support::Snapshot(&w, QStringLiteral("stockout_report_") + QTest::currentDataTag());
+    // The next save says what it did in its turn.
+    book.StopRefusing();
+    book.Exec(QStringLiteral("delete from 库存记录"));
+    for (const QString& code : {QStringLiteral("0102"), QStringLiteral("0103"), QStringLiteral("0201")})
+      Stock(book, code, 50, 100);
+    const int left = w.高级表格领用流水->RowCount() - 1;
+    messages.Clear();
+    messages.Answer(true);
+    Click(&w, QStringLiteral("按钮保存"));
+    QCOMPARE(messages.Texts(), QStringList{kQuestion});
+    QCOMPARE(report->text(), QStringLiteral("已保存 %1 行。").arg(left));
+  }
+
+  // A department's people come first in 领取人员, in the order they were
+  // entered, the others after them; the person chosen stays chosen.
+  void peopleOfTheDepartmentFirst_data() {
+    QTest::addColumn<int>("department");
+    QTest::addColumn<QStringList>("people");
+    QTest::newRow("办公室") << 0 << QStringList{"张三", "李四", "王五", "赵六", "钱七"};
+    QTest::newRow("后勤'保障部") << 1 << QStringList{"王五", "赵六", "张三", "李四", "钱七"};
+  }
+  void peopleOfTheDepartmentFirst() {
+    QFETCH(int, department);
+    QFETCH(QStringList, people);
+    Book book;
+    FillBook(book);
+    for (const char* person : {"王五", "赵六"})
+      book.Exec(QStringLiteral("insert into 常用人员(姓名,所属单位) values (?,'后勤''保障部')"),
+                {QString::fromUtf8(person)});
+    book.Exec(QStringLiteral("insert into 常用人员(姓名,所属单位) values ('钱七','门市部')"));
+    Opened<StockOutWindow> o;
+    StockOutWindow& w = o.window;
+    // At first the first department is chosen, and the first of its people.
+    QCOMPARE(w.组合框领用部门->currentIndex(), 0);
+    QCOMPARE(w.组合框领取人->currentText(), QStringLiteral("张三"));
+    ui::SelectComboItemByText(w.组合框领取人, QStringLiteral("钱七"));
+    w.组合框领用部门->setCurrentIndex(department);
+    QStringList shown;
+    for (int i = 0; i < w.组合框领取人->count(); ++i) shown << w.组合框领取人->itemText(i);
+    QCOMPARE(shown, people);
+    QCOMPARE(w.组合框领取人->currentText(), QStringLiteral("钱七"));
+    // A row takes whoever is chosen, as before.
+    Stock(book, QStringLiteral("0102"), 5, 10);
+    w.组合框领取人->setCurrentIndex(0);
+    AddRow(w, QStringLiteral("0102"), QStringLiteral("1"));
+    QCOMPARE(w.高级表格领用流水->Text(1, 8), people[0]);
   }
 
   void looksRight() {

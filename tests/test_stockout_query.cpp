@@ -55,7 +55,11 @@ class StockOutQueryTest : public QObject {
     QCOMPARE(window.windowTitle(), QStringLiteral("物品出库查询"));
     QCOMPARE(window.size(), QSize(727, 554));
     QCOMPARE(window.pos(), QPoint(50, 50));
-    QCOMPARE(window.高级表格出库->geometry(), QRect(8, 76, 704, 340));
+    // The totals row takes the listing's last lines, right under it.
+    QCOMPARE(window.高级表格出库->geometry(), QRect(8, 76, 704, 317));
+    QCOMPARE(window.高级表格合计->geometry(), QRect(8, 392, 704, 24));
+    QCOMPARE(Widths(window.高级表格合计), kDetailWidths);
+    QCOMPARE(RowTexts(window.高级表格合计, 0), QStringList(9, QString()));
     QCOMPARE(window.单选框汇总->geometry(), QRect(504, 58, 80, 24));
     QCOMPARE(Headers(window.高级表格出库), kDetailHeaders);
     QCOMPARE(Widths(window.高级表格出库), kDetailWidths);

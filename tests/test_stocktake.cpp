@@ -11,6 +11,7 @@
 #include "booking/CountBooking.h"
 #include "booking/CountFigures.h"
 #include "booking/Session.h"
+#include "movements/CountSheet.h"
 #include "movements/StocktakeDifferenceWindow.h"
 #include "movements/StocktakeWindow.h"
 #include "queries/StockInQueryWindow.h"
@@ -19,6 +20,7 @@
 #include "tests/registration_helpers.h"
 #include "tests/support/PdfText.h"
 #include "ui/GridPrint.h"
+#include "ui/Look.h"
 #include "ui/Program.h"
 
 using testing_support::Db;
@@ -164,6 +166,8 @@ class Printed {
 class StocktakeTest : public QObject {
   Q_OBJECT
  private slots:
+  // The program's own font: the one whose shaping once lost digits.
+  void initTestCase() { ui::ApplyLook(*qApp); }
   void init() { SignInAs(kSuperAdministratorRole); }
 
   // A count lists every item with its book figures at the start; typed
@@ -473,6 +477,42 @@ class StocktakeTest : public QObject {
     Click(&w, QStringLiteral("按钮打印盘点表"));
     QVERIFY(printed.Text().contains(QStringLiteral("已过账")));
     QVERIFY(printed.Text().contains(QStringLiteral("盘盈数量 3，金额 13.5；盘亏数量 2，金额 4")));
+  }
+
+  // Every text on the sheet reads back from its PDF as printed: Latin
+  // letters and digits beside ideographs in the cells, the heading and the
+  // closing line.
+  void sheetReadsBackAsShown_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("unit");
+    for (const testing_support::MixedText& text : testing_support::MixedTexts())
+      QTest::newRow(text.tag) << text.name << text.model << text.unit;
+  }
+  void sheetReadsBackAsShown() {
+    QFETCH(QString, name);
+    QFETCH(QString, model);
+    QFETCH(QString, unit);
+    CountSheet sheet;
+    sheet.heading =
+        QStringLiteral("盘点编号：7    开始时间：2025-03-08 09:15:00    物品类别：文具    状态：已过账");
+    sheet.headers = {QStringLiteral("序号"),     QStringLiteral("物品编码"), QStringLiteral("物品名称"),
+                     QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("账面数量"),
+                     QStringLiteral("实盘数量")};
+    sheet.shares = {0.07, 0.15, 0.25, 0.17, 0.1, 0.13, 0.13};
+    sheet.rightAligned = {5, 6};
+    sheet.rows = {{"1", "A105", name, model, unit, "40", "38"}};
+    sheet.closing = QStringLiteral("盘盈数量 0，金额 0；盘亏数量 2，金额 10.5");
+    QTemporaryDir dir;
+    QCOMPARE(ui::WritePdf(dir.filePath("sheet.pdf"), CountSheetJob(sheet)), ui::ExportResult::Written);
+    const QString text = testing_support::PdfText(dir.filePath("sheet.pdf"));
+    const QRegularExpression line(QStringLiteral("1 +A105 +%1 +%2 +%3 +40 +38")
+                                      .arg(QRegularExpression::escape(name),
+                                           QRegularExpression::escape(model),
+                                           QRegularExpression::escape(unit)));
+    QVERIFY2(text.contains(line), qPrintable(text));
+    QVERIFY(text.contains(QRegularExpression(QStringLiteral("盘点编号：7 +开始时间：2025-03-08 09:15:00"))));
+    QVERIFY(text.contains(sheet.closing));
   }
 
   // The queries can leave the count's bookings out.

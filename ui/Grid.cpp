@@ -4,6 +4,7 @@
 #include <QHelpEvent>
 #include <QStyledItemDelegate>
 #include <QToolTip>
+#include <cmath>
 
 #include "ui/Look.h"
 
@@ -67,12 +68,35 @@ void Grid::SetLayout(const QStringList& headers, const QList<int>& widths) {
 
 void Grid::SetColumnCount(int columns) {
   model_->SetColumnCount(columns);
+  base_ = QList<double>(model_->columnCount(), 0);
   horizontalHeader()->setVisible(fixed_ > 0);
 }
 
 void Grid::SetColumnWidthPx(int column, int width) {
+  if (column < 0 || column >= ColumnCount()) return;
+  if (base_.size() != ColumnCount()) base_.resize(ColumnCount(), 0);
+  base_[column] = std::max(0, width);
   setColumnHidden(column, width <= 0);
-  if (width > 0) setColumnWidth(column, width);
+  if (width > 0) setColumnWidth(column, int(std::lround(width * scale_)));
+}
+
+void Grid::SetWidthScale(double scale) {
+  scale = std::max(1.0, scale);
+  if (scale == scale_) return;
+  if (base_.size() != ColumnCount()) base_.resize(ColumnCount(), 0);
+  for (int c = 0; c < ColumnCount(); ++c) {
+    if (isColumnHidden(c)) continue;
+    if (base_[c] <= 0) base_[c] = columnWidth(c) / scale_;
+    setColumnWidth(c, int(std::lround(base_[c] * scale)));
+  }
+  scale_ = scale;
+}
+
+double Grid::KeepShownWidth(int column) {
+  if (column < 0 || column >= ColumnCount()) return 0;
+  if (base_.size() != ColumnCount()) base_.resize(ColumnCount(), 0);
+  base_[column] = columnWidth(column) / scale_;
+  return base_[column];
 }
 
 int Grid::ColumnWidthPx(int column) const {

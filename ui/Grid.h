@@ -21,8 +21,20 @@ class Grid : public QTableView {
   void SetLayout(const QStringList& headers, const QList<int>& widths);
   void SetColumnCount(int columns);
   int ColumnCount() const { return model_->columnCount(); }
-  void SetColumnWidthPx(int column, int width);  // 0 hides the column
+  // The width a window gives a column, before the grid's widening (see
+  // SetWidthScale); 0 hides the column.
+  void SetColumnWidthPx(int column, int width);
+  // The width shown.
   int ColumnWidthPx(int column) const;
+  // A grid that has grown shows every column wider by this factor (1 or more).
+  void SetWidthScale(double scale);
+  // Takes a column's shown width as its own, as after the user dragged it;
+  // the width before widening, which the grid now keeps.
+  double KeepShownWidth(int column);
+  // Figures read right-aligned: a header that names one (see NamesFigure)
+  // aligns its column right; a grid without a header row is told.
+  void SetColumnAlignment(int column, Qt::Alignment alignment) { model_->SetAlignment(column, alignment); }
+  Qt::Alignment ColumnAlignment(int column) const { return model_->Alignment(column); }
   void SetFixedRows(int rows);  // 0 or 1
   int FixedRows() const { return fixed_; }
 
@@ -80,6 +92,8 @@ class Grid : public QTableView {
   int fixed_ = 1;
   std::vector<qint64> keys_;   // by data row
   QHash<int, QString> notes_;  // by data row
+  QList<double> base_;         // each column's width before widening; 0: not set
+  double scale_ = 1;
 };
 
 }  // namespace ui

@@ -1,11 +1,13 @@
 #include "ui/GridExport.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
+#include <cerrno>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -22,6 +24,36 @@ void Append(std::string& out, QByteArrayView text) {
 }
 
 }  // namespace
+
+SiblingFile::SiblingFile(const QString& target) : target_(QFileInfo(target).absoluteFilePath()) {
+  const QFileInfo info(target_);
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    QString name = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.');
+    for (int i = 0; i < 6; ++i) name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(62)]);
+    // 0666 less the umask, as the kernel gives any new file.
+    const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      path_ = name;
+      return;
+    }
+    if (errno != EEXIST) return;
+  }
+}
+
+SiblingFile::~SiblingFile() {
+  if (!path_.isEmpty()) QFile::remove(path_);
+}
+
+bool SiblingFile::Replace() {
+  if (path_.isEmpty()) return false;
+  // rename(2) replaces an existing file in one step.
+  if (std::rename(QFile::encodeName(path_).constData(), QFile::encodeName(target_).constData()) != 0)
+    return false;
+  path_.clear();
+  return true;
+}
 
 QString TabSeparatedText(const Table& table) {
   std::string out;
@@ -75,8 +107,9 @@ void CsvField(std::string& out, QByteArrayView text, ColumnKind kind) {
 }  // namespace
 
 ExportResult WriteCsv(const QString& path, const Table& table, const Progress& progress) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return ExportResult::Failed;
+  SiblingFile temp(path);
+  QFile file(temp.Path());
+  if (!temp.Made() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return ExportResult::Failed;
   std::string out = "\xEF\xBB\xBF";
   out.reserve(1 << 20);
   const int columns = table.Columns();
@@ -107,8 +140,10 @@ ExportResult WriteCsv(const QString& path, const Table& table, const Progress& p
     }
     out += "\r\n";
   }
-  if (!flush()) return ExportResult::Failed;
-  return file.commit() ? ExportResult::Written : ExportResult::Failed;
+  if (!flush() || !file.flush()) return ExportResult::Failed;
+  file.close();
+  return file.error() == QFileDevice::NoError && temp.Replace() ? ExportResult::Written
+                                                                : ExportResult::Failed;
 }
 
 namespace {
@@ -227,12 +262,9 @@ ExportResult FillSheet(lxw_workbook* book, const Table& table, const Progress& p
 }  // namespace
 
 ExportResult WriteXlsx(const QString& path, const Table& table, const Progress& progress) {
-  const QFileInfo target(path);
-  QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                      QStringLiteral(".XXXXXX"));
-  if (!temp.open()) return ExportResult::Failed;
-  temp.close();
-  const QByteArray tempName = QFile::encodeName(temp.fileName());
+  SiblingFile temp(path);
+  if (!temp.Made()) return ExportResult::Failed;
+  const QByteArray tempName = QFile::encodeName(temp.Path());
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
   lxw_workbook* book = workbook_new_opt(tempName.constData(), &options);
@@ -243,11 +275,7 @@ ExportResult WriteXlsx(const QString& path, const Table& table, const Progress& 
     return filled;
   }
   if (workbook_close(book) != LXW_NO_ERROR) return ExportResult::Failed;
-  // rename(2) replaces an existing file in one step.
-  if (std::rename(tempName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
-    return ExportResult::Failed;
-  temp.setAutoRemove(false);
-  return ExportResult::Written;
+  return temp.Replace() ? ExportResult::Written : ExportResult::Failed;
 }
 
 }  // namespace ui

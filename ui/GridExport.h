@@ -26,4 +26,25 @@ ExportResult WriteXlsx(const QString& path, const Table& table, const Progress& 
 // Progress is reported every this many rows.
 inline constexpr qint64 kProgressStep = 4096;
 
+// The file an export writes before it takes the target's name: beside the
+// target under a hidden name, made as any new file of the user is, so the
+// finished export follows the umask (a temporary file would be private).
+// Removed unless it replaced the target.
+class SiblingFile {
+ public:
+  explicit SiblingFile(const QString& target);
+  ~SiblingFile();
+  SiblingFile(const SiblingFile&) = delete;
+  SiblingFile& operator=(const SiblingFile&) = delete;
+
+  bool Made() const { return !path_.isEmpty(); }
+  const QString& Path() const { return path_; }
+  // Takes the target's name in one step; an existing target is replaced whole.
+  bool Replace();
+
+ private:
+  QString target_;
+  QString path_;
+};
+
 }  // namespace ui

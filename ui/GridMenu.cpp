@@ -6,7 +6,6 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QStandardPaths>
 
 #include "ui/Grid.h"
 #include "ui/GridPrint.h"
@@ -20,9 +19,12 @@ namespace {
 
 constexpr int kCommonEntries = 6;
 
-QString& LastFolder() {
-  static QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  return folder;
+// Every grid's exports share one remembered folder.
+const QString kExportPurpose = QStringLiteral("export");
+
+std::function<void(const QString&)>& Notice() {
+  static std::function<void(const QString&)> notice;
+  return notice;
 }
 
 }  // namespace
@@ -82,13 +84,13 @@ QString GridMenu::AskFileName(const QString& filter, const QString& suffix) cons
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setNameFilter(filter);
   dialog.setDefaultSuffix(suffix);
-  dialog.setDirectory(LastFolder());
+  dialog.setDirectory(StartFolder(kExportPurpose));
   dialog.selectFile(listing_.caption +
                     QDateTime::currentDateTime().toString(QStringLiteral("_yyyyMMdd_HHmm.")) + suffix);
   RunModal(dialog);
   if (dialog.result() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   const QString path = dialog.selectedFiles().first();
-  LastFolder() = QFileInfo(path).absolutePath();
+  RememberFolderOf(kExportPurpose, QFileInfo(path).absolutePath());
   return path;
 }
 
@@ -103,6 +105,8 @@ void GridMenu::Export(const QString& filter, const QString& suffix,
   }
   if (result == ExportResult::Failed)
     ShowMessage(QStringLiteral("导出失败，请检查文件是否被其他程序打开：") + path);
+  else if (result == ExportResult::Written && Notice())
+    Notice()(path);
 }
 
 void GridMenu::ExportXlsx() {
@@ -143,6 +147,10 @@ void GridMenu::Print() {
     job = TablePrintJob(WholeTable(), progress.Callback());
   }
   if (job.paint) RunPrintJob(grid_->window(), job, PrintMode::Print);
+}
+
+void SetExportNotice(std::function<void(const QString&)> notice) {
+  Notice() = std::move(notice);
 }
 
 GridMenu* InstallGridMenu(Grid* grid, Listing listing) {

@@ -54,6 +54,9 @@ class GridMenu : public QObject {
   QHash<QAction*, std::pair<std::function<bool()>, std::function<bool()>>> conditions_;
 };
 
+// Told where each export went once the file is whole; the program shows it.
+void SetExportNotice(std::function<void(const QString& path)> notice);
+
 // Gives the grid its menu; the grid owns it.
 GridMenu* InstallGridMenu(Grid* grid, Listing listing);
 // The menu installed on the grid, or null.

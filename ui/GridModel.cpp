@@ -2,6 +2,21 @@
 
 namespace ui {
 
+namespace {
+constexpr Qt::Alignment kText = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment kFigure = Qt::AlignRight | Qt::AlignVCenter;
+}  // namespace
+
+bool NamesFigure(const QString& header) {
+  static const QStringList endings{QStringLiteral("数量"), QStringLiteral("金额"), QStringLiteral("价格"),
+                                   QStringLiteral("单价"), QStringLiteral("成本"), QStringLiteral("毛利"),
+                                   QStringLiteral("估算"), QStringLiteral("价值"), QStringLiteral("行数"),
+                                   QStringLiteral("序号"), QStringLiteral("行号")};
+  for (const QString& ending : endings)
+    if (header.endsWith(ending)) return true;
+  return false;
+}
+
 int GridModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : cells_.Rows();
 }
@@ -10,7 +25,9 @@ int GridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole || !index.isValid()) return {};
+  if (!index.isValid()) return {};
+  if (role == Qt::TextAlignmentRole) return int(Alignment(index.column()));
+  if (role != Qt::DisplayRole) return {};
   return Text(index.row(), index.column());
 }
 
@@ -24,6 +41,7 @@ void GridModel::SetColumnCount(int columns) {
   if (!bulk_) beginResetModel();
   cells_.Reset(columns);
   header_ = QStringList(cells_.Columns(), QString());
+  alignments_ = QList<Qt::Alignment>(cells_.Columns(), kText);
   if (!bulk_) endResetModel();
 }
 
@@ -31,10 +49,22 @@ void GridModel::SetHeaderText(int column, const QString& text) {
   if (column < 0 || column >= cells_.Columns()) return;
   header_[column] = text;
   if (!bulk_) emit headerDataChanged(Qt::Horizontal, column, column);
+  SetAlignment(column, NamesFigure(text) ? kFigure : kText);
 }
 
 QString GridModel::HeaderText(int column) const {
   return column >= 0 && column < cells_.Columns() ? header_[column] : QString();
+}
+
+void GridModel::SetAlignment(int column, Qt::Alignment alignment) {
+  if (column < 0 || column >= cells_.Columns() || alignments_[column] == alignment) return;
+  alignments_[column] = alignment;
+  if (!bulk_ && cells_.Rows() > 0)
+    emit dataChanged(index(0, column), index(cells_.Rows() - 1, column), {Qt::TextAlignmentRole});
+}
+
+Qt::Alignment GridModel::Alignment(int column) const {
+  return column >= 0 && column < cells_.Columns() ? alignments_[column] : kText;
 }
 
 void GridModel::SetRows(int rows) {

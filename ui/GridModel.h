@@ -10,6 +10,10 @@
 
 namespace ui {
 
+// Whether a column header names a figure (a quantity, price, amount, cost or
+// count, or a row number), whose cells read right-aligned.
+bool NamesFigure(const QString& header);
+
 class GridModel : public QAbstractTableModel {
   Q_OBJECT
  public:
@@ -24,6 +28,10 @@ class GridModel : public QAbstractTableModel {
   void SetColumnCount(int columns);  // drops every row
   void SetHeaderText(int column, const QString& text);
   QString HeaderText(int column) const;
+  // A header sets its column's alignment (right for a figure, else left); a
+  // window may set it otherwise afterwards.
+  void SetAlignment(int column, Qt::Alignment alignment);
+  Qt::Alignment Alignment(int column) const;
 
   void SetRows(int rows);  // truncates or pads with empty rows
   int AppendRow();
@@ -41,6 +49,7 @@ class GridModel : public QAbstractTableModel {
  private:
   int bulk_ = 0;
   QStringList header_;
+  QList<Qt::Alignment> alignments_;
   CellStore cells_;
 };
 

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 #include <QPrintDialog>
@@ -11,7 +12,6 @@
 #include <QTemporaryFile>
 #include <cmath>
 #include <cstdio>
-#include <optional>
 
 #include "ui/Program.h"
 #include "ui/ProgressWindow.h"
@@ -29,31 +29,8 @@ constexpr double kBodyPt = 9;
 constexpr double kTitlePt = 14;
 constexpr double kPadPt = 3;
 
-QFont FontOf(double points, bool bold) {
-  QFont font;
-  font.setPointSizeF(points);
-  font.setBold(bold);
-  return font;
-}
-
-// Text widths in points, measured once on a fine raster so the choice of
-// orientation can be made before any printer is begun.
-class PointMeter {
- public:
-  PointMeter() : device_(1, 1, QImage::Format_Mono) {
-    device_.setDotsPerMeterX(int(std::lround(1200 / 0.0254)));
-    device_.setDotsPerMeterY(int(std::lround(1200 / 0.0254)));
-    body_.emplace(FontOf(kBodyPt, false), &device_);
-    bold_.emplace(FontOf(kBodyPt, true), &device_);
-  }
-  double Width(const QString& text, bool bold) const {
-    return (bold ? *bold_ : *body_).horizontalAdvance(text) * 72.0 / 1200;
-  }
-
- private:
-  QImage device_;
-  std::optional<QFontMetricsF> body_, bold_;
-};
+// The program's font; its Latin letters and digits sit well beside the ideographs.
+const QString kPrintFamily = QStringLiteral("Noto Sans CJK SC");
 
 Qt::Alignment AlignmentOf(ColumnKind kind) {
   return (kind == ColumnKind::Integer || kind == ColumnKind::Real ? Qt::AlignRight : Qt::AlignLeft) |
@@ -81,10 +58,11 @@ bool PaintTable(QPrinter& printer, const Table& table, const QList<double>& widt
   QList<double> widths;
   for (double w : widthsPt) widths << w * px * fit;
 
-  const QFont body = FontOf(kBodyPt, false), bold = FontOf(kBodyPt, true), title = FontOf(kTitlePt, true);
-  const double titleH = QFontMetricsF(title, &printer).height() * 1.6;
-  const double lineH = QFontMetricsF(body, &printer).height() * 1.6;
-  const double rowH = QFontMetricsF(body, &printer).height() * 1.5;
+  const PrintFace body(kBodyPt, false, &printer), bold(kBodyPt, true, &printer),
+      title(kTitlePt, true, &printer);
+  const double titleH = title.Height() * 1.6;
+  const double lineH = body.Height() * 1.6;
+  const double rowH = body.Height() * 1.5;
   const double pad = kPadPt * px;
   const double bodyTop = titleH + lineH;
   const qint64 lines = table.Rows() + (table.HasTotals() ? 1 : 0);
@@ -92,16 +70,14 @@ bool PaintTable(QPrinter& printer, const Table& table, const QList<double>& widt
   const qint64 pages = std::max<qint64>(1, (lines + perPage - 1) / perPage);
   const QPen thin(Qt::black, std::max(1.0, 0.5 * px));
 
-  auto drawRow = [&](double y, auto text, const QFont& font, bool fill) {
-    painter.setFont(font);
+  auto drawRow = [&](double y, auto text, const PrintFace& face, bool fill) {
     double x = 0;
     for (int c = 0; c < table.Columns(); ++c) {
       const QRectF cell(x, y, widths[c], rowH);
       if (fill) painter.fillRect(cell, QColor(232, 232, 232));
       painter.drawRect(cell);
-      const QRectF inner = cell.adjusted(pad, 0, -pad, 0);
-      const QString shown = painter.fontMetrics().elidedText(text(c), Qt::ElideRight, int(inner.width()));
-      painter.drawText(inner, int(fill ? Qt::AlignCenter : AlignmentOf(table.Type(c).kind)), shown);
+      face.Draw(painter, cell.adjusted(pad, 0, -pad, 0),
+                fill ? Qt::AlignCenter : AlignmentOf(table.Type(c).kind), text(c));
       x += widths[c];
     }
   };
@@ -110,15 +86,12 @@ bool PaintTable(QPrinter& printer, const Table& table, const QList<double>& widt
   for (qint64 page = 1; page <= pages; ++page) {
     if (page > 1 && !printer.newPage()) return false;
     painter.setPen(thin);
-    painter.setFont(title);
-    painter.drawText(QRectF(0, 0, area.width(), titleH), Qt::AlignCenter, table.Caption());
-    painter.setFont(body);
+    title.Draw(painter, QRectF(0, 0, area.width(), titleH), Qt::AlignCenter, table.Caption());
     const QString pageText = QStringLiteral("第 %1 页 / 共 %2 页").arg(page).arg(pages);
-    const double pageW = painter.fontMetrics().horizontalAdvance(pageText) + pad;
-    painter.drawText(QRectF(0, titleH, area.width() - pageW, lineH), Qt::AlignLeft | Qt::AlignVCenter,
-                     painter.fontMetrics().elidedText(table.FilterLine(), Qt::ElideRight,
-                                                      int(area.width() - pageW - pad)));
-    painter.drawText(QRectF(0, titleH, area.width(), lineH), Qt::AlignRight | Qt::AlignVCenter, pageText);
+    const double pageW = body.Width(pageText) + pad;
+    body.Draw(painter, QRectF(0, titleH, area.width() - pageW - pad, lineH), Qt::AlignLeft | Qt::AlignVCenter,
+              table.FilterLine());
+    body.Draw(painter, QRectF(0, titleH, area.width(), lineH), Qt::AlignRight | Qt::AlignVCenter, pageText);
     double y = bodyTop;
     drawRow(
         y, [&](int c) { return table.Header(c); }, bold, true);
@@ -131,26 +104,175 @@ bool PaintTable(QPrinter& printer, const Table& table, const QList<double>& widt
         drawRow(
             y, [&](int c) { return QString::fromUtf8(table.Total(c)); }, bold, false);
     }
-    painter.drawText(QRectF(0, area.height() - lineH, area.width(), lineH), Qt::AlignCenter, pageText);
+    body.Draw(painter, QRectF(0, area.height() - lineH, area.width(), lineH), Qt::AlignCenter, pageText);
     if (progress && !progress(std::min(line, table.Rows()), table.Rows())) return false;
   }
   return painter.end();
 }
 
+// Qt's PDF writer names each glyph in the font's ToUnicode map by the lowest
+// character the font draws with it, and the CJK fonts draw a radical and its
+// ideograph alike: 黑 is named ⿊ and 页 ⻚, so a reader searching the PDF
+// for 黑色 finds nothing. The names are put right in place: each is four hex
+// digits either way, so no offset in the file moves.
+QChar IdeographOf(char16_t radical) {
+  // The simplified forms among the radicals supplement, which Unicode maps to nothing.
+  static const QString supplement = QStringLiteral("⻈⻉⻋⻄⻅⻆⻊⻓⻔⻘⻙⻚⻛⻜⻝⻢⻤⻥⻦⻨⻩⻬⻮⻰");
+  static const QString ideographs = QStringLiteral("讠贝车西见角足长门青韦页风飞食马鬼鱼鸟麦黄齐齿龙");
+  const qsizetype at = supplement.indexOf(QChar(radical));
+  if (at >= 0) return ideographs[at];
+  if ((radical >= 0x2F00 && radical <= 0x2FD5) || radical == 0x2E9F || radical == 0x2EF3) {
+    const QString ideograph = QString(QChar(radical)).normalized(QString::NormalizationForm_KC);
+    if (ideograph.size() == 1) return ideograph[0];
+  }
+  return {};
+}
+
+bool NameIdeographs(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadWrite)) return false;
+  QByteArray pdf = file.readAll();
+  bool changed = false;
+  for (qsizetype begin = pdf.indexOf("begincmap"); begin >= 0; begin = pdf.indexOf("begincmap", begin)) {
+    const qsizetype end = pdf.indexOf("endcmap", begin);
+    if (end < 0) break;
+    for (qsizetype at = pdf.indexOf('<', begin); at >= 0 && at + 5 < end; at = pdf.indexOf('<', at + 1)) {
+      if (pdf[at + 5] != '>') continue;
+      bool hex = false;
+      const uint code = pdf.mid(at + 1, 4).toUInt(&hex, 16);
+      if (!hex || code < 0x2E80 || code > 0x2FDF) continue;
+      const QChar ideograph = IdeographOf(char16_t(code));
+      if (ideograph.isNull()) continue;
+      pdf.replace(at + 1, 4, QByteArray::number(ideograph.unicode(), 16).toUpper().rightJustified(4, '0'));
+      changed = true;
+    }
+    begin = end;
+  }
+  if (!changed) return true;
+  return file.seek(0) && file.write(pdf) == pdf.size() && file.flush();
+}
+
 }  // namespace
 
+struct PrintFace::Piece {
+  QGlyphRun run;
+  QString text;  // characters the font lacks, left to the painter's own fallback
+  double x = 0;
+};
+
+PrintFace::PrintFace(double points, bool bold, const QPaintDevice* device)
+    : font_(kPrintFamily), device_(device) {
+  font_.setPointSizeF(points);
+  font_.setBold(bold);
+  raw_ = QRawFont::fromFont(font_);
+  raw_.setPixelSize(points * device->logicalDpiY() / 72.0);
+}
+
+QList<PrintFace::Piece> PrintFace::Pieces(const QString& text, double* width) const {
+  // Runs of characters the font has, and of ones it lacks.
+  auto own = [&](qsizetype at, qsizetype* length) {
+    char32_t code = text[at].unicode();
+    *length = 1;
+    if (text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()) {
+      code = QChar::surrogateToUcs4(text[at], text[at + 1]);
+      *length = 2;
+    }
+    return raw_.supportsCharacter(uint(code));
+  };
+  QList<Piece> pieces;
+  double x = 0;
+  for (qsizetype from = 0; from < text.size();) {
+    qsizetype length = 0;
+    const bool has = own(from, &length);
+    qsizetype to = from + length;
+    while (to < text.size() && own(to, &length) == has) to += length;
+    const QString part = text.mid(from, to - from);
+    Piece piece;
+    piece.x = x;
+    if (has) {
+      const QList<quint32> glyphs = raw_.glyphIndexesForString(part);
+      QList<QPointF> positions;
+      for (const QPointF& advance : raw_.advancesForGlyphIndexes(glyphs)) {
+        positions << QPointF(x - piece.x, 0);
+        x += advance.x();
+      }
+      piece.run.setRawFont(raw_);
+      piece.run.setGlyphIndexes(glyphs);
+      piece.run.setPositions(positions);
+    } else {
+      piece.text = part;
+      x += QFontMetricsF(font_, device_).horizontalAdvance(part);
+    }
+    pieces << piece;
+    from = to;
+  }
+  if (width) *width = x;
+  return pieces;
+}
+
+double PrintFace::Width(const QString& text) const {
+  double width = 0;
+  Pieces(text, &width);
+  return width;
+}
+
+double PrintFace::Height() const {
+  return raw_.ascent() + raw_.descent();
+}
+
+QString PrintFace::Elided(const QString& text, double width) const {
+  if (Width(text) <= width) return text;
+  const QString dots = QStringLiteral("…");
+  QString cut = text;
+  while (!cut.isEmpty()) {
+    cut.chop(cut.size() > 1 && cut.back().isLowSurrogate() ? 2 : 1);
+    if (Width(cut + dots) <= width) return cut + dots;
+  }
+  return Width(dots) <= width ? dots : QString();
+}
+
+void PrintFace::Draw(QPainter& painter, const QRectF& box, Qt::Alignment alignment,
+                     const QString& text) const {
+  double width = 0;
+  const QList<Piece> pieces = Pieces(Elided(text, box.width()), &width);
+  double left = box.left();
+  if (alignment & Qt::AlignRight)
+    left = box.right() - width;
+  else if (alignment & Qt::AlignHCenter)
+    left = box.left() + (box.width() - width) / 2;
+  double baseline = box.top() + raw_.ascent();
+  if (alignment & Qt::AlignVCenter)
+    baseline = box.top() + (box.height() - Height()) / 2 + raw_.ascent();
+  else if (alignment & Qt::AlignBottom)
+    baseline = box.bottom() - raw_.descent();
+  for (const Piece& piece : pieces) {
+    const QPointF at(left + piece.x, baseline);
+    if (piece.text.isEmpty()) {
+      painter.drawGlyphRun(at, piece.run);
+    } else {
+      painter.setFont(font_);
+      painter.drawText(at, piece.text);
+    }
+  }
+}
+
 PrintJob TablePrintJob(const Table& table, const Progress& progress) {
-  // Every column as wide as its widest text, header and totals included.
-  PointMeter meter;
+  // Every column as wide as its widest text, header and totals included,
+  // measured on a fine raster so the orientation is chosen before any printer is begun.
+  QImage raster(1, 1, QImage::Format_Mono);
+  raster.setDotsPerMeterX(int(std::lround(1200 / 0.0254)));
+  raster.setDotsPerMeterY(int(std::lround(1200 / 0.0254)));
+  const PrintFace body(kBodyPt, false, &raster), bold(kBodyPt, true, &raster);
+  const double toPoints = 72.0 / 1200;
   QList<double> widths;
   for (int c = 0; c < table.Columns(); ++c) {
-    double widest = meter.Width(table.Header(c), true);
-    if (table.HasTotals()) widest = std::max(widest, meter.Width(QString::fromUtf8(table.Total(c)), true));
-    widths << widest;
+    double widest = bold.Width(table.Header(c));
+    if (table.HasTotals()) widest = std::max(widest, bold.Width(QString::fromUtf8(table.Total(c))));
+    widths << widest * toPoints;
   }
   for (qint64 r = 0; r < table.Rows(); ++r) {
     for (int c = 0; c < table.Columns(); ++c)
-      widths[c] = std::max(widths[c], meter.Width(QString::fromUtf8(table.Cell(r, c)), false));
+      widths[c] = std::max(widths[c], body.Width(QString::fromUtf8(table.Cell(r, c))) * toPoints);
     if (progress && (r + 1) % kProgressStep == 0 && !progress(r + 1, table.Rows())) return {};
   }
   double total = 0;
@@ -199,11 +321,8 @@ void RunPrintJob(QWidget* parent, const PrintJob& job, PrintMode mode) {
 }
 
 ExportResult WritePdf(const QString& path, const PrintJob& job, const Progress& progress) {
-  const QFileInfo target(path);
-  QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                      QStringLiteral(".XXXXXX"));
-  if (!temp.open()) return ExportResult::Failed;
-  temp.close();
+  SiblingFile temp(path);
+  if (!temp.Made()) return ExportResult::Failed;
   bool painted = false;
   bool cancelled = false;
   const Progress watch = [&](qint64 done, qint64 total) {
@@ -213,16 +332,12 @@ ExportResult WritePdf(const QString& path, const PrintJob& job, const Progress& 
   {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(temp.fileName());
+    printer.setOutputFileName(temp.Path());
     SetUp(printer, job);
     painted = job.paint(printer, watch);
   }
   if (!painted) return cancelled ? ExportResult::Cancelled : ExportResult::Failed;
-  if (std::rename(QFile::encodeName(temp.fileName()).constData(),
-                  QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
-    return ExportResult::Failed;
-  temp.setAutoRemove(false);
-  return ExportResult::Written;
+  return NameIdeographs(temp.Path()) && temp.Replace() ? ExportResult::Written : ExportResult::Failed;
 }
 
 void SetPrintHandler(PrintHandler handler) {

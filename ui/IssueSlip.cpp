@@ -1,6 +1,5 @@
 #include "ui/IssueSlip.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
 
@@ -8,11 +7,24 @@
 
 namespace {
 
-enum Column { kDate, kCode, kCategory, kName, kModel, kUnit, kQuantity, kDepartment, kPerson, kColumns };
+enum Column {
+  kDate,
+  kCode,
+  kCategory,
+  kName,
+  kModel,
+  kUnit,
+  kQuantity,
+  kDepartment,
+  kPerson,
+  kNumber,
+  kColumns
+};
 
 struct Slip {
   QString day, department, person;
   QList<QStringList> items;
+  qint64 number = 0;  // the smallest 编号 among the items; 0 when none is known
 };
 
 // The day a row's date text names, whatever its time.
@@ -38,23 +50,31 @@ QList<Slip> Group(const QList<QStringList>& rows) {
     auto found = std::find_if(slips.begin(), slips.end(), same);
     if (found == slips.end()) found = slips.insert(slips.end(), {day, row[kDepartment], row[kPerson], {}});
     found->items << row;
+    const qint64 number = row[kNumber].toLongLong();
+    if (number > 0 && (found->number == 0 || number < found->number)) found->number = number;
   }
   return slips;
 }
 
-QFont Font(double points, bool bold = false) {
-  QFont font;
-  font.setPointSizeF(points);
-  font.setBold(bold);
-  return font;
+// Quantities of different units make no sum, so the total stays empty then.
+QString QuantityTotal(const QList<QStringList>& items) {
+  qint64 total = 0;
+  for (const QStringList& item : items) {
+    if (item[kUnit].trimmed() != items.first()[kUnit].trimmed()) return {};
+    total += QuantityOf(item[kQuantity]);
+  }
+  return QString::number(total);
 }
 
-bool PaintSlips(QPrinter& printer, const QList<Slip>& slips) {
+bool PaintSlips(QPrinter& printer, const QList<Slip>& slips, const QString& organisation) {
   QPainter painter;
   if (!painter.begin(&printer)) return false;
   const QSizeF area = printer.pageLayout().paintRectPixels(printer.resolution()).size();
   const double pt = printer.resolution() / 72.0;
-  const double rowH = QFontMetricsF(Font(10), &printer).height() * 1.8;
+  const ui::PrintFace body(10, false, &printer), bold(10, true, &printer), signature(11, false, &printer),
+      title(18, true, &printer), owner(14, true, &printer);
+  const double rowH = body.Height() * 1.8;
+  const double ownerH = organisation.isEmpty() ? 0 : owner.Height() * 1.5;
   const QStringList headers = {QStringLiteral("序号"),     QStringLiteral("物品编码"),
                                QStringLiteral("物品名称"), QStringLiteral("规格型号"),
                                QStringLiteral("计量单位"), QStringLiteral("领用数量")};
@@ -62,61 +82,68 @@ bool PaintSlips(QPrinter& printer, const QList<Slip>& slips) {
   const int fields[] = {-1, kCode, kName, kModel, kUnit, kQuantity};
   painter.setPen(QPen(Qt::black, std::max(1.0, 0.6 * pt)));
 
-  auto row = [&](double y, const QStringList& texts, bool bold) {
-    painter.setFont(Font(10, bold));
+  auto row = [&](double y, const QStringList& texts, const ui::PrintFace& face) {
     double x = 0;
     for (int c = 0; c < texts.size(); ++c) {
       const QRectF cell(x, y, area.width() * shares[c], rowH);
       painter.drawRect(cell);
-      const QRectF inner = cell.adjusted(4 * pt, 0, -4 * pt, 0);
-      painter.drawText(inner, int((c == 5 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter),
-                       painter.fontMetrics().elidedText(texts[c], Qt::ElideRight, int(inner.width())));
+      face.Draw(painter, cell.adjusted(4 * pt, 0, -4 * pt, 0),
+                (c == 5 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, texts[c]);
       x += cell.width();
     }
+  };
+  auto line = [&](double y, double x, double width, const QString& text) {
+    signature.Draw(painter, QRectF(x, y, width, rowH), Qt::AlignLeft | Qt::AlignVCenter, text);
   };
 
   bool first = true;
   for (const Slip& slip : slips) {
     // Room for the title block above and the signatures below the items.
-    const int perPage = std::max(1, int((area.height() - 9 * rowH) / rowH) - 1);
+    const int perPage = std::max(1, int((area.height() - ownerH - 9 * rowH) / rowH) - 1);
     const int pages = std::max(1, int((slip.items.size() + 1 + perPage - 1) / perPage));
     int item = 0;
-    qint64 quantity = 0;
     for (int page = 1; page <= pages; ++page) {
       if (!first && !printer.newPage()) return false;
       first = false;
-      painter.setFont(Font(18, true));
-      painter.drawText(QRectF(0, 0, area.width(), rowH * 2), Qt::AlignCenter, QStringLiteral("物品领用单"));
-      painter.setFont(Font(10));
-      const QString heading = QStringLiteral("领用日期：") + slip.day + QStringLiteral("    领用部门：") +
-                              slip.department + QStringLiteral("    领用人员：") + slip.person;
-      painter.drawText(QRectF(0, rowH * 2, area.width(), rowH), Qt::AlignLeft | Qt::AlignVCenter, heading);
-      if (pages > 1)
-        painter.drawText(QRectF(0, rowH * 2, area.width(), rowH), Qt::AlignRight | Qt::AlignVCenter,
-                         QStringLiteral("第 %1 页 / 共 %2 页").arg(page).arg(pages));
-      double y = rowH * 3.2;
-      row(y, headers, true);
+      if (!organisation.isEmpty())
+        owner.Draw(painter, QRectF(0, 0, area.width(), ownerH), Qt::AlignCenter, organisation);
+      double y = ownerH;
+      title.Draw(painter, QRectF(0, y, area.width(), rowH * 2), Qt::AlignCenter,
+                 QStringLiteral("物品领用单"));
+      if (slip.number > 0)
+        body.Draw(painter, QRectF(0, y, area.width(), rowH * 2), Qt::AlignRight | Qt::AlignVCenter,
+                  QStringLiteral("No. %1").arg(slip.number, 6, 10, QLatin1Char('0')));
+      y += rowH * 2;
+      const QString pageText =
+          pages > 1 ? QStringLiteral("第 %1 页 / 共 %2 页").arg(page).arg(pages) : QString();
+      const double pageW = pageText.isEmpty() ? 0 : body.Width(pageText) + 8 * pt;
+      // A long department gives way, so the person stays on the line.
+      const QString before = QStringLiteral("领用日期：") + slip.day + QStringLiteral("    领用部门：");
+      const QString after = QStringLiteral("    领用人员：") + slip.person;
+      const double room = area.width() - pageW - body.Width(before) - body.Width(after);
+      body.Draw(
+          painter, QRectF(0, y, area.width() - pageW, rowH), Qt::AlignLeft | Qt::AlignVCenter,
+          before + body.Elided(slip.department, std::max(room, body.Width(QStringLiteral("…")))) + after);
+      if (!pageText.isEmpty())
+        body.Draw(painter, QRectF(0, y, area.width(), rowH), Qt::AlignRight | Qt::AlignVCenter, pageText);
+      y += rowH * 1.2;
+      row(y, headers, bold);
       y += rowH;
       for (int n = 0; n < perPage && item < slip.items.size(); ++n, ++item, y += rowH) {
         const QStringList& source = slip.items[item];
         QStringList texts;
         for (int field : fields) texts << (field < 0 ? QString::number(item + 1) : source[field]);
-        quantity += QuantityOf(source[kQuantity]);
-        row(y, texts, false);
+        row(y, texts, body);
       }
       if (page < pages) continue;
-      row(y, {QStringLiteral("合计"), {}, {}, {}, {}, QString::number(quantity)}, true);
+      row(y, {QStringLiteral("合计"), {}, {}, {}, {}, QuantityTotal(slip.items)}, bold);
       y += rowH * 2.5;
-      painter.setFont(Font(11));
-      painter.drawText(QRectF(0, y, area.width() / 2, rowH), Qt::AlignLeft | Qt::AlignVCenter,
-                       QStringLiteral("发放人（签字）：________________"));
-      painter.drawText(QRectF(area.width() / 2, y, area.width() / 2, rowH), Qt::AlignLeft | Qt::AlignVCenter,
-                       QStringLiteral("领用人（签字）：________________"));
+      const double half = area.width() / 2;
+      line(y, 0, half, QStringLiteral("发放人（签字）：________________"));
+      line(y, half, half, QStringLiteral("领用人（签字）：________________"));
       y += rowH * 1.5;
-      painter.drawText(QRectF(0, y, area.width() / 2, rowH), Qt::AlignLeft | Qt::AlignVCenter,
-                       QStringLiteral("日期：________________"));
-      painter.drawText(QRectF(area.width() / 2, y, area.width() / 2, rowH), Qt::AlignLeft | Qt::AlignVCenter,
-                       QStringLiteral("日期：________________"));
+      line(y, 0, half, QStringLiteral("日期：________________"));
+      line(y, half, half, QStringLiteral("日期：________________"));
     }
   }
   return painter.end();
@@ -124,16 +151,17 @@ bool PaintSlips(QPrinter& printer, const QList<Slip>& slips) {
 
 }  // namespace
 
-ui::PrintJob IssueSlipJob(const QList<QStringList>& rows) {
+ui::PrintJob IssueSlipJob(const QList<QStringList>& rows, const QString& organisation) {
   ui::PrintJob job;
   job.title = QStringLiteral("物品领用单");
-  job.paint = [slips = Group(rows)](QPrinter& printer, const ui::Progress&) {
-    return PaintSlips(printer, slips);
+  job.paint = [slips = Group(rows), organisation = organisation.trimmed()](QPrinter& printer,
+                                                                           const ui::Progress&) {
+    return PaintSlips(printer, slips, organisation);
   };
   return job;
 }
 
-void PrintIssueSlip(QWidget* parent, const QList<QStringList>& rows) {
+void PrintIssueSlip(QWidget* parent, const QList<QStringList>& rows, const QString& organisation) {
   if (rows.isEmpty()) return;
-  ui::RunPrintJob(parent, IssueSlipJob(rows), ui::PrintMode::Preview);
+  ui::RunPrintJob(parent, IssueSlipJob(rows, organisation), ui::PrintMode::Preview);
 }

@@ -10,7 +10,10 @@
 class QWidget;
 
 // Rows in the columns of the stock-out grids: 日期, 物品编码, 物品类别,
-// 物品名称, 规格型号, 计量单位, 领用数量, 领用部门, 领用人员.
-ui::PrintJob IssueSlipJob(const QList<QStringList>& rows);
+// 物品名称, 规格型号, 计量单位, 领用数量, 领用部门, 领用人员, then the row's
+// 编号 in 出库记录 where the caller has it. A slip is numbered by the
+// smallest 编号 among its rows, so the same rows printed again carry the
+// same number. The organisation's name, when there is one, heads each slip.
+ui::PrintJob IssueSlipJob(const QList<QStringList>& rows, const QString& organisation);
 // The slips in the print preview, from which they are printed.
-void PrintIssueSlip(QWidget* parent, const QList<QStringList>& rows);
+void PrintIssueSlip(QWidget* parent, const QList<QStringList>& rows, const QString& organisation);

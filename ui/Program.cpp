@@ -1,14 +1,21 @@
 #include "ui/Program.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QTranslator>
 #include <QUrl>
+#include <QWidget>
 #include <cstdio>
 #include <cstdlib>
+
+#include "ui/Grow.h"
 
 namespace ui {
 
@@ -28,6 +35,10 @@ std::function<bool(const QString&)>& OpenHandler() {
 std::function<void(QDialog&)>& Hook() {
   static std::function<void(QDialog&)> hook;
   return hook;
+}
+FolderMemory& Folders() {
+  static FolderMemory memory;
+  return memory;
 }
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
@@ -94,7 +105,43 @@ void SetShellOpenHandler(std::function<bool(const QString&)> handler) {
   OpenHandler() = std::move(handler);
 }
 
+bool LoadToolkitChinese() {
+  static bool loaded = [] {
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    bool any = false;
+    // "qt" gathers every module's catalogue where the system has it; "qtbase" holds the dialogs.
+    for (const QString& catalogue : {QStringLiteral("qt"), QStringLiteral("qtbase")}) {
+      auto* translator = new QTranslator(QCoreApplication::instance());
+      if (translator->load(catalogue + QStringLiteral("_zh_CN"), folder)) {
+        QCoreApplication::installTranslator(translator);
+        any = true;
+      } else {
+        delete translator;
+      }
+    }
+    return any;
+  }();
+  return loaded;
+}
+
+void SetFolderMemory(FolderMemory memory) {
+  Folders() = std::move(memory);
+}
+
+QString StartFolder(const QString& purpose) {
+  const QString last = Folders().recall ? Folders().recall(purpose) : QString();
+  if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+void RememberFolderOf(const QString& purpose, const QString& folder) {
+  if (Folders().remember) Folders().remember(purpose, folder);
+}
+
 void RunModal(QDialog& window) {
+  // Every window the program opens may grow, from the size it was made at.
+  LetGrow(&window);
   if (Hook()) {
     auto hook = Hook();
     QTimer::singleShot(0, &window, [hook, &window] {
@@ -108,6 +155,13 @@ void RunModal(QDialog& window) {
     });
   }
   window.exec();
+  // The keys of the window below work at once: it is active again, with the
+  // focus where it was, or on itself when nothing in it had the focus.
+  if (QWidget* parent = window.parentWidget()) {
+    QWidget* below = parent->window();
+    below->activateWindow();
+    if (!below->focusWidget()) below->setFocus(Qt::ActiveWindowFocusReason);
+  }
 }
 
 void SetModalHook(std::function<void(QDialog&)> hook) {

@@ -23,6 +23,20 @@ bool ShellOpen(const QString& target);
 // A test's stand-in for the desktop; it answers whether it opened.
 void SetShellOpenHandler(std::function<bool(const QString&)> handler);
 
+// Qt's own words in Chinese: the file and print dialogs, the standard
+// buttons. False when Qt's Chinese catalogues are not on the machine.
+bool LoadToolkitChinese();
+
+// The folder a file dialog opens in: the one last used for its purpose,
+// else the user's Documents. The program says where folders are kept.
+struct FolderMemory {
+  std::function<QString(const QString& purpose)> recall;
+  std::function<void(const QString& purpose, const QString& folder)> remember;
+};
+void SetFolderMemory(FolderMemory memory);
+QString StartFolder(const QString& purpose);
+void RememberFolderOf(const QString& purpose, const QString& folder);
+
 // Shows the window modally and returns when it is closed. While a hook is
 // set, it runs once the window is up, to drive and close it.
 void RunModal(QDialog& window);

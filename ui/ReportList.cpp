@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 
+#include "ui/GridModel.h"
 #include "ui/Look.h"
 
 namespace ui {
@@ -29,10 +30,15 @@ void ReportList::SetLayout(const QStringList& headers, const QList<int>& widths)
   setColumnCount(int(headers.size()));
   setHeaderLabels(headers);
   for (int c = 0; c < widths.size(); ++c) setColumnWidth(c, widths[c]);
+  figures_.clear();
+  for (int c = 0; c < headers.size(); ++c)
+    if (NamesFigure(headers[c])) figures_ << c;
 }
 
 void ReportList::AppendRow(const QStringList& texts) {
-  addTopLevelItem(new QTreeWidgetItem(texts));
+  auto* item = new QTreeWidgetItem(texts);
+  for (int c : std::as_const(figures_)) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+  addTopLevelItem(item);
 }
 
 void ReportList::ClearRows() {

@@ -1,5 +1,6 @@
 #pragma once
-// A report-style list: columns with headers, one line per row, whole-row selection.
+// A report-style list: columns with headers, one line per row, whole-row
+// selection; figures right-aligned as in the grids.
 #include <QStringList>
 #include <QTreeWidget>
 
@@ -22,6 +23,9 @@ class ReportList : public QTreeWidget {
  signals:
   // A row became the selected one.
   void RowSelected(int row);
+
+ private:
+  QList<int> figures_;  // columns whose header names a figure
 };
 
 }  // namespace ui

@@ -52,6 +52,11 @@ LoginWindow::LoginWindow(Session& session, QWidget* parent) : QDialog(parent), s
   超级按钮退出 = Place<QPushButton>(this, QStringLiteral("超级按钮退出"), 245, 186, 70, 20,
                                     QIcon(QStringLiteral(":/btn_exit.png")), QStringLiteral("退出"));
 
+  // Enter signs in from the name or the password; a button that has the
+  // focus takes Enter itself.
+  for (QPushButton* button : {超级按钮登录, 超级按钮清除, 超级按钮退出}) button->setAutoDefault(true);
+  超级按钮登录->setDefault(true);
+
   connect(超级按钮登录, &QPushButton::clicked, this, &LoginWindow::SignIn);
   connect(超级按钮清除, &QPushButton::clicked, 编辑框密码, &QLineEdit::clear);
   connect(超级按钮退出, &QPushButton::clicked, this, [] { ui::EndProgram(); });

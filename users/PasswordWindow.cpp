@@ -33,6 +33,9 @@ PasswordWindow::PasswordWindow(const Session& session, bool forced, QWidget* par
   按钮确定 = Place<QPushButton>(this, QStringLiteral("按钮确定"), 130, 172, 70, 28, QStringLiteral("确定"));
   按钮取消 = Place<QPushButton>(this, QStringLiteral("按钮取消"), 220, 172, 70, 28,
                                 forced ? QStringLiteral("退出") : QStringLiteral("取消"));
+  // Enter in any box confirms; a button that has the focus takes Enter itself.
+  for (QPushButton* button : {按钮确定, 按钮取消}) button->setAutoDefault(true);
+  按钮确定->setDefault(true);
   connect(按钮确定, &QPushButton::clicked, this, &PasswordWindow::Confirm);
   connect(按钮取消, &QPushButton::clicked, this, &QDialog::reject);
   编辑框旧密码->setFocus();

@@ -63,6 +63,8 @@ void WriteDefaultSettings() {
   QSettings settings(SettingsPath(), QSettings::IniFormat);
   if (!settings.contains(QStringLiteral("backup/keep")))
     settings.setValue(QStringLiteral("backup/keep"), kDefaultKeep);
+  if (!settings.contains(QStringLiteral("print/organisation")))
+    settings.setValue(QStringLiteral("print/organisation"), QString());
 }
 
 int BackupKeep() {
@@ -80,6 +82,16 @@ QString LastFolder(const QString& purpose) {
 void RememberFolder(const QString& purpose, const QString& folder) {
   QSettings settings(SettingsPath(), QSettings::IniFormat);
   settings.setValue(QStringLiteral("folders/") + purpose, folder);
+}
+
+QString OrganisationName() {
+  const QSettings settings(SettingsPath(), QSettings::IniFormat);
+  return settings.value(QStringLiteral("print/organisation")).toString().trimmed();
+}
+
+void SetOrganisationName(const QString& name) {
+  QSettings settings(SettingsPath(), QSettings::IniFormat);
+  settings.setValue(QStringLiteral("print/organisation"), name.trimmed());
 }
 
 QDate LowStockSilencedOn() {

@@ -31,6 +31,11 @@ int BackupKeep();
 QString LastFolder(const QString& purpose);
 void RememberFolder(const QString& purpose, const QString& folder);
 
+// The organisation's name the printed slips carry ([print] organisation);
+// empty when unset.
+QString OrganisationName();
+void SetOrganisationName(const QString& name);
+
 // The day the low-stock reminder was silenced; invalid when never.
 QDate LowStockSilencedOn();
 void SilenceLowStock(const QDate& day);

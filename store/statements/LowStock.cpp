@@ -28,13 +28,22 @@ bool ReadMinimumStocks(Connection& db, QHash<QString, qint64>* minimums) {
                   [minimums](const Record& r) { minimums->insert(r.Text(0), r.Integer(1)); });
 }
 
-bool LowStock(Connection& db, const RecordVisitor& visit) {
+bool LowStock(Connection& db, StockWhere where, const QString& value, const RecordVisitor& visit) {
+  QString narrow;
+  QVariantList values;
+  if (where != StockWhere::All) {
+    narrow =
+        where == StockWhere::Category ? QStringLiteral(" and a.类别=?") : QStringLiteral(" and a.编码=?");
+    values << value;
+  }
+  // The figures under the names CurrentStock gives them, so a listing reads
+  // both alike.
   return ReadRows(db,
                   QStringLiteral("select a.编码,a.类别,a.名称,a.规格型号,a.计量单位,"
-                                 "(case when b.数量 is null then 0 else b.数量 end),"
-                                 "(case when b.金额 is null then 0 else b.金额 end) %1 order by a.编码")
-                      .arg(QString::fromUtf8(kLowStockFrom)),
-                  {}, visit);
+                                 "(case when b.数量 is null then 0 else b.数量 end) as 数量,"
+                                 "(case when b.金额 is null then 0 else b.金额 end) as 金额 %1%2 order by %3")
+                      .arg(QString::fromUtf8(kLowStockFrom), narrow, db.EntryOrder(QStringLiteral("a"))),
+                  values, visit);
 }
 
 bool CountLowStock(Connection& db, int* count) {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "store/engine/Record.h"
+#include "store/statements/Queries.h"
 
 namespace store {
 
@@ -19,9 +20,10 @@ bool WriteMinimumStock(Connection& db, const QString& code, std::optional<qint64
 // Every minimum, by code.
 bool ReadMinimumStocks(Connection& db, QHash<QString, qint64>* minimums);
 
-// 编码, 类别, 名称, 规格型号, 计量单位, 数量, 金额 of the items at or below
-// their minimum, in catalogue order.
-bool LowStock(Connection& db, const RecordVisitor& visit);
+// The items at or below their minimum, of all items, of one category or of
+// one code, with the fields CurrentStock names, in catalogue order.
+bool LowStock(Connection& db, StockWhere where, const QString& value, const RecordVisitor& visit);
+// How many items LowStock lists for all items.
 bool CountLowStock(Connection& db, int* count);
 
 }  // namespace store

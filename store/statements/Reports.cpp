@@ -30,6 +30,44 @@ bool StockValueByCategory(Connection& db, const RecordVisitor& visit) {
       {}, visit);
 }
 
+namespace {
+
+// The issue figures of the rows that pass the filter, grouped by `by` (empty:
+// one row of them all); fromCounts takes the rows a stocktake booked instead
+// of the others.
+bool ReadIssueTotals(Connection& db, const QString& groups, const QString& by, const IssueFilter& filter,
+                     bool fromCounts, const RecordVisitor& visit) {
+  QVariantList values{DayStart(filter.from), DayEnd(filter.to)};
+  QString where = QStringLiteral("o.出库日期 between ? and ?");
+  if (filter.category) {
+    where += QStringLiteral(" and i.类别=?");
+    values << *filter.category;
+  }
+  if (filter.code) {
+    where += QStringLiteral(" and o.物品编码=?");
+    values << *filter.code;
+  }
+  // A reversal of a stocktake's row is the stocktake's too.
+  where += QStringLiteral(" and %1exists (select 1 from 盘点明细 d where d.出库编号 in (o.编号,o.冲销编号))")
+               .arg(fromCounts ? QString() : QStringLiteral("not "));
+  const QString grouped = by.isEmpty() ? QString() : QStringLiteral(" group by %1 order by %1").arg(by);
+  const QString sql =
+      QStringLiteral(
+          "select %1,sum(o.数量) as 数量,sum(%2) as 成本,sum(%3) as 估算成本,"
+          "case when min(coalesce(i.计量单位,''))=max(coalesce(i.计量单位,'')) then "
+          "min(coalesce(i.计量单位,'')) "
+          "end as 单位 from 出库记录 o "
+          "join 物品编码 i on i.编码=o.物品编码 left join 库存记录 s on s.物品编码=o.物品编码 "
+          "where %4%5")
+          .arg(groups, IssueValue(), EstimatedIssueValue(), where, grouped);
+  // Without groups, nothing to sum still makes one row, of nulls.
+  return ReadRows(db, sql, values, [&](const Record& r) {
+    if (!by.isEmpty() || !r.IsNull(2)) visit(r);
+  });
+}
+
+}  // namespace
+
 bool IssueTotals(Connection& db, IssueGrouping grouping, const IssueFilter& filter,
                  const RecordVisitor& visit) {
   QString groups;
@@ -56,23 +94,11 @@ bool IssueTotals(Connection& db, IssueGrouping grouping, const IssueFilter& filt
       by = QStringLiteral("o.领用部门,o.领用人员");
       break;
   }
-  QVariantList values{DayStart(filter.from), DayEnd(filter.to)};
-  QString where = QStringLiteral("o.出库日期 between ? and ?");
-  if (filter.category) {
-    where += QStringLiteral(" and i.类别=?");
-    values << *filter.category;
-  }
-  if (filter.code) {
-    where += QStringLiteral(" and o.物品编码=?");
-    values << *filter.code;
-  }
-  const QString sql =
-      QStringLiteral(
-          "select %1,sum(o.数量),sum(%2),sum(%3) from 出库记录 o "
-          "join 物品编码 i on i.编码=o.物品编码 left join 库存记录 s on s.物品编码=o.物品编码 "
-          "where %4 group by %5 order by %5")
-          .arg(groups, IssueValue(), EstimatedIssueValue(), where, by);
-  return ReadRows(db, sql, values, visit);
+  return ReadIssueTotals(db, groups, by, filter, false, visit);
+}
+
+bool CountIssueTotals(Connection& db, const IssueFilter& filter, const RecordVisitor& visit) {
+  return ReadIssueTotals(db, QStringLiteral("'',''"), {}, filter, true, visit);
 }
 
 namespace {

@@ -27,9 +27,14 @@ struct IssueFilter {
 };
 
 // Per group: 部门, 人员 (empty texts where the grouping leaves them out),
-// 数量, 成本 (stored and estimated), 估算成本 (the estimated part).
+// 数量, 成本 (stored and estimated), 估算成本 (the estimated part), 单位 (the
+// group's unit; null when its items have several). What a stocktake booked
+// (a shortage and its reversal) is no department's issue and is left out.
 bool IssueTotals(Connection& db, IssueGrouping grouping, const IssueFilter& filter,
                  const RecordVisitor& visit);
+// The same fields in one row, with empty 部门 and 人员, for what stocktakes
+// booked; no row when they booked nothing the filter takes.
+bool CountIssueTotals(Connection& db, const IssueFilter& filter, const RecordVisitor& visit);
 
 // Per item with a movement or a ledger row, by code: 编码, 类别, 名称,
 // 规格型号, 计量单位, 期初数量, 期初金额, 入库数量, 入库金额, 出库数量, 出库金额,

@@ -19,23 +19,18 @@ QString Run(const QString& tool, const QStringList& arguments) {
 }  // namespace
 
 QString PdfText(const QString& pdf) {
-  // The radicals supplement has no compatibility mapping; the Kangxi radicals do.
-  static const QString radicals = QStringLiteral("⻈⻉⻋⻄⻅⻆⻊⻓⻔⻘⻙⻚⻛⻜⻝⻢⻤⻥⻦⻨⻩⻬⻮⻰");
-  static const QString ideographs = QStringLiteral("讠贝车西见角足长门青韦页风飞食马鬼鱼鸟麦黄齐齿龙");
-  const QString text =
-      Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-  QString folded;
-  folded.reserve(text.size());
-  for (QChar ch : text) {
-    const qsizetype at = radicals.indexOf(ch);
-    if (at >= 0)
-      folded += ideographs[at];
-    else if (ch.unicode() >= 0x2F00 && ch.unicode() <= 0x2FD5)
-      folded += QString(ch).normalized(QString::NormalizationForm_KC);
-    else
-      folded += ch;
-  }
-  return folded;
+  return Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+}
+
+const QList<MixedText>& MixedTexts() {
+  static const QList<MixedText> texts = {
+      {"digits and ideographs in one cell", QStringLiteral("签字笔"), QStringLiteral("0.5mm黑色"),
+       QStringLiteral("支")},
+      {"letter and digit", QStringLiteral("笔记本"), QStringLiteral("A5"), QStringLiteral("本")},
+      {"digits before ideographs", QStringLiteral("2B铅笔"), QStringLiteral("HB-2B"), QStringLiteral("支")},
+      {"Latin name", QStringLiteral("USB3.0数据线"), QStringLiteral("1.5m"), QStringLiteral("根")},
+  };
+  return texts;
 }
 
 QString PdfInfo(const QString& pdf) {
