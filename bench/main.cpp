@@ -14,6 +14,7 @@
 
 #include "bench/Cases.h"
 #include "bench/Harness.h"
+#include "bench/MonthCloseCase.h"
 #include "bench/PgFloor.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
@@ -274,6 +275,9 @@ int main(int argc, char* argv[]) {
     std::printf("| jet book conversion, 18,000 movements | %.1f | — | — | <5 s %s | — | — | — |\n", median,
                 met ? "met" : "MISSED");
   }
+  if (!server && (!parser.isSet("only") || QStringLiteral("month close").contains(parser.value("only")) ||
+                  QStringLiteral("the month after a closed one").contains(parser.value("only"))))
+    allMet = bench::RunMonthCloseCases(book, runs) && allMet;
   if (!plain.isEmpty()) {
     // The file a quarter larger at most than without the summary indexes.
     const double with = double(bench::UsedBytes(book)), without = double(bench::UsedBytes(plain));

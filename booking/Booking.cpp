@@ -7,6 +7,7 @@
 #include "store/book/Database.h"
 #include "store/engine/TextForms.h"
 #include "store/statements/ActivityLog.h"
+#include "store/statements/MonthClose.h"
 
 namespace booking {
 
@@ -22,7 +23,10 @@ constexpr unsigned long kReconnectPauseMs = 1000;
 // rolls back, so the engine's words are the refusal's own.
 Outcome Failed(store::Connection& db, Result kind) {
   Outcome outcome{kind, db.LastFault(), db.LastError()};
-  if (store::IsEnvironmental(outcome.fault)) outcome.result = Result::Unavailable;
+  if (store::IsEnvironmental(outcome.fault))
+    outcome.result = Result::Unavailable;
+  else if (outcome.fault == store::Fault::Refused)
+    store::IsClosedMonthRefusal(db, outcome.engineText, &outcome.closedMonth);
   return outcome;
 }
 
@@ -130,6 +134,10 @@ QString Reason(const Outcome& outcome) {
       if (outcome.onHand >= outcome.needed) return QStringLiteral("库存金额不足");
       return QStringLiteral("库存不足（需要 %1，库存 %2）").arg(outcome.needed).arg(outcome.onHand);
     case Result::MovementRefused:
+      if (outcome.closedMonth.isValid())
+        return QStringLiteral("日期所在的月份已结账（已结账至%1年%2月），不能再登记")
+            .arg(outcome.closedMonth.year())
+            .arg(outcome.closedMonth.month());
       return QStringLiteral("账本拒绝保存这一行");
     case Result::LedgerFailed:
       return QStringLiteral("库存未能更新，这一行已全部回滚");

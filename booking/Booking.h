@@ -3,6 +3,7 @@
 // ledger change in one transaction, returning what happened. No window, no
 // message, no text parsing: the caller hands typed values and decides what
 // the user reads.
+#include <QDate>
 #include <QString>
 #include <functional>
 
@@ -35,6 +36,8 @@ struct Outcome {
   // StockShort: the quantity the row would take out and what the ledger held.
   qint64 needed = 0;
   qint64 onHand = 0;
+  // MovementRefused for a row dated in a closed month: the last closed month.
+  QDate closedMonth{};
 };
 
 // Why a row was not stored, in a few words for the user: the shortage with

@@ -80,10 +80,10 @@ ui::Grid* AddTotalsRow(QBoxLayout* layout, ui::Grid* grid) {
 void AddReportMenu(ui::Grid* grid, const QString& caption, std::function<QString()> filters,
                    const ui::Grid* totals) {
   ui::Listing listing = listings::Describe(caption, std::move(filters), totals);
-  for (const char* name : {"数量", "期初数量", "入库数量", "出库数量", "期末数量"})
+  for (const char* name : {"数量", "期初数量", "入库数量", "出库数量", "销售数量", "盘点数量", "期末数量"})
     listing.types.insert(QString::fromUtf8(name), ui::IntegerColumn());
-  for (const char* name :
-       {"金额", "成本", "其中估算", "期初金额", "入库金额", "出库金额", "期末金额", "领用金额"})
+  for (const char* name : {"金额", "成本", "其中估算", "期初金额", "入库金额", "出库金额", "销售金额",
+                           "盘点金额", "期末金额", "领用金额"})
     listing.types.insert(QString::fromUtf8(name), ui::RealColumn(2));
   ui::InstallGridMenu(grid, listing);
 }

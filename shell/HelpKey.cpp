@@ -36,6 +36,8 @@ const QHash<QString, QString>& GuideSections() {
       {QStringLiteral("IssueStatsWindow"), QStringLiteral("报表")},
       {QStringLiteral("StockFlowWindow"), QStringLiteral("报表")},
       {QStringLiteral("MonthlyChartWindow"), QStringLiteral("报表")},
+      {QStringLiteral("MonthReportWindow"), QStringLiteral("结账")},
+      {QStringLiteral("MonthCloseWindow"), QStringLiteral("结账")},
       {QStringLiteral("UserAdminWindow"), QStringLiteral("用户")},
       {QStringLiteral("ActivityLogWindow"), QStringLiteral("操作日志")},
       {QStringLiteral("BackupWindow"), QStringLiteral("备份")},

@@ -85,6 +85,8 @@ void MainWindow::BuildMenus() {
   });
   菜单项数据检查 =
       entry(菜单基础信息, QStringLiteral("数据检查"), u'C', [this] { nav::OpenBookCheck(this, session_); });
+  菜单项月末结账 =
+      entry(菜单基础信息, QStringLiteral("月末结账"), u'E', [this] { nav::OpenMonthClose(this, session_); });
   菜单基础信息->addSeparator();
   菜单项退出 = entry(
       菜单基础信息, QStringLiteral("退出"), u'X', [] { nav::Quit(); }, QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -130,6 +132,8 @@ void MainWindow::BuildMenus() {
       entry(菜单统计报表, QStringLiteral("进出存汇总"), u'F', [this] { nav::OpenStockFlow(this, session_); });
   菜单项月度图表 = entry(菜单统计报表, QStringLiteral("月度图表"), u'M',
                          [this] { nav::OpenMonthlyChart(this, session_); });
+  菜单项月结报表 =
+      entry(菜单统计报表, QStringLiteral("月结报表"), u'J', [this] { nav::OpenMonthReport(this, session_); });
 
   菜单帮助 = menu(QStringLiteral("帮助"), u'H');
   菜单项使用说明 = entry(菜单帮助, QStringLiteral("使用说明"), u'G', [] { nav::OpenHelp(); });

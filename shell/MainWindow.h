@@ -51,6 +51,7 @@ class MainWindow : public QMainWindow {
   QAction* 菜单项备份数据;
   QAction* 菜单项恢复数据;
   QAction* 菜单项数据检查;
+  QAction* 菜单项月末结账;
   QAction* 菜单项修改密码;
   QAction* 菜单项操作日志;
   QAction* 菜单项退出;
@@ -67,6 +68,7 @@ class MainWindow : public QMainWindow {
   QAction* 菜单项领用统计;
   QAction* 菜单项进出存汇总;
   QAction* 菜单项月度图表;
+  QAction* 菜单项月结报表;
   QAction* 菜单项使用说明;
   QAction* 菜单项快捷键;
   QAction* 菜单项关于本软件;

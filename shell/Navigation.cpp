@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "booking/Session.h"
+#include "movements/MonthCloseWindow.h"
 #include "movements/SalesWindow.h"
 #include "movements/StockInWindow.h"
 #include "movements/StockOutWindow.h"
@@ -11,6 +12,7 @@
 #include "queries/CurrentStockWindow.h"
 #include "queries/IssueStatsWindow.h"
 #include "queries/LowStockReminder.h"
+#include "queries/MonthReportWindow.h"
 #include "queries/MonthlyChartWindow.h"
 #include "queries/SalesQueryWindow.h"
 #include "queries/StockFlowWindow.h"
@@ -121,6 +123,14 @@ void OpenStockFlow(QWidget* parent, Session& session) {
 }
 void OpenMonthlyChart(QWidget* parent, Session& session) {
   Open<MonthlyChartWindow>(parent, session);
+}
+
+void OpenMonthClose(QWidget* parent, Session& session) {
+  Open<MonthCloseWindow>(parent, session);
+}
+
+void OpenMonthReport(QWidget* parent, Session& session) {
+  Open<MonthReportWindow>(parent, session);
 }
 
 void OpenLowStock(QWidget* parent, Session& session) {

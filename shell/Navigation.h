@@ -30,6 +30,8 @@ void OpenStockValue(QWidget* parent, Session& session);
 void OpenIssueStats(QWidget* parent, Session& session);
 void OpenStockFlow(QWidget* parent, Session& session);
 void OpenMonthlyChart(QWidget* parent, Session& session);
+void OpenMonthClose(QWidget* parent, Session& session);
+void OpenMonthReport(QWidget* parent, Session& session);
 // Current stock listing only the items at or below their minimum.
 void OpenLowStock(QWidget* parent, Session& session);
 // After the sign-in: the day's low-stock reminder, opening them on request.

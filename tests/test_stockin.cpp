@@ -566,8 +566,7 @@ class StockInTest : public QObject {
     QCOMPARE(w.高级表格购进流水->RowCount(), 2);
     QCOMPARE(w.高级表格购进流水->Text(1, 1), QStringLiteral("0103"));
     // Corrected or not, the refused row can be saved again once the book takes it.
-    book.Exec(QStringLiteral("drop trigger ") +
-              book.Value(QStringLiteral("select name from sqlite_master where type='trigger'")));
+    book.StopRefusing();
     Messages messages;
     messages.Answer(true);
     Click(&w, QStringLiteral("按钮保存"));

@@ -189,6 +189,60 @@ QStringList ToVersion8(const Engine& engine) {
              << QStringLiteral("pragma ignore_check_constraints=off");
 }
 
+// Closed months: the book itself refuses a movement row dated in or before
+// the last closed month, and any change to a row dated there, whoever sends
+// it. Each closed month keeps every item's balance at its end; 估算数量 and
+// 估算金额 are the part of it from issues stored without their unit value
+// (valued at the close's unit value), so a stock flow starting later can
+// value them at today's, as it values them without a close.
+QStringList ToVersion9(const Engine& engine) {
+  const QString refusal = QString::fromUtf8(kClosedMonthRefusal);
+  QStringList out{
+      QStringLiteral(
+          "create table 已结账月份 (月份 text not null primary key, 结账人 text, 结账时间 timestamp)"),
+      QStringLiteral(
+          "create table 月末结存 (月份 text not null, 物品编码 text not null, 数量 bigint not null, "
+          "金额 double precision not null, 估算数量 bigint not null, "
+          "估算金额 double precision not null, primary key (月份, 物品编码))")};
+  const bool postgres = engine.SqlDialect() == Dialect::Postgres;
+  for (const MovementTable& t : kMovements) {
+    const QString name = QString::fromUtf8(t.name);
+    const QString date = QString::fromUtf8(t.dateColumn);
+    if (postgres) {
+      // Nested: the server may read either side of an "and".
+      out << QStringLiteral(
+                 "create function %1_结账() returns trigger language plpgsql as $$ "
+                 "declare 结账至 text; begin "
+                 "select max(月份) into 结账至 from 已结账月份; "
+                 "if 结账至 is not null then "
+                 "if tg_op <> 'INSERT' then if to_char(old.%2, 'YYYY-MM') <= 结账至 then "
+                 "raise exception '%3（已结账至 %）', 结账至; end if; end if; "
+                 "if tg_op <> 'DELETE' then if to_char(new.%2, 'YYYY-MM') <= 结账至 then "
+                 "raise exception '%3（已结账至 %）', 结账至; end if; end if; "
+                 "end if; "
+                 "if tg_op = 'DELETE' then return old; end if; return new; end $$")
+                 .arg(name, date, refusal)
+          << QStringLiteral(
+                 "create trigger %1_结账 before insert or update or delete on %1 "
+                 "for each row execute function %1_结账()")
+                 .arg(name);
+      continue;
+    }
+    // Dates are stored as "yyyy-MM-dd hh:mm:ss": the first seven characters are the month.
+    const QString closed =
+        QStringLiteral("exists (select 1 from 已结账月份 where 月份 >= substr(%1.%2,1,7))");
+    const QString refuse = QStringLiteral("begin select raise(abort, '%1'); end").arg(refusal);
+    out << QStringLiteral("create trigger %1_结账_新增 before insert on %1 when %2 %3")
+               .arg(name, closed.arg(QStringLiteral("new"), date), refuse)
+        << QStringLiteral("create trigger %1_结账_修改 before update on %1 when %2 or %3 %4")
+               .arg(name, closed.arg(QStringLiteral("old"), date), closed.arg(QStringLiteral("new"), date),
+                    refuse)
+        << QStringLiteral("create trigger %1_结账_删除 before delete on %1 when %2 %3")
+               .arg(name, closed.arg(QStringLiteral("old"), date), refuse);
+  }
+  return out;
+}
+
 QStringList UpgradeStatements(int to, const Engine& engine) {
   QStringList out;
   if (to == 2) out = ToVersion2(engine);
@@ -198,6 +252,7 @@ QStringList UpgradeStatements(int to, const Engine& engine) {
   if (to == 6) out = ToVersion6();
   if (to == 7) out = ToVersion7();
   if (to == 8) out = ToVersion8(engine);
+  if (to == 9) out = ToVersion9(engine);
   if (out.isEmpty()) return out;
   out << QStringLiteral("delete from 数据版本");
   out << QStringLiteral("insert into 数据版本(版本) values (%1)").arg(to);

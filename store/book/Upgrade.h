@@ -11,10 +11,14 @@ class Engine;
 
 // The version this program writes. Each step to a version is a list of
 // statements in UpgradeStatements; a new book runs them all.
-inline constexpr int kBookVersion = 8;
+inline constexpr int kBookVersion = 9;
 
 // The lowest value a ledger row may hold: below zero by less than half a cent.
 inline constexpr char kLedgerValueFloor[] = "-0.005";
+
+// The words the book refuses a movement row with when it is dated in a closed
+// month; the server's refusal goes on to name the last closed month.
+inline constexpr char kClosedMonthRefusal[] = "日期所在的月份已结账";
 
 // The statements that take a book from version to - 1 to version to, in the
 // engine's own dialect, ending with the version's own row.

@@ -5,22 +5,19 @@
 
 namespace store {
 
-namespace {
-
 // Today's unit value of the ledger row joined as s; 0 for an empty row.
-const char* const kTodayUnit = "(case when s.数量 is null or s.数量=0 then 0 else s.金额*1.0/s.数量 end)";
+QString TodayUnitSql() {
+  return QStringLiteral("(case when s.数量 is null or s.数量=0 then 0 else s.金额*1.0/s.数量 end)");
+}
 
-QString IssueValue() {
+QString IssueValueSql() {
   return QStringLiteral("o.数量*(case when o.单位成本 is null then %1 else o.单位成本 end)")
-      .arg(QString::fromUtf8(kTodayUnit));
+      .arg(TodayUnitSql());
 }
 
-QString EstimatedIssueValue() {
-  return QStringLiteral("(case when o.单位成本 is null then o.数量*%1 else 0 end)")
-      .arg(QString::fromUtf8(kTodayUnit));
+QString EstimatedIssueValueSql() {
+  return QStringLiteral("(case when o.单位成本 is null then o.数量*%1 else 0 end)").arg(TodayUnitSql());
 }
-
-}  // namespace
 
 bool StockValueByCategory(Connection& db, const RecordVisitor& visit) {
   return ReadRows(
@@ -59,7 +56,7 @@ bool ReadIssueTotals(Connection& db, const QString& groups, const QString& by, c
           "end as 单位 from 出库记录 o "
           "join 物品编码 i on i.编码=o.物品编码 left join 库存记录 s on s.物品编码=o.物品编码 "
           "where %4%5")
-          .arg(groups, IssueValue(), EstimatedIssueValue(), where, grouped);
+          .arg(groups, IssueValueSql(), EstimatedIssueValueSql(), where, grouped);
   // Without groups, nothing to sum still makes one row, of nulls.
   return ReadRows(db, sql, values, [&](const Record& r) {
     if (!by.isEmpty() || !r.IsNull(2)) visit(r);
@@ -139,10 +136,37 @@ QString FlowColumns(const FlowPart& p, QVariantList* values, const QString& star
   return columns.join(QLatin1Char(','));
 }
 
+// The latest month closed before from's month, as "yyyy-MM"; empty when none.
+bool ReadKeptMonthBefore(Connection& db, const QDate& from, QString* month) {
+  month->clear();
+  return ReadRows(db, QStringLiteral("select max(月份) from 已结账月份 where 月份<?"),
+                  {from.toString(QStringLiteral("yyyy-MM"))}, [month](const Record& r) {
+                    if (!r.IsNull(0)) *month = r.Text(0);
+                  });
+}
+
+// A closed month's kept balances as one part of the flow: every figure up to
+// its end, with the issues kept at an estimate valued at today's unit value,
+// as the rows themselves would be.
+QString KeptPart() {
+  const QString value = QStringLiteral("(k.金额+k.估算金额-k.估算数量*%1)").arg(TodayUnitSql());
+  return QStringLiteral(
+             "select k.物品编码,k.数量,%1,0,0,0,0,0,0,k.数量,%1,0,k.数量,%1,0,0 from 月末结存 k "
+             "left join 库存记录 s on s.物品编码=k.物品编码 where k.月份=?")
+      .arg(value);
+}
+
 }  // namespace
 
 bool StockFlow(Connection& db, const QDate& from, const QDate& to, const RecordVisitor& visit) {
   const QString start = DayStart(from), end = DayEnd(to);
+  // Rows dated before the month after it are in the kept balances; the
+  // book refuses any new one there. Undated rows count in the totals only.
+  QString kept;
+  if (from.isValid() && from <= to && !ReadKeptMonthBefore(db, from, &kept)) return false;
+  const QDate after =
+      QDate::fromString(kept + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd")).addMonths(1);
+  const QString since = kept.isEmpty() ? QString() : DayStart(after);
   const FlowPart parts[] = {
       {QStringLiteral("入库记录"),
        QStringLiteral("物品编码"),
@@ -153,7 +177,8 @@ bool StockFlow(Connection& db, const QDate& from, const QDate& to, const RecordV
        1},
       {QStringLiteral("出库记录 o left join 库存记录 s on s.物品编码=o.物品编码"),
        QStringLiteral("o.物品编码"), QStringLiteral("o.出库日期"), QStringLiteral("-o.数量"),
-       QStringLiteral("-(%1)").arg(IssueValue()), QStringLiteral("-(%1)").arg(EstimatedIssueValue()), 2},
+       QStringLiteral("-(%1)").arg(IssueValueSql()), QStringLiteral("-(%1)").arg(EstimatedIssueValueSql()),
+       2},
       {QStringLiteral("销售记录"),
        QStringLiteral("物品编码"),
        QStringLiteral("销售日期"),
@@ -168,8 +193,18 @@ bool StockFlow(Connection& db, const QDate& from, const QDate& to, const RecordV
     // Grouping by the code itself would walk the item index and fetch every
     // row's date from the table, several times slower than one pass and a
     // sort; ||'' leaves the code as it is and the index out.
-    selects << QStringLiteral("select %1||'' as 编码,%2 from %3 group by %1||''")
-                   .arg(p.code, FlowColumns(p, &values, start, end), p.from);
+    const QString columns = FlowColumns(p, &values, start, end);
+    QString where;
+    if (!kept.isEmpty()) {
+      where = QStringLiteral(" where (%1>=? or %1 is null)").arg(p.date);
+      values << since;
+    }
+    selects << QStringLiteral("select %1||'' as 编码,%2 from %3%4 group by %1||''")
+                   .arg(p.code, columns, p.from, where);
+  }
+  if (!kept.isEmpty()) {
+    selects << KeptPart();
+    values << kept;
   }
   selects << QStringLiteral("select 物品编码,0,0,0,0,0,0,0,0,0,0,0,0,0,数量,金额 from 库存记录");
   // Issues and sales are summed with their signs and shown positive.
@@ -210,7 +245,7 @@ bool MonthlyValues(Connection& db, const QDate& from, const QDate& to, const Rec
           "union all select o.出库日期,0,%1,0 from 出库记录 o "
           "left join 库存记录 s on s.物品编码=o.物品编码 where o.出库日期 between ? and ? "
           "union all select 销售日期,0,0,销售金额 from 销售记录 where 销售日期 between ? and ?")
-          .arg(IssueValue());
+          .arg(IssueValueSql());
   const QString sql = QStringLiteral(
                           "select 月,sum(购),sum(领),sum(售) from (select %1 as 月,m.购,m.领,m.售 "
                           "from (%2) m) t group by 月 order by 月")

@@ -41,8 +41,17 @@ bool CountIssueTotals(Connection& db, const IssueFilter& filter, const RecordVis
 // 销售数量, 销售金额, 期末数量, 期末金额, 估算金额 (the issue value in the
 // range that is estimated), 累计数量, 累计金额 (all movements ever), 账面数量,
 // 账面金额 (the ledger). Issue and sale figures are positive; sales are at
-// their stored unit value.
+// their stored unit value. From a month after a closed one on, the balances
+// kept at the last close before from stand for every movement up to it.
 bool StockFlow(Connection& db, const QDate& from, const QDate& to, const RecordVisitor& visit);
+
+// The stock flow's valuation as statement fragments, for the statements of
+// the month close: an issue row aliased o at its stored unit value or,
+// without one, at today's unit value of the ledger row aliased s; the
+// estimated part of it alone; and today's unit value of s.
+QString IssueValueSql();
+QString EstimatedIssueValueSql();
+QString TodayUnitSql();
 
 // The first day of every month from from's month to to's month.
 QList<QDate> MonthsOf(const QDate& from, const QDate& to);

@@ -35,8 +35,21 @@ void ClearSession() {
   TestSession() = Session(Db());
 }
 
-QStringList BeforeVersionEight() {
+QStringList BeforeVersionNine() {
   QStringList statements;
+  for (const char* table : {"入库记录", "出库记录", "销售记录"}) {
+    const QString name = QString::fromUtf8(table);
+    if (TestingOnServer())
+      statements << QStringLiteral("drop function %1_结账() cascade").arg(name);
+    else
+      for (const char* event : {"新增", "修改", "删除"})
+        statements << QStringLiteral("drop trigger %1_结账_%2").arg(name, QString::fromUtf8(event));
+  }
+  return statements << QStringLiteral("drop table 已结账月份") << QStringLiteral("drop table 月末结存");
+}
+
+QStringList BeforeVersionEight() {
+  QStringList statements = BeforeVersionNine();
   for (const char* table : {"入库记录", "出库记录", "销售记录"}) {
     const QString name = QString::fromUtf8(table);
     statements << QStringLiteral("drop index %1_行标识").arg(name)

@@ -28,9 +28,12 @@ Session& TestSession();
 // Nobody signed in, no tries, nothing remembered.
 void ClearSession();
 
-// What takes a current book back before version 8, for tests that make an
-// older book out of a new one: the rows' keys go, and on the server the
-// ledger's checks (a file book's checked ledger is made anew by the upgrade).
+// What takes a current book back to version 8, for tests that make an older
+// book out of a new one: the closed months and their refusals go.
+QStringList BeforeVersionNine();
+// The same, then back before version 8: the rows' keys go, and on the server
+// the ledger's checks (a file book's checked ledger is made anew by the
+// upgrade).
 QStringList BeforeVersionEight();
 
 // Where a new book goes: a file of that name in the folder, or a new empty
