@@ -61,11 +61,14 @@ void BookCheckWindow::RunCheck() {
     标签完整性->setText(whole ? QStringLiteral("文件完整性：正常。")
                               : QStringLiteral("文件完整性：发现问题，请从备份恢复。") +
                                     check.integrity.join(QStringLiteral("；")));
-  标签结果->setText(check.drifts.isEmpty()
-                        ? QStringLiteral("共核对 %1 种物品，库存与出入库记录全部相符。").arg(check.items)
-                        : QStringLiteral("共核对 %1 种物品，%2 种物品有问题，列在下面（右键可导出）。")
-                              .arg(check.items)
-                              .arg(check.drifts.size()));
+  QString result = check.drifts.isEmpty()
+                       ? QStringLiteral("共核对 %1 种物品，库存与出入库记录全部相符。").arg(check.items)
+                       : QStringLiteral("共核对 %1 种物品，%2 种物品有问题，列在下面（右键可导出）。")
+                             .arg(check.items)
+                             .arg(check.drifts.size());
+  if (check.oldPasswords)
+    result += QStringLiteral("另有 %1 个用户仍用旧式密码，下次登录时自动更新。").arg(check.oldPasswords);
+  标签结果->setText(result);
   if (!shell::LogAction(session_, windowTitle(), QStringLiteral("数据检查"), session_.Book().Path(),
                         (!check.FileChecked() ? QStringLiteral("服务器账本；")
                          : whole              ? QStringLiteral("文件完整；")

@@ -1,17 +1,26 @@
 // The 操作日志 as the windows write it: one entry with each change, in the
 // change's transaction, none for a refused change; the log window and its
-// filters on a big log; the password change and the forced one.
+// filters on a big log; the password change and the forced one; an old
+// book's password digests replaced at sign-in; no password or any stored
+// form of one in the log or the error log.
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QStringEncoder>
 #include <QTest>
 
 #include "booking/Session.h"
+#include "booking/SignIn.h"
 #include "reference/BasicInfoWindow.h"
 #include "reference/ItemCatalogueWindow.h"
+#include "store/book/BookCheck.h"
 #include "store/book/Database.h"
-#include "store/engine/TextForms.h"
+#include "store/engine/ErrorLog.h"
+#include "store/engine/Passwords.h"
 #include "store/statements/ActivityLog.h"
 #include "tests/support/Fixture.h"
+#include "tests/support/PgServer.h"
 #include "ui/Look.h"
 #include "ui/Program.h"
 #include "users/ActivityLogWindow.h"
@@ -31,6 +40,45 @@ QStringList Entries() {
       }))
     qWarning("log read failed");
   return entries;
+}
+
+// Every field of every entry, to look for what must never be there.
+QString WholeLog() {
+  QString all;
+  if (!store::ReadLog(Db(), {}, [&](const store::LogEntry& e) {
+        all += QStringList({e.user, e.window, e.action, e.record, e.text}).join(QLatin1Char('|')) +
+               QLatin1Char('\n');
+      }))
+    qWarning("log read failed");
+  return all;
+}
+
+// None of the secrets, nor any new-form hash, is in the text.
+void NoSecretIn(const QString& text, const QStringList& secrets) {
+  for (const QString& secret : secrets)
+    if (!secret.trimmed().isEmpty()) QVERIFY2(!text.contains(secret), qPrintable(secret));
+  QVERIFY(!text.contains(QStringLiteral("$argon2id$")));
+}
+
+// An old book's digest, worked out apart from the program: MD5 of the GBK bytes.
+QString OldDigest(const QString& password) {
+  QStringEncoder gbk("GBK");
+  const QByteArray bytes = gbk.encode(password);
+  return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+}
+
+QString StoredFor(Book& book, const QString& name) {
+  return book.Value(QStringLiteral("select 密码 from 用户表 where 姓名=?"), {name});
+}
+
+void SignInAs(const QString& name, const QString& password, Messages& messages) {
+  LoginWindow login(TestSession());
+  login.组合框登录名->setCurrentText(name);
+  Type(&login, QStringLiteral("编辑框密码"), password);
+  Click(&login, QStringLiteral("超级按钮登录"));
+  QVERIFY2(messages.All().isEmpty(), qPrintable(messages.LastText()));
+  QCOMPARE(login.result(), int(QDialog::Accepted));
+  QCOMPARE(TestSession().User().name, name);
 }
 
 void SignInAdmin() {
@@ -172,10 +220,15 @@ class ActivityLogTest : public QObject {
                            << "对不起，新密码不能为空"
                            << "admin";
     QTest::newRow("outside GBK") << "admin"
-                                 << "pw😀"
-                                 << "pw😀"
-                                 << "对不起，密码中有无法使用的字符（如表情符号），请重新输入"
-                                 << "admin";
+                                 << "密码😀"
+                                 << "密码😀"
+                                 << "密码修改成功！"
+                                 << "密码😀";
+    QTest::newRow("same as before") << "admin"
+                                    << "admin"
+                                    << "admin"
+                                    << "新密码与原密码相同，请换一个。"
+                                    << "admin";
     QTest::newRow("not the same twice") << "admin"
                                         << "new"
                                         << "neu"
@@ -194,11 +247,17 @@ class ActivityLogTest : public QObject {
     PasswordWindow window(TestSession());
     ChangePassword(window, old, fresh, again);
     QCOMPARE(messages.LastText(), message);
-    QCOMPARE(book.Value(QStringLiteral("select 密码 from 用户表 where 姓名='admin'")),
-             store::PasswordDigest(works));
-    QCOMPARE(Entries().size(), works == QStringLiteral("admin") ? 0 : 1);
-    if (works != QStringLiteral("admin"))
-      QVERIFY(Entries()[0].startsWith(QStringLiteral("admin|修改密码|用户 admin|")));
+    const QString stored = StoredFor(book, QStringLiteral("admin"));
+    QVERIFY(store::PasswordMatches(stored, works));
+    const bool changed = works != QStringLiteral("admin");
+    // A password of one's own is no longer marked to be changed.
+    QVERIFY2(stored.startsWith(changed ? QStringLiteral("$argon2id$") : QStringLiteral("!$argon2id$")),
+             qPrintable(stored));
+    if (changed) QVERIFY(!store::PasswordMatches(stored, QStringLiteral("admin")));
+    QCOMPARE(Entries().size(), changed ? 1 : 0);
+    if (changed) QVERIFY(Entries()[0].startsWith(QStringLiteral("admin|修改密码|用户 admin|")));
+    // "admin" is also the user's name, which the log rightly holds.
+    NoSecretIn(WholeLog(), {old == QStringLiteral("admin") ? QString() : old, fresh, stored});
   }
 
   // Enter in the last box confirms, as the button does.
@@ -216,8 +275,7 @@ class ActivityLogTest : public QObject {
       QTest::keyClicks(edit, QString::fromUtf8(box) == QStringLiteral("编辑框旧密码") ? "admin" : "n3w-pw");
     }
     QTest::keyClick(window.findChild<QLineEdit*>(QStringLiteral("编辑框确认密码")), Qt::Key_Return);
-    QCOMPARE(book.Value(QStringLiteral("select 密码 from 用户表 where 姓名='admin'")),
-             store::PasswordDigest(QStringLiteral("n3w-pw")));
+    QVERIFY(store::PasswordMatches(StoredFor(book, QStringLiteral("admin")), QStringLiteral("n3w-pw")));
     QVERIFY(!window.isVisible());
   }
 
@@ -246,6 +304,119 @@ class ActivityLogTest : public QObject {
       dialog.done(QDialog::Rejected);
     });
     QVERIFY(PasswordWindow::EnsureChosen(nullptr, TestSession()));
+  }
+
+  // A book from before keeps its users: an old digest takes the right
+  // password once, and the sign-in's own entry carries the new form in.
+  void oldDigestIsReplacedAtSignIn_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("latin") << "pw" << OldDigest(QStringLiteral("pw"));
+    QTest::newRow("chinese, spaced") << QStringLiteral("密 码　一") << OldDigest(QStringLiteral("密码一"));
+    QTest::newRow("empty") << QStringLiteral("　") << OldDigest(QString());
+  }
+  void oldDigestIsReplacedAtSignIn() {
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    Book book;
+    book.Exec(QStringLiteral("insert into 用户表(姓名,单位,密码,权限) values ('张三','财务科',?,?)"),
+              {stored, kOperatorRole});
+    QCOMPARE(store::CheckBook(Db()).oldPasswords, 1);
+    Messages messages;
+    SignInAs(QStringLiteral("张三"), typed, messages);
+    const QString now = StoredFor(book, QStringLiteral("张三"));
+    QVERIFY2(now.startsWith(QStringLiteral("$argon2id$v=19$m=19456,t=2,p=1$")), qPrintable(now));
+    QVERIFY(store::PasswordMatches(now, typed));
+    QCOMPARE(Entries(), QStringList({"张三|登录|用户 张三|登录成功"}));
+    QCOMPARE(store::CheckBook(Db()).oldPasswords, 0);
+    // The new form stays as it is and takes the password from now on.
+    const booking::SignInCheck again = booking::CheckSignIn(Db(), QStringLiteral("张三"), typed);
+    QVERIFY(again.accepted);
+    QVERIFY(again.logged);
+    QCOMPARE(StoredFor(book, QStringLiteral("张三")), now);
+    QVERIFY(!booking::CheckSignIn(Db(), QStringLiteral("张三"), typed + QStringLiteral("x")).accepted);
+    NoSecretIn(WholeLog(), {typed, stored, now});
+  }
+
+  // The book refuses the replacement: the sign-in goes on with the old
+  // digest kept and its entry alone logged; the failed statement's line in
+  // the error log holds neither the password nor either stored form.
+  void refusedReplacementKeepsTheOldDigestAndTellsNoSecret() {
+    Book book;
+    const QString password = QStringLiteral("口令-s3cret");
+    const QString old = OldDigest(password);
+    book.Exec(QStringLiteral("insert into 用户表(姓名,单位,密码,权限) values ('张三','财务科',?,?)"),
+              {old, kOperatorRole});
+    book.Refuse(QStringLiteral("用户表"), QStringLiteral("update"));
+    const booking::SignInCheck check = booking::CheckSignIn(Db(), QStringLiteral("张三"), password);
+    QVERIFY(check.accepted);
+    QVERIFY(check.logged);
+    QCOMPARE(StoredFor(book, QStringLiteral("张三")), old);
+    QCOMPARE(Entries(), QStringList({"张三|登录|用户 张三|登录成功"}));
+    NoSecretIn(WholeLog(), {password, old});
+    QFile log(store::LogPathFor(book.Path()));
+    if (!TestingOnServer()) {
+      QVERIFY(log.open(QIODevice::ReadOnly));
+      const QString lines = QString::fromUtf8(log.readAll());
+      QVERIFY2(lines.contains(QStringLiteral("update 用户表 set 密码=?")), qPrintable(lines));
+      NoSecretIn(lines, {password, old});
+    } else if (log.open(QIODevice::ReadOnly)) {
+      NoSecretIn(QString::fromUtf8(log.readAll()), {password, old});
+    }
+  }
+
+  // A password the administrator chose, for a new user or for one deleted
+  // and added again, is changed at its owner's next sign-in.
+  void administratorsPasswordMustBeChanged_data() {
+    QTest::addColumn<bool>("again");
+    QTest::newRow("new user") << false;
+    QTest::newRow("deleted and added again") << true;
+  }
+  void administratorsPasswordMustBeChanged() {
+    QFETCH(bool, again);
+    Book book;
+    SignInAdmin();
+    Messages messages;
+    const QString given = QStringLiteral("给你的");
+    {
+      UserAdminWindow window(TestSession());
+      const int adds = again ? 2 : 1;
+      for (int add = 1; add <= adds; ++add) {
+        Type(&window, QStringLiteral("编辑框姓名"), QStringLiteral("小王"));
+        Type(&window, QStringLiteral("编辑框密码"), add < adds ? QStringLiteral("旧的") : given);
+        Click(&window, QStringLiteral("按钮添加"));
+        if (add == adds) break;
+        for (int r = 0; r < window.超级列表框显示->RowCount(); ++r)
+          if (window.超级列表框显示->Text(r, 1) == QStringLiteral("小王"))
+            window.超级列表框显示->SelectRow(r);
+        messages.Answer(true);
+        Click(&window, QStringLiteral("按钮删除"));
+      }
+    }
+    const QString stored = StoredFor(book, QStringLiteral("小王"));
+    QVERIFY2(stored.startsWith(QStringLiteral("!$argon2id$")), qPrintable(stored));
+    messages.Clear();
+    SignInAs(QStringLiteral("小王"), given, messages);
+    QVERIFY(PasswordWindow::MustChoose(Db(), QStringLiteral("小王")));
+    QVERIFY(!PasswordWindow::HasFirstPassword(Db(), QStringLiteral("小王")));
+    int shown = 0;
+    ui::SetModalHook([&](QDialog& dialog) {
+      ++shown;
+      auto* window = qobject_cast<PasswordWindow*>(&dialog);
+      QVERIFY(window);
+      QCOMPARE(window->按钮取消->text(), QStringLiteral("退出"));
+      ChangePassword(*window, given, QStringLiteral("我自己的"), QStringLiteral("我自己的"));
+    });
+    QVERIFY(PasswordWindow::EnsureChosen(nullptr, TestSession()));
+    QCOMPARE(shown, 1);
+    const QString own = StoredFor(book, QStringLiteral("小王"));
+    QVERIFY2(own.startsWith(QStringLiteral("$argon2id$")), qPrintable(own));
+    QVERIFY(store::PasswordMatches(own, QStringLiteral("我自己的")));
+    QVERIFY(!PasswordWindow::MustChoose(Db(), QStringLiteral("小王")));
+    QVERIFY(PasswordWindow::EnsureChosen(nullptr, TestSession()));
+    QCOMPARE(shown, 1);
+    QVERIFY(Entries().last().startsWith(QStringLiteral("小王|修改密码|用户 小王|")));
+    NoSecretIn(WholeLog(), {given, QStringLiteral("旧的"), QStringLiteral("我自己的"), stored, own});
   }
 
   void logWindowFiltersAndIsFastOnABigLog() {

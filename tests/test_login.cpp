@@ -1,4 +1,4 @@
-// Sign-in: the user list, the digest of the typed password, the three
+// Sign-in: the user list, the typed password against either stored form, the three
 // strikes, "清除", the refused close and what the main window shows after.
 #include <QComboBox>
 #include <QLabel>
@@ -7,6 +7,7 @@
 #include "booking/Session.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
+#include "store/engine/TextForms.h"
 #include "tests/support/Fixture.h"
 #include "ui/Program.h"
 #include "users/LoginWindow.h"
@@ -98,16 +99,30 @@ class LoginTest : public QObject {
     QCOMPARE(ends.Count(), 0);
   }
 
+  // The same refusals whether the book holds the new form or an old digest.
   void wrongPasswordThreeTimesEnds_data() {
     QTest::addColumn<QString>("typed");
-    QTest::newRow("other letter case") << "ADMIN";
-    QTest::newRow("empty") << "";
-    QTest::newRow("spaces only") << QStringLiteral(" 　 ");
-    QTest::newRow("one letter more") << "admin1";
+    QTest::addColumn<bool>("oldDigest");
+    for (const bool old : {false, true}) {
+      const char* form = old ? ", old digest" : "";
+      QTest::addRow("other letter case%s", form) << "ADMIN" << old;
+      QTest::addRow("empty%s", form) << "" << old;
+      QTest::addRow("spaces only%s", form) << QStringLiteral(" 　 ") << old;
+      QTest::addRow("one letter more%s", form) << "admin1" << old;
+    }
+    // The old digest took GBK bytes, so a password outside GBK never had one.
+    QTest::newRow("outside GBK, old digest") << QStringLiteral("admin😀") << true;
   }
   void wrongPasswordThreeTimesEnds() {
     QFETCH(QString, typed);
+    QFETCH(bool, oldDigest);
     Book book;
+    // MD5 of "admin"; for the text outside GBK, the digest its GBK bytes
+    // would give, which no password may match.
+    const QString digest = store::FitsGbk(typed) ? QStringLiteral("21232f297a57a5a743894a0e4a801fc3")
+                                                 : store::PasswordDigest(typed);
+    if (oldDigest) book.Exec(QStringLiteral("update 用户表 set 密码=? where 姓名='admin'"), {digest});
+    const QString stored = book.Value(QStringLiteral("select 密码 from 用户表 where 姓名='admin'"));
     Messages messages;
     EndCatcher ends;
     LoginWindow login(TestSession());
@@ -131,6 +146,8 @@ class LoginTest : public QObject {
     QCOMPARE(messages.LastTitle(), kTitle);
     QCOMPARE(ends.Count(), 1);
     QVERIFY(TestSession().User().role.isEmpty());
+    // A wrong password replaces nothing.
+    QCOMPARE(book.Value(QStringLiteral("select 密码 from 用户表 where 姓名='admin'")), stored);
   }
 
   void successAfterTwoFailures() {

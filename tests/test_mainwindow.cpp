@@ -21,7 +21,7 @@
 #include "shell/Startup.h"
 #include "store/book/Database.h"
 #include "store/book/Settings.h"
-#include "store/engine/TextForms.h"
+#include "store/engine/Passwords.h"
 #include "tests/support/Fixture.h"
 #include "ui/Program.h"
 #include "users/LoginWindow.h"
@@ -168,8 +168,11 @@ class MainWindowTest : public QObject {
     QCOMPARE(opened, QStringList({"LoginWindow", "PasswordWindow"}));
     QCOMPARE(ends.Count(), chooses ? 0 : 1);
     QCOMPARE(window.StatusPanel(3), chooses ? QStringLiteral("admin") : QString());
-    QCOMPARE(book.Value(QStringLiteral("select 密码 from 用户表 where 姓名='admin'")),
-             store::PasswordDigest(chooses ? QStringLiteral("s3cret") : QStringLiteral("admin")));
+    const QString stored = book.Value(QStringLiteral("select 密码 from 用户表 where 姓名='admin'"));
+    QVERIFY(store::PasswordMatches(stored, chooses ? QStringLiteral("s3cret") : QStringLiteral("admin")));
+    QVERIFY(!store::PasswordMatches(stored, chooses ? QStringLiteral("admin") : QStringLiteral("s3cret")));
+    // Only the chosen password leaves the mark to change it behind.
+    QCOMPARE(store::MustChangePassword(stored), !chooses);
     QVERIFY(messages.All().isEmpty());
   }
 
@@ -232,13 +235,13 @@ class MainWindowTest : public QObject {
     QCOMPARE(titles, QStringList({"基础信息", "物品登记", "物品查询", "统计报表", "帮助"}));
     QCOMPARE(VisibleEntries(window.菜单基础信息),
              QStringList({"用户信息设置", "修改密码", "操作日志", "基础信息设置", "-", "物品信息设置",
-                          "导入数据…", "-", "备份数据", "恢复数据", "数据检查", "-", "退出"}));
+                          "导入数据…", "-", "备份数据", "恢复数据", "数据检查", "月末结账", "-", "退出"}));
     QCOMPARE(VisibleEntries(window.菜单物品登记),
              QStringList({"物品入库", "物品出库", "-", "物品销售", "-", "库存盘点"}));
     QCOMPARE(VisibleEntries(window.菜单物品查询),
              QStringList({"入库查询", "出库查询", "当前库存", "销售查询", "-"}));
     QCOMPARE(VisibleEntries(window.菜单统计报表),
-             QStringList({"库存金额汇总", "领用统计", "进出存汇总", "月度图表"}));
+             QStringList({"库存金额汇总", "领用统计", "进出存汇总", "月度图表", "月结报表"}));
     QCOMPARE(VisibleEntries(window.菜单帮助), QStringList({"使用说明", "快捷键", "关于本软件"}));
     // The hidden entries exist with their actions but never show.
     QCOMPARE(window.菜单项综合查询->text(), QStringLiteral("综合查询"));

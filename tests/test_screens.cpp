@@ -9,11 +9,13 @@
 #include <functional>
 #include <memory>
 
+#include "movements/MonthCloseWindow.h"
 #include "movements/SalesWindow.h"
 #include "movements/StockInWindow.h"
 #include "movements/StockOutWindow.h"
 #include "queries/CurrentStockWindow.h"
 #include "queries/IssueStatsWindow.h"
+#include "queries/MonthReportWindow.h"
 #include "queries/SalesQueryWindow.h"
 #include "queries/StockFlowWindow.h"
 #include "queries/StockInQueryWindow.h"
@@ -111,6 +113,8 @@ class ScreensTest : public QObject {
     row("basic info", [] { return new BasicInfoWindow(TestSession()); });
     row("users", [] { return new UserAdminWindow(TestSession()); });
     row("activity log", [] { return new ActivityLogWindow(TestSession()); });
+    row("month close", [] { return new MonthCloseWindow(TestSession()); });
+    row("month report", [] { return Listed(new MonthReportWindow(TestSession())); });
   }
   void windowsFitTheScreen() {
     QFETCH(Make, make);
@@ -129,9 +133,11 @@ class ScreensTest : public QObject {
     QList<QPair<const QWidget*, const QWidget*>> apart;
     for (const QWidget* a : window->findChildren<QWidget*>())
       for (const QWidget* b : window->findChildren<QWidget*>())
+        // Qt's own parts of a scroll area come and go with the scroll bars.
         if (a < b && a->parentWidget() == b->parentWidget() && !a->isWindow() &&
-            a->isVisibleTo(window.get()) && b->isVisibleTo(window.get()) &&
-            !a->geometry().intersects(b->geometry()))
+            !a->objectName().startsWith(QStringLiteral("qt_")) &&
+            !b->objectName().startsWith(QStringLiteral("qt_")) && a->isVisibleTo(window.get()) &&
+            b->isVisibleTo(window.get()) && !a->geometry().intersects(b->geometry()))
           apart.append(qMakePair(a, b));
     QList<QPair<ui::Grid*, int>> grids;
     for (ui::Grid* grid : window->findChildren<ui::Grid*>()) grids.append({grid, grid->width()});

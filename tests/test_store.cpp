@@ -9,6 +9,7 @@
 #include "store/book/Database.h"
 #include "store/book/Paths.h"
 #include "store/book/Schema.h"
+#include "store/engine/Passwords.h"
 #include "store/engine/TextForms.h"
 #include "store/statements/Reference.h"
 #include "tests/support/Fixture.h"
@@ -327,7 +328,10 @@ class StoreTest : public QObject {
     rs.MoveFirst();
     QCOMPARE(rs.Text(0), QStringLiteral("管理员"));
     QCOMPARE(rs.Text(1), QStringLiteral("财务科"));
-    QCOMPARE(rs.Text(2), PasswordDigest(QStringLiteral("pass")));
+    // The first password, spaces removed, as a hash its user must change.
+    QVERIFY2(rs.Text(2).startsWith(QStringLiteral("!$argon2id$")), qPrintable(rs.Text(2)));
+    QVERIFY(PasswordMatches(rs.Text(2), QStringLiteral("pass")));
+    QVERIFY(!PasswordMatches(rs.Text(2), QStringLiteral("pa")));
     QCOMPARE(rs.Text(3), QStringLiteral("超级管理员"));
     QVERIFY(rs.Open(QStringLiteral("select 内容 from 所属单位")));
     QCOMPARE(rs.RecordCount(), 1);

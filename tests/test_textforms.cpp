@@ -1,11 +1,14 @@
 // The text forms: each row is one case of how a typed text becomes a number,
-// a date or a digest and back.
+// a date or a digest and back, and which typed password each stored form of
+// a password takes.
 #include <QCryptographicHash>
+#include <QRegularExpression>
 #include <QTest>
 #include <cmath>
 #include <cstdio>
 #include <random>
 
+#include "store/engine/Passwords.h"
 #include "store/engine/TextForms.h"
 
 using namespace store;
@@ -198,6 +201,77 @@ class TextFormsTest : public QObject {
     QFETCH(QString, password);
     QFETCH(QString, digest);
     QCOMPARE(PasswordDigest(password), digest);
+  }
+
+  // The stored form is made from the first password; the second is typed.
+  void passwordForms_data() {
+    QTest::addColumn<QString>("form");  // "new", "to change" or an old digest itself
+    QTest::addColumn<QString>("set");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("matches");
+    for (const char* form : {"new", "to change"}) {
+      const QString f = QString::fromLatin1(form);
+      QTest::addRow("%s: same", form) << f << "abc"
+                                      << "abc" << true;
+      QTest::addRow("%s: spaces removed", form) << f << "abc" << QString::fromUtf8(" a\u3000b c ") << true;
+      QTest::addRow("%s: case matters", form) << f << "abc"
+                                              << "ABC" << false;
+      QTest::addRow("%s: one more", form) << f << "abc"
+                                          << "abcd" << false;
+      QTest::addRow("%s: outside GBK", form)
+          << f << QString::fromUtf8("密码😀") << QString::fromUtf8("密码😀") << true;
+      QTest::addRow("%s: GBK's stand-in", form)
+          << f << QString::fromUtf8("密码😀") << QString::fromUtf8("密码?") << false;
+      // é typed as one character or as e and its accent.
+      QTest::addRow("%s: composed alike", form)
+          << f << QString::fromUtf8("caf\u00e9") << QString::fromUtf8("cafe\u0301") << true;
+    }
+    QTest::newRow("old: right") << "900150983cd24fb0d6963f7d28e17f72" << QString() << "abc" << true;
+    QTest::newRow("old: spaces removed")
+        << "900150983cd24fb0d6963f7d28e17f72" << QString() << " a b c" << true;
+    QTest::newRow("old: wrong") << "900150983cd24fb0d6963f7d28e17f72" << QString() << "ABC" << false;
+    QTest::newRow("old: empty") << "d41d8cd98f00b204e9800998ecf8427e" << QString() << "" << true;
+    // A text without a GBK form was never set over the old digest.
+    QTest::newRow("old: outside GBK")
+        << PasswordDigest(QString::fromUtf8("ab😀")) << QString() << QString::fromUtf8("ab😀") << false;
+    QTest::newRow("nothing stored") << "" << QString() << "" << false;
+    QTest::newRow("no form at all") << "abc" << QString() << "abc" << false;
+    QTest::newRow("marked old digest") << "!900150983cd24fb0d6963f7d28e17f72" << QString() << "abc" << false;
+  }
+  void passwordForms() {
+    QFETCH(QString, form);
+    QFETCH(QString, set);
+    QFETCH(QString, typed);
+    QFETCH(bool, matches);
+    const QString stored = form == QStringLiteral("new")         ? PasswordHash(set)
+                           : form == QStringLiteral("to change") ? PasswordHashToChange(set)
+                                                                 : form;
+    QCOMPARE(PasswordMatches(stored, typed), matches);
+    if (form == QStringLiteral("new") || form == QStringLiteral("to change")) {
+      static const QRegularExpression shape(
+          QStringLiteral("^!?\\$argon2id\\$v=19\\$m=19456,t=2,p=1\\$[A-Za-z0-9+/]{22}\\$[A-Za-z0-9+/]{43}$"));
+      QVERIFY2(shape.match(stored).hasMatch(), qPrintable(stored));
+      QCOMPARE(MustChangePassword(stored), form == QStringLiteral("to change"));
+      QVERIFY(!IsOldDigest(stored));
+      QVERIFY(!WantsNewForm(stored));
+      // A fresh salt each time.
+      QVERIFY(PasswordHash(set) != PasswordHash(set));
+    } else {
+      QCOMPARE(IsOldDigest(stored), stored.size() == 32);
+      QCOMPARE(WantsNewForm(stored), stored.size() == 32);
+    }
+  }
+
+  // A hash of other parameters than today's is replaced at the next sign-in.
+  void weakerHashWantsNewForm() {
+    // "abc" with one pass over 8 MiB, made apart from the program.
+    const QString weaker = QStringLiteral(
+        "$argon2id$v=19$m=8192,t=1,p=1$p4/GZuwt7jV7TIvb8KIQZw$ALmbkIOu+xCmGCyAkKDzVliB3FuzJWgowlBf6Np8fZg");
+    QVERIFY(PasswordMatches(weaker, QStringLiteral("abc")));
+    QVERIFY(!PasswordMatches(weaker, QStringLiteral("abd")));
+    QVERIFY(!WantsNewForm(PasswordHash(QStringLiteral("abc"))));
+    QVERIFY(WantsNewForm(weaker));
+    QVERIFY(!WantsNewForm(QStringLiteral("!") + weaker));
   }
 };
 

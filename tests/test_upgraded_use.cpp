@@ -22,6 +22,7 @@
 #include "store/book/Paths.h"
 #include "store/book/Schema.h"
 #include "store/book/Upgrade.h"
+#include "store/engine/Passwords.h"
 #include "store/engine/SqliteEngine.h"
 #include "store/engine/TextForms.h"
 #include "tests/registration_helpers.h"
@@ -177,7 +178,10 @@ class UpgradedUseTest : public QObject {
     QCOMPARE(One("select count(*) from 用户表"), QStringLiteral("2"));
     QCOMPARE(One("select count(*) from 常用人员"), QStringLiteral("2"));
     QCOMPARE(One("select count(*) from 物品编码"), QStringLiteral("2"));
-    QCOMPARE(One("select 密码 from 用户表 where 姓名='admin'"), store::PasswordDigest(QStringLiteral("new")));
+    const QString stored = One("select 密码 from 用户表 where 姓名='admin'");
+    QVERIFY2(stored.startsWith(QStringLiteral("$argon2id$")), qPrintable(stored));
+    QVERIFY(store::PasswordMatches(stored, QStringLiteral("new")));
+    QVERIFY(!store::PasswordMatches(stored, QStringLiteral("old")));
     ActivityLogWindow log(TestSession());
     QStringList actions;
     for (int row = log.高级表格日志->RowCount() - 1; row >= 1; --row)

@@ -1,4 +1,4 @@
-// User administration: the list, adding with space removal and the digest,
+// User administration: the list, adding with space removal and the hash,
 // duplicates, deleting with the last-user and last-administrator rules, and
 // who may open the window at all.
 #include <QApplication>
@@ -8,6 +8,8 @@
 #include <QTest>
 
 #include "booking/Session.h"
+#include "store/engine/Passwords.h"
+#include "store/engine/TextForms.h"
 #include "tests/support/Fixture.h"
 #include "ui/Look.h"
 #include "ui/Program.h"
@@ -103,31 +105,84 @@ class UserAdminTest : public QObject {
     QVERIFY(!window.超级列表框显示->horizontalScrollBar()->isVisible());
   }
 
-  // A character without a GBK form would be digested as "?": such a name or
-  // password is refused and nothing is stored.
-  void addRefusesCharactersOutsideGbk_data() {
+  // A name is compared by its GBK form: one without is refused and nothing
+  // is stored.
+  void addRefusesNamesOutsideGbk_data() {
     QTest::addColumn<QString>("typedName");
-    QTest::addColumn<QString>("typedPassword");
-    QTest::newRow("emoji password") << QStringLiteral("王五")
-                                    << QStringLiteral("\U0001F600\U0001F601\U0001F602");
-    QTest::newRow("emoji in the name") << QStringLiteral("王\U0001F600") << QStringLiteral("abc");
-    QTest::newRow("Thai letter in the password") << QStringLiteral("王五") << QStringLiteral("ab\u0E01");
+    QTest::newRow("emoji in the name") << QStringLiteral("王\U0001F600");
+    QTest::newRow("Thai letter in the name") << QStringLiteral("王\u0E01");
   }
-  void addRefusesCharactersOutsideGbk() {
+  void addRefusesNamesOutsideGbk() {
     QFETCH(QString, typedName);
-    QFETCH(QString, typedPassword);
     Book book;
     Messages messages;
     UserAdminWindow window(TestSession());
     window.编辑框姓名->setText(typedName);
-    window.编辑框密码->setText(typedPassword);
+    window.编辑框密码->setText(QStringLiteral("abc"));
     Click(&window, QStringLiteral("按钮添加"));
     QCOMPARE(messages.Texts(),
              QStringList({"对不起，用户名或密码中有无法使用的字符（如表情符号），请重新输入"}));
     QCOMPARE(messages.LastTitle(), kTitle);
     QCOMPARE(book.Count(QStringLiteral("用户表")), 1);
     QCOMPARE(window.编辑框姓名->text(), typedName);
-    QCOMPARE(window.编辑框密码->text(), typedPassword);
+    QCOMPARE(window.编辑框密码->text(), QStringLiteral("abc"));
+  }
+
+  // The hash takes UTF-8, so a password may hold any character; it is
+  // stored and signs in.
+  void addTakesPasswordsOutsideGbk_data() {
+    QTest::addColumn<QString>("typedPassword");
+    QTest::newRow("emoji") << QStringLiteral("\U0001F600\U0001F601\U0001F602");
+    QTest::newRow("chinese and emoji") << QStringLiteral("密码\U0001F600");
+    QTest::newRow("Thai letter") << QStringLiteral("ab\u0E01");
+  }
+  void addTakesPasswordsOutsideGbk() {
+    QFETCH(QString, typedPassword);
+    Book book;
+    Messages messages;
+    {
+      UserAdminWindow window(TestSession());
+      window.编辑框姓名->setText(QStringLiteral("王五"));
+      window.编辑框密码->setText(typedPassword);
+      Click(&window, QStringLiteral("按钮添加"));
+    }
+    QCOMPARE(messages.Texts(), QStringList({"保存成功"}));
+    const QString stored = book.Value(QStringLiteral("select 密码 from 用户表 where 姓名='王五'"));
+    QVERIFY2(stored.startsWith(QStringLiteral("!$argon2id$")), qPrintable(stored));
+    QVERIFY(store::PasswordMatches(stored, typedPassword));
+    // What the GBK form would have made of it is not the password.
+    QVERIFY(!store::PasswordMatches(stored, QString::fromLatin1(store::GbkBytes(typedPassword))));
+    TestSession().loginFailures = 0;
+    LoginWindow login(TestSession());
+    login.show();
+    login.组合框登录名->setCurrentText(QStringLiteral("王五"));
+    login.编辑框密码->setText(typedPassword);
+    Click(&login, QStringLiteral("超级按钮登录"));
+    QCOMPARE(messages.Texts(), QStringList({"保存成功"}));
+    QVERIFY(!login.isVisible());
+    QCOMPARE(TestSession().User().name, QStringLiteral("王五"));
+  }
+
+  // A salt of its own for every password: the same password twice is
+  // stored as two strings, each taking it.
+  void samePasswordTwoUsersTwoStrings() {
+    Book book;
+    Messages messages;
+    UserAdminWindow window(TestSession());
+    for (const QString& name : {QStringLiteral("王五"), QStringLiteral("李四")}) {
+      window.编辑框姓名->setText(name);
+      window.编辑框密码->setText(QStringLiteral("同一个"));
+      Click(&window, QStringLiteral("按钮添加"));
+    }
+    QCOMPARE(messages.Texts(), QStringList({"保存成功", "保存成功"}));
+    const QString first = book.Value(QStringLiteral("select 密码 from 用户表 where 姓名='王五'"));
+    const QString second = book.Value(QStringLiteral("select 密码 from 用户表 where 姓名='李四'"));
+    QVERIFY(first != second);
+    // "!$argon2id$v=19$m=…,t=…,p=…$salt$hash": the salts differ, not just the hashes.
+    QCOMPARE(first.split(QLatin1Char('$')).size(), 6);
+    QVERIFY(first.split(QLatin1Char('$'))[4] != second.split(QLatin1Char('$'))[4]);
+    QVERIFY(store::PasswordMatches(first, QStringLiteral("同一个")));
+    QVERIFY(store::PasswordMatches(second, QStringLiteral("同一个")));
   }
 
   void listIsInGbkOrder() {
@@ -143,7 +198,7 @@ class UserAdminTest : public QObject {
     }
   }
 
-  void addStoresNameWithoutSpacesAndDigest_data() {
+  void addStoresNameWithoutSpacesAndHash_data() {
     QTest::addColumn<QString>("typedName");
     QTest::addColumn<QString>("typedPassword");
     QTest::addColumn<QString>("storedName");
@@ -153,7 +208,7 @@ class UserAdminTest : public QObject {
     QTest::newRow("apostrophe") << QStringLiteral("O'Neil") << QStringLiteral("abc")
                                 << QStringLiteral("O'Neil");
   }
-  void addStoresNameWithoutSpacesAndDigest() {
+  void addStoresNameWithoutSpacesAndHash() {
     QFETCH(QString, typedName);
     QFETCH(QString, typedPassword);
     QFETCH(QString, storedName);
@@ -173,9 +228,13 @@ class UserAdminTest : public QObject {
     QCOMPARE(book.Value(QStringLiteral("select 单位 from 用户表 where 姓名=?"), name),
              QStringLiteral("财务科"));
     QCOMPARE(book.Value(QStringLiteral("select 权限 from 用户表 where 姓名=?"), name), kOperator);
-    // MD5 of "abc", worked out apart from the program.
-    QCOMPARE(book.Value(QStringLiteral("select 密码 from 用户表 where 姓名=?"), name),
-             QStringLiteral("900150983cd24fb0d6963f7d28e17f72"));
+    // Never MD5 (of "abc": 900150983cd24fb0d6963f7d28e17f72) any more: a
+    // salted hash, to be changed at the first sign-in.
+    const QString stored = book.Value(QStringLiteral("select 密码 from 用户表 where 姓名=?"), name);
+    QVERIFY2(stored.startsWith(QStringLiteral("!$argon2id$v=19$m=19456,t=2,p=1$")), qPrintable(stored));
+    QVERIFY(store::PasswordMatches(stored, QStringLiteral("abc")));
+    QVERIFY(!store::PasswordMatches(stored, QStringLiteral("ABC")));
+    QVERIFY(!stored.contains(QStringLiteral("900150983cd24fb0d6963f7d28e17f72")));
     QVERIFY(ListedNames(window).contains(storedName));
     QCOMPARE(window.编辑框姓名->text(), QString());
     QCOMPARE(window.编辑框密码->text(), QString());

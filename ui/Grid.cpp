@@ -92,6 +92,13 @@ void Grid::SetWidthScale(double scale) {
   scale_ = scale;
 }
 
+double Grid::BaseWidths() const {
+  double sum = 0;
+  for (int c = 0; c < ColumnCount(); ++c)
+    if (!isColumnHidden(c)) sum += c < base_.size() && base_[c] > 0 ? base_[c] : columnWidth(c) / scale_;
+  return sum;
+}
+
 double Grid::KeepShownWidth(int column) {
   if (column < 0 || column >= ColumnCount()) return 0;
   if (base_.size() != ColumnCount()) base_.resize(ColumnCount(), 0);

@@ -28,6 +28,8 @@ class Grid : public QTableView {
   int ColumnWidthPx(int column) const;
   // A grid that has grown shows every column wider by this factor (1 or more).
   void SetWidthScale(double scale);
+  // The shown columns' widths before widening, added up.
+  double BaseWidths() const;
   // Takes a column's shown width as its own, as after the user dragged it;
   // the width before widening, which the grid now keeps.
   double KeepShownWidth(int column);

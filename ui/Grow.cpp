@@ -193,6 +193,7 @@ class Columns : public QObject {
         grid_(grid),
         prefix_(window + QLatin1Char('/') + grid->objectName() + QLatin1Char('/')),
         first_(std::max(1, grid->width())) {
+    From();
     grid->installEventFilter(this);
     grid->horizontalHeader()->viewport()->installEventFilter(this);
     QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this,
@@ -208,8 +209,7 @@ class Columns : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == grid_ && event->type() == QEvent::Resize)
-      grid_->SetWidthScale(double(grid_->width()) / first_);
+    if (watched == grid_ && event->type() == QEvent::Resize) grid_->SetWidthScale(grid_->width() / from_);
     if (watched != grid_ && event->type() == QEvent::MouseButtonPress) pressed_ = true;
     if (watched != grid_ && event->type() == QEvent::MouseButtonRelease) {
       pressed_ = false;
@@ -222,8 +222,15 @@ class Columns : public QObject {
   }
 
  private:
+  // Columns wider than the grid at first widen only once the grid is wider
+  // than they are: until then the room shows more of them.
+  void From() {
+    from_ = std::max(double(first_), grid_->BaseWidths() + grid_->verticalHeader()->width() + 4);
+  }
+
   // The widths the user gave the columns shown, in place of the window's.
   void Recall() {
+    From();
     if (!Memory().read) return;
     for (int c = 0; c < grid_->ColumnCount(); ++c) {
       if (grid_->ColumnWidthPx(c) == 0) continue;
@@ -235,6 +242,7 @@ class Columns : public QObject {
   Grid* grid_;
   QString prefix_;
   int first_;
+  double from_ = 1;
   bool pressed_ = false;
   QHash<QString, double> dragged_;
 };

@@ -3,9 +3,8 @@
 #include <QCloseEvent>
 
 #include "booking/Session.h"
+#include "booking/SignIn.h"
 #include "store/book/Paths.h"
-#include "store/engine/TextForms.h"
-#include "store/statements/LoggedChange.h"
 #include "store/statements/Reference.h"
 #include "ui/Combo.h"
 #include "ui/Look.h"
@@ -14,21 +13,6 @@
 
 namespace {
 const QString kTitle = QStringLiteral("温馨提示");
-
-// A sign-in changes nothing else, so a refused entry does not stop it.
-void LogSignIn(store::Connection& db, const QString& name, bool accepted) {
-  const QString action = accepted ? QStringLiteral("登录") : QStringLiteral("登录失败");
-  if (!store::WithLog(db,
-                      {0,
-                       {},
-                       name,
-                       QStringLiteral("登录"),
-                       action,
-                       QStringLiteral("用户 %1").arg(name),
-                       accepted ? QStringLiteral("登录成功") : QStringLiteral("密码不正确")},
-                      [] { return true; }))
-    qWarning("sign-in not logged");
-}
 }  // namespace
 
 LoginWindow::LoginWindow(Session& session, QWidget* parent) : QDialog(parent), session_(session) {
@@ -74,23 +58,18 @@ void LoginWindow::LoadUserNames() {
 
 void LoginWindow::SignIn() {
   const QString name = 组合框登录名->currentText();
-  std::optional<store::User> user;
-  store::FindUser(session_.Book(), name, &user);
-  if (user) session_.triedName = user->name;
-  const QString stored = user ? user->digest : QString();
-
-  // An unknown name leaves the stored digest empty, which no digest equals.
-  const QString typed = store::PasswordDigest(编辑框密码->text());
-  if (!stored.isEmpty() && typed == stored) {
-    LogSignIn(session_.Book(), user->name, true);
-    user_ = {user->name, user->role, user->department};
+  const booking::SignInCheck check = booking::CheckSignIn(session_.Book(), name, 编辑框密码->text());
+  if (check.user) session_.triedName = check.user->name;
+  // A sign-in changes nothing else, so a refused entry does not stop it.
+  if (!check.logged) qWarning("sign-in not logged");
+  if (check.accepted) {
+    user_ = {check.user->name, check.user->role, check.user->department};
     session_.SignIn(user_);
     signedIn_ = true;
     accept();
     return;
   }
 
-  LogSignIn(session_.Book(), name, false);
   if (session_.loginFailures > 1) {
     ui::ShowMessage(QStringLiteral("非常遗憾，又错了，密码输入三次都不正确，程序将被强制退出！"), kTitle);
     ui::EndProgram();

@@ -1,6 +1,7 @@
 #include "users/PasswordWindow.h"
 
 #include "booking/Session.h"
+#include "store/engine/Passwords.h"
 #include "store/engine/TextForms.h"
 #include "store/statements/LoggedChange.h"
 #include "store/statements/Reference.h"
@@ -48,20 +49,17 @@ void PasswordWindow::Confirm() {
     ui::ShowMessage(QStringLiteral("找不到当前用户，密码没有修改。"), kTitle);
     return;
   }
-  if (store::PasswordDigest(编辑框旧密码->text()) != user->digest) {
+  if (!store::PasswordMatches(user->digest, 编辑框旧密码->text())) {
     ui::ShowMessage(QStringLiteral("原密码不正确，请重新输入！"), kTitle);
     编辑框旧密码->clear();
     编辑框旧密码->setFocus();
     return;
   }
-  // The same rules as user administration: spaces go, empty and non-GBK are refused.
+  // The same rules as user administration: spaces go, empty is refused; the
+  // hash takes UTF-8, so any character will do.
   const QString password = store::RemoveSpaces(编辑框新密码->text());
   if (password.isEmpty()) {
     ui::ShowMessage(QStringLiteral("对不起，新密码不能为空"), kTitle);
-    return;
-  }
-  if (!store::FitsGbk(password)) {
-    ui::ShowMessage(QStringLiteral("对不起，密码中有无法使用的字符（如表情符号），请重新输入"), kTitle);
     return;
   }
   if (password != store::RemoveSpaces(编辑框确认密码->text())) {
@@ -69,9 +67,13 @@ void PasswordWindow::Confirm() {
     编辑框确认密码->clear();
     return;
   }
-  const QString digest = store::PasswordDigest(password);
-  if (digest == user->digest) {
+  if (store::PasswordMatches(user->digest, password)) {
     ui::ShowMessage(QStringLiteral("新密码与原密码相同，请换一个。"), kTitle);
+    return;
+  }
+  const QString hash = store::PasswordHash(password);
+  if (hash.isEmpty()) {
+    ui::ShowMessage(QStringLiteral("密码没有保存，请稍后再试。"), kTitle);
     return;
   }
   const bool saved = store::WithLog(session_.Book(),
@@ -82,7 +84,7 @@ void PasswordWindow::Confirm() {
                                      QStringLiteral("修改密码"),
                                      QStringLiteral("用户 %1").arg(name),
                                      QStringLiteral("修改了自己的密码")},
-                                    [&] { return store::UpdateUserDigest(session_.Book(), name, digest); });
+                                    [&] { return store::UpdateUserDigest(session_.Book(), name, hash); });
   if (!saved) {
     ui::ShowMessage(QStringLiteral("密码没有保存，请稍后再试。"), kTitle);
     return;
@@ -100,11 +102,19 @@ void PasswordWindow::OpenFor(QWidget* parent, const Session& session) {
 bool PasswordWindow::HasFirstPassword(store::Connection& db, const QString& name) {
   std::optional<store::User> user;
   return store::FindUser(db, name, &user) && user &&
-         user->digest == store::PasswordDigest(QString::fromUtf8(TESSARYN_FIRST_PASSWORD));
+         store::PasswordMatches(user->digest, QString::fromUtf8(TESSARYN_FIRST_PASSWORD));
+}
+
+bool PasswordWindow::MustChoose(store::Connection& db, const QString& name) {
+  std::optional<store::User> user;
+  if (!store::FindUser(db, name, &user) || !user) return false;
+  // The marker is cheap to see; the first password of an older book is not.
+  return store::MustChangePassword(user->digest) ||
+         store::PasswordMatches(user->digest, QString::fromUtf8(TESSARYN_FIRST_PASSWORD));
 }
 
 bool PasswordWindow::EnsureChosen(QWidget* parent, const Session& session) {
-  if (!HasFirstPassword(session.Book(), session.User().name)) return true;
+  if (!MustChoose(session.Book(), session.User().name)) return true;
   PasswordWindow window(session, true, parent);
   ui::RunModal(window);
   return window.result() == QDialog::Accepted;

@@ -11,16 +11,19 @@
 class PasswordWindow : public QDialog {
   Q_OBJECT
  public:
-  // forced: the user still has the build's first password and may not go
-  // on without another; "取消" then ends the program.
+  // forced: the user still has a password someone else chose and may not
+  // go on without another; "取消" then ends the program.
   explicit PasswordWindow(const Session& session, bool forced = false, QWidget* parent = nullptr);
 
   static void OpenFor(QWidget* parent, const Session& session);
-  // After the sign-in: a user on the first password chooses a new one.
-  // False when they would not, and the program must end.
+  // After the sign-in: a user who must (see MustChoose) chooses a new
+  // password. False when they would not, and the program must end.
   static bool EnsureChosen(QWidget* parent, const Session& session);
-  // Whether the user's stored digest is that of the first password.
+  // Whether the user's stored password is the build's first password.
   static bool HasFirstPassword(store::Connection& db, const QString& name);
+  // Whether the user must choose a password before going on: one marked so
+  // when someone else set it (a new book, an administrator), or the first.
+  static bool MustChoose(store::Connection& db, const QString& name);
 
   QLabel* 标签说明;
   QLabel* 标签旧密码;

@@ -5,6 +5,7 @@
 
 #include "booking/Session.h"
 #include "store/book/Paths.h"
+#include "store/engine/Passwords.h"
 #include "store/engine/TextForms.h"
 #include "store/statements/LoggedChange.h"
 #include "store/statements/Reference.h"
@@ -103,15 +104,22 @@ void UserAdminWindow::AddUser() {
     ui::ShowMessage(QStringLiteral("对不起，增加的用户及密码不能为空"), kTitle);
     return;
   }
-  // A character without a GBK form would be digested and stored as "?".
-  if (!store::FitsGbk(name) || !store::FitsGbk(password)) {
+  // A name is compared and listed by its GBK form, so it must have one; the
+  // password's hash takes any character.
+  if (!store::FitsGbk(name)) {
     ui::ShowMessage(QStringLiteral("对不起，用户名或密码中有无法使用的字符（如表情符号），请重新输入"),
                     kTitle);
     return;
   }
   if (UserNameTaken(name)) return;
-  const store::User user{name, 组合框部门->currentText(), store::PasswordDigest(password),
+  // The administrator knows this password: its owner chooses another at the
+  // first sign-in.
+  const store::User user{name, 组合框部门->currentText(), store::PasswordHashToChange(password),
                          组合框权限->currentText()};
+  if (user.digest.isEmpty()) {
+    ui::ShowMessage(QStringLiteral("不小心失败了,嘻嘻"), kTitle);
+    return;
+  }
   const bool saved = store::WithLog(session_.Book(),
                                     Entry(session_, QStringLiteral("添加用户"), name,
                                           QStringLiteral("部门 %1 权限 %2").arg(user.department, user.role)),

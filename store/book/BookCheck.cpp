@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "store/book/Database.h"
+#include "store/engine/Passwords.h"
 #include "store/engine/TextForms.h"
 
 namespace store {
@@ -58,6 +59,12 @@ BookCheck CheckBook(Connection& connection) {
     drift.value = number ? rows.Real(2) : std::nan("");
     drift.valueText = rows.Text(2);
   }
+  if (!rows.Open(QStringLiteral("select 密码 from 用户表"))) {
+    check.problem = connection.LastError();
+    return check;
+  }
+  for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext())
+    if (IsOldDigest(rows.Text(0))) ++check.oldPasswords;
   if (!rows.Open(QStringLiteral("select 编码, 名称 from 物品编码"))) {
     check.problem = connection.LastError();
     return check;

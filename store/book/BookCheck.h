@@ -1,6 +1,7 @@
 #pragma once
-// The check of the open book: the engine's integrity check of the file and,
-// for every item, the stock ledger against its movements. It repairs nothing.
+// The check of the open book: the engine's integrity check of the file, for
+// every item the stock ledger against its movements, and the users still on
+// an old password digest. It repairs nothing.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,9 @@ struct BookCheck {
   QStringList integrity;  // the engine's findings; {"ok"} for a sound file, none without a file
   QList<LedgerDrift> drifts;
   int items = 0;  // items looked at
+  // Users whose password is still an old book's digest; each is replaced at
+  // its owner's next sign-in.
+  int oldPasswords = 0;
   bool FileChecked() const { return !integrity.isEmpty(); }
   bool Sound() const {
     return problem.isEmpty() && (!FileChecked() || integrity == QStringList{QStringLiteral("ok")}) &&

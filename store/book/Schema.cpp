@@ -5,6 +5,7 @@
 
 #include "store/book/Upgrade.h"
 #include "store/engine/Engine.h"
+#include "store/engine/Passwords.h"
 #include "store/engine/TextForms.h"
 
 namespace store {
@@ -106,12 +107,19 @@ static QString MakeBook(const QString& path, const FirstUser* user) {
   const auto run = [&engine](const QString& sql, const QVariantList& values = {}) {
     return engine->Run(sql, values, nullptr);
   };
+  // Whoever signs in first chooses their own password at once.
+  const QString hash = user ? PasswordHashToChange(user->password) : QString();
+  if (user && hash.isEmpty()) {
+    engine->Close();
+    DiscardNewStore(path);
+    return QStringLiteral("创建数据库失败：%1").arg(QStringLiteral("内存不足"));
+  }
   bool ok = engine->Begin() && MakeCurrentTables(*engine);
   if (user) {
     const QString name = RemoveSpaces(user->name);
     const QString department = user->department.isEmpty() ? QStringLiteral("办公室") : user->department;
     ok = ok && run(QStringLiteral("insert into 用户表(姓名,单位,密码,权限) values (?,?,?,?)"),
-                   {name, department, PasswordDigest(user->password), QStringLiteral("超级管理员")});
+                   {name, department, hash, QStringLiteral("超级管理员")});
     ok = ok && run(QStringLiteral("insert into 所属单位(内容) values (?)"), {department});
     for (const char* unit : {"个", "件", "只", "支", "本", "包", "盒", "箱", "瓶", "张", "套", "台"})
       ok = ok && run(QStringLiteral("insert into 计量单位(内容) values (?)"), {QString::fromUtf8(unit)});

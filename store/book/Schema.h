@@ -11,7 +11,7 @@ const QStringList& RequiredTables();
 struct FirstUser {
   QString name;
   QString department;
-  QString password;  // stored only as its digest
+  QString password;  // stored only as its hash, to be changed at the first sign-in
 };
 
 // Makes a new book at path (a file, or an empty server database) with every

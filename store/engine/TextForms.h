@@ -54,7 +54,8 @@ QDate DayOfDb(QByteArrayView text);
 QString DayStart(const QDate& day);
 QString DayEnd(const QDate& day);
 
-// The stored password form: MD5 of the GBK bytes after space removal, lowercase hex.
+// The old books' password form: MD5 of the GBK bytes after space removal,
+// lowercase hex. Only checked (store/engine/Passwords.h), never written.
 QString PasswordDigest(const QString& password);
 
 }  // namespace store

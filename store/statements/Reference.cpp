@@ -75,6 +75,11 @@ bool UpdateUserDigest(Connection& db, const QString& name, const QString& digest
   return db.Execute(QStringLiteral("update 用户表 set 密码=? where 姓名=?"), {digest, name});
 }
 
+bool ReplaceUserDigest(Connection& db, const QString& name, const QString& stored, const QString& digest) {
+  return db.Execute(QStringLiteral("update 用户表 set 密码=? where 姓名=? and 密码=?"),
+                    {digest, name, stored});
+}
+
 bool DeleteUser(Connection& db, const QString& name) {
   return db.Execute(QStringLiteral("delete from 用户表 where 姓名=?"), {name});
 }

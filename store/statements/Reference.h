@@ -31,6 +31,9 @@ QStringList AdministratorNames(Connection& db);
 bool InsertUser(Connection& db, const User& user);
 bool DeleteUser(Connection& db, const QString& name);
 bool UpdateUserDigest(Connection& db, const QString& name, const QString& digest);
+// The same, only while the row still holds stored: a sign-in's replacement
+// of an old form never undoes a change made meanwhile at another desk.
+bool ReplaceUserDigest(Connection& db, const QString& name, const QString& stored, const QString& digest);
 
 struct Person {
   QString name;
