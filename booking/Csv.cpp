@@ -51,7 +51,10 @@ bool Decode(const QByteArray& bytes, Encoding encoding, QString* text) {
   return !utf8.hasError();
 }
 
-QList<QStringList> Parse(const QString& text) {
+QList<QStringList> Parse(const QString& text, QString* problem) {
+  QString ignored;
+  if (!problem) problem = &ignored;
+  problem->clear();
   QList<QStringList> records;
   QStringList record;
   QString field;
@@ -67,8 +70,18 @@ QList<QStringList> Parse(const QString& text) {
     if (!(record.size() == 1 && record.front().isEmpty())) records.append(record);
     record.clear();
   };
+  // Lines counted as the preview counts them: one a record, the header 1.
+  const auto line = [&] { return records.size() + 1; };
   const qsizetype size = text.size();
   for (qsizetype i = 0; i < size; ++i) {
+    if (field.size() > kLongestField) {
+      *problem = QStringLiteral("第%1行有一格超过%2个字符，文件不能读取。").arg(line()).arg(kLongestField);
+      return records;
+    }
+    if (record.size() >= kMostFields) {
+      *problem = QStringLiteral("第%1行超过%2列，文件不能读取。").arg(line()).arg(kMostFields);
+      return records;
+    }
     const QChar c = text.at(i);
     if (quoted) {
       if (c == u'\r' && i + 1 < size && text.at(i + 1) == u'\n') {
@@ -94,6 +107,16 @@ QList<QStringList> Parse(const QString& text) {
     } else {
       field.append(c);
     }
+  }
+  if (quoted) {
+    *problem = QStringLiteral("第%1行的引号没有结束，文件不能读取。").arg(line());
+    return records;
+  }
+  if (field.size() > kLongestField || record.size() >= kMostFields) {
+    *problem = field.size() > kLongestField
+                   ? QStringLiteral("第%1行有一格超过%2个字符，文件不能读取。").arg(line()).arg(kLongestField)
+                   : QStringLiteral("第%1行超过%2列，文件不能读取。").arg(line()).arg(kMostFields);
+    return records;
   }
   if (!field.isEmpty() || fieldStarted || !record.isEmpty()) endRecord();
   return records;
@@ -141,7 +164,8 @@ File Read(const QString& path) {
     file.problem = QStringLiteral("文件既不是UTF-8也不是GBK文本，不能读取。");
     return file;
   }
-  file.records = Parse(text);
+  file.records = Parse(text, &file.problem);
+  if (!file.problem.isEmpty()) file.records.clear();
   return file;
 }
 

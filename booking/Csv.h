@@ -21,8 +21,15 @@ Encoding Detect(const QByteArray& bytes);
 // the bytes are not valid in it.
 bool Decode(const QByteArray& bytes, Encoding encoding, QString* text);
 
-// Records of the text; a record that is only an empty line is dropped.
-QList<QStringList> Parse(const QString& text);
+// No spreadsheet writes a longer cell or more columns; past these a file is
+// refused rather than read into memory whole.
+inline constexpr qsizetype kLongestField = 32767;
+inline constexpr qsizetype kMostFields = 16384;
+
+// Records of the text; a record that is only an empty line is dropped. A
+// quote never closed, an overlong cell or too many columns stop the reading:
+// the records read so far are returned and problem names the line.
+QList<QStringList> Parse(const QString& text, QString* problem = nullptr);
 // Records as text, each ended by CR LF; fields are quoted only when needed.
 QString Format(const QList<QStringList>& records);
 // The text in the encoding, with the mark when asked for.

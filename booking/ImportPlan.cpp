@@ -62,6 +62,19 @@ bool DigitsOnly(const QString& text) {
   return true;
 }
 
+// A control character (a line break and a tab aside, as a cell may hold
+// them as typed) or a byte-order mark: invisible in every list, and a NUL
+// cuts a name short in some readers of the book.
+bool HasHiddenCharacter(const QString& text) {
+  for (const QChar c : text)
+    if ((c.category() == QChar::Other_Control && c != u'\n' && c != u'\t') || c == QChar(0xFEFF)) return true;
+  return false;
+}
+
+// Past 2^53 a stored real no longer holds every whole number, so a larger
+// amount could not be kept exactly.
+constexpr double kLargestAmount = 9007199254740992.0;
+
 // Checks one line's values in place; the first fault found is its reason.
 class Checker {
  public:
@@ -69,6 +82,9 @@ class Checker {
       : kind_(kind), facts_(facts), options_(options), plan_(plan) {}
 
   QString Check(int number, QStringList* values) {
+    const QStringList names = Columns(kind_);
+    for (qsizetype c = 0; c < values->size(); ++c)
+      if (HasHiddenCharacter(values->at(c))) return QStringLiteral("%1含有控制字符").arg(names.value(c));
     switch (kind_) {
       case Kind::Items:
         return Item(number, values);
@@ -149,18 +165,23 @@ class Checker {
     if (hasPrice && !ReadNumber(v->at(2), &price)) return QStringLiteral("单价不是数字");
     if (hasAmount && !ReadNumber(v->at(3), &amount)) return QStringLiteral("金额不是数字");
     if (!hasPrice && !hasAmount) return QStringLiteral("单价和金额都没有");
-    if (price < 0 || amount < 0) return QStringLiteral("单价和金额不能是负数");
+    if (std::signbit(price) || std::signbit(amount)) return QStringLiteral("单价和金额不能是负数");
+    if (price > kLargestAmount || amount > kLargestAmount)
+      return QStringLiteral("单价或金额超出账本能记的范围");
     // The amount is what the ledger keeps, so it wins when both are given.
     if (hasAmount)
       price = amount / quantity;
     else
       amount = quantity * price;
+    if (!std::isfinite(price) || !std::isfinite(amount) || amount > kLargestAmount)
+      return QStringLiteral("金额超出账本能记的范围");
     QDate date = options_.openingDate;
     if (!v->at(4).isEmpty()) {
       date = ReadDate(v->at(4));
       if (!date.isValid()) return QStringLiteral("日期无法识别");
     }
     if (!date.isValid()) return QStringLiteral("没有日期");
+    if (date.year() < 1 || date.year() > 9999) return QStringLiteral("日期超出范围");
     (*v)[1] = store::IntegerText(qint64(quantity));
     (*v)[2] = store::RealText(price);
     (*v)[3] = store::RealText(amount);

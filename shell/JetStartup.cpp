@@ -10,6 +10,7 @@
 #include "ui/Program.h"
 
 JetStartup OfferJetConversion(QWidget* parent, const QString& bookPath) {
+  store::RemoveConversionLeftovers(bookPath);
   if (!store::HasJetSignature(bookPath)) return JetStartup::GoOn;
   const QString title = QStringLiteral("Tessaryn");
   if (!ui::Ask(QStringLiteral("发现旧格式的账本，是否转换为新格式？原文件将保留为 wupinku.mdb.jet"), title))

@@ -7,6 +7,7 @@
 #include "shell/ShellControls.h"
 #include "shell/Startup.h"
 #include "store/book/Settings.h"
+#include "store/transfer/BookConversion.h"
 #include "ui/Look.h"
 #include "ui/Program.h"
 
@@ -40,6 +41,13 @@ int main(int argc, char* argv[]) {
       std::printf("tessaryn %s\n", TESSARYN_VERSION);
       return 0;
     }
+  }
+  // The child the start-up conversion runs, so a damaged old book that
+  // brings the reading library down cannot take the program with it.
+  if (argc == 4 && std::strcmp(argv[1], "--convert-jet") == 0) {
+    QCoreApplication child(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    return store::RunJetConversionChild(args[2], args[3]);
   }
   QApplication app(argc, argv);
   // The user's folders are named after the program.

@@ -239,6 +239,84 @@ class CsvImportTest : public QObject {
     }
   }
 
+  // Files made to hurt: each refused in the preview with its line, and the
+  // book as it was after a try to store it.
+  void refusesHostileFiles_data() {
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QString>("refusals");
+    const QByteArray items = QStringLiteral("编码,类别,名称,规格型号,计量单位\n").toUtf8();
+    const QByteArray opening = QStringLiteral("物品编码,数量,单价,金额,日期\n").toUtf8();
+    const auto u = [](const char* text) { return QString::fromUtf8(text).toUtf8(); };
+    QTest::newRow("quote never closed")
+        << Kind::Items << items + u("0201,办公用品,\"尺子,,个\n0202,办公用品,刀,,把\n")
+        << QStringLiteral("第2行的引号没有结束，文件不能读取。") << "";
+    QTest::newRow("name of one NUL") << Kind::Items
+                                     << items + u("0201,办公用品,") + QByteArray(1, '\0') + ",,个\n"
+                                     << "" << QStringLiteral("2:名称含有控制字符");
+    QTest::newRow("NUL in a code") << Kind::Items
+                                   << items + u("02") + QByteArray(1, '\0') + u("1,办公用品,尺子,,个\n") << ""
+                                   << QStringLiteral("2:编码含有控制字符");
+    QTest::newRow("bell in a person")
+        << Kind::Personnel << u("姓名,部门\n李\a四,办公室\n") << "" << QStringLiteral("2:姓名含有控制字符");
+    QTest::newRow("neither UTF-8 nor GBK")
+        << Kind::Items << items + "0201,\xff\xfe,\xff,,\n"
+        << QStringLiteral("文件既不是UTF-8也不是GBK文本，不能读取。") << "";
+    QTest::newRow("byte-order mark in the middle")
+        << Kind::Items << items + u("0201,办公用品,\xEF\xBB\xBF尺子,,个\n") << ""
+        << QStringLiteral("2:名称含有控制字符");
+    QTest::newRow("CR-only line ends counted as lines")
+        << Kind::Items
+        << u("编码,类别,名称,规格型号,计量单位\r0201,办公用品,尺子,,个\r0201,办公用品,刀,,个\r") << ""
+        << QStringLiteral("3:与第2行重复");
+    QTest::newRow("a 1 MB cell") << Kind::Items << items + "0201," + QByteArray(1 << 20, 'a') + ",,,\n"
+                                 << QStringLiteral("第2行有一格超过32767个字符，文件不能读取。") << "";
+    QByteArray wide = items + "0201,x,y";
+    for (int c = 0; c < 100000; ++c) wide += ",z";
+    QTest::newRow("100,000 columns") << Kind::Items << wide + "\n"
+                                     << QStringLiteral("第2行超过16384列，文件不能读取。") << "";
+    QTest::newRow("price 1e300") << Kind::Opening << opening + "0102,2147483647,1e300,,\n"
+                                 << "" << QStringLiteral("2:单价或金额超出账本能记的范围");
+    QTest::newRow("quantity times price beyond exact")
+        << Kind::Opening << opening + "0102,2147483647,10000000,,\n"
+        << "" << QStringLiteral("2:金额超出账本能记的范围");
+    QTest::newRow("1e309") << Kind::Opening << opening + "0102,3,1e309,,\n"
+                           << "" << QStringLiteral("2:单价不是数字");
+    QTest::newRow("minus zero price") << Kind::Opening << opening + "0102,3,-0,,\n"
+                                      << "" << QStringLiteral("2:单价和金额不能是负数");
+    QTest::newRow("minus zero amount") << Kind::Opening << opening + "0102,3,,-0.0,\n"
+                                       << "" << QStringLiteral("2:单价和金额不能是负数");
+    QTest::newRow("2^63 quantity") << Kind::Opening << opening + "0102,9223372036854775808,1,,\n"
+                                   << "" << QStringLiteral("2:数量必须是正整数");
+    QTest::newRow("2^63 amount") << Kind::Opening << opening + "0102,3,,9223372036854775808,\n"
+                                 << "" << QStringLiteral("2:单价或金额超出账本能记的范围");
+    QTest::newRow("year 10000") << Kind::Opening << opening + "0102,3,1,,10000-01-01\n"
+                                << "" << QStringLiteral("2:日期无法识别");
+  }
+  void refusesHostileFiles() {
+    QFETCH(Kind, kind);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, problem);
+    QFETCH(QString, refusals);
+    Book book;
+    Seed(book);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("hostile.csv"));
+    QVERIFY(WriteBytes(path, bytes));
+    const importing::Plan plan = PlanOf(kind, path);
+    QCOMPARE(plan.problem, problem);
+    QCOMPARE(Refusals(plan), refusals);
+    QStringList counts;
+    const QStringList tables = {"物品编码", "常用人员", "库存记录", "入库记录", "操作日志"};
+    for (const QString& table : tables) counts << QString::number(book.Count(table));
+    QVERIFY(!importing::Store(Db(), plan, "hostile.csv", "admin", false).stored);
+    QStringList after;
+    for (const QString& table : tables) after << QString::number(book.Count(table));
+    QCOMPARE(after, counts);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"hostile.csv"}));
+  }
+
   void missingListEntriesAreAddedWhenAsked() {
     Book book;
     Seed(book);

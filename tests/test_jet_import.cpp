@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
@@ -100,6 +101,7 @@ class JetImportTest : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(!SmallJet().isEmpty());
+    store::SetJetConverter(QStringLiteral(JET_CONVERTER), 20000);
     store::Conversion done =
         store::ConvertJetFile(SmallJet(), converted_.path() + QStringLiteral("/book.mdb"));
     QVERIFY2(done.problem.isEmpty(), qPrintable(done.problem));
@@ -386,6 +388,108 @@ class JetImportTest : public QObject {
     QVERIFY(!store::HasJetSignature(program.Book()));
     QCOMPARE(Db().Open(program.Book()), QString());
     QCOMPARE(Value(QStringLiteral("select count(*) from 入库记录")), QStringLiteral("6"));
+  }
+
+  // Damage that brings the reading library down: the child dies, the
+  // parent refuses in its own words and leaves only the old file (and the
+  // log line with the child's end).
+  void crashingDamageIsRefused_data() {
+    QTest::addColumn<qsizetype>("offset");
+    QTest::addColumn<char>("byte");
+    QTest::newRow("supplier table definition, while copying") << qsizetype(114743) << char(0x18);
+    QTest::newRow("catalogue, while opening") << qsizetype(8247) << char(0x2d);
+  }
+  void crashingDamageIsRefused() {
+    QFETCH(qsizetype, offset);
+    QFETCH(char, byte);
+    JetProgramDir program([&](QByteArray& b) { b[offset] = byte; });
+    const QByteArray before = Checksum(program.Book());
+    const store::Conversion done = store::ReplaceJetBook(program.Book());
+    QCOMPARE(done.problem, QStringLiteral("旧账本文件已损坏，无法转换。"));
+    QCOMPARE(Checksum(program.Book()), before);
+    QStringList left = Files(program.Data());
+    left.removeAll(QStringLiteral("tessaryn.log"));
+    QCOMPARE(left, QStringList({"wupinku.mdb"}));
+  }
+
+  void importToolRefusesCrashingDamage() {
+    QTemporaryDir dir;
+    QFile source(SmallJet());
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QByteArray bytes = source.readAll();
+    bytes[114743] = char(0x18);
+    const QString damaged = dir.path() + QStringLiteral("/damaged.mdb");
+    QFile target(damaged);
+    QVERIFY(target.open(QIODevice::WriteOnly) && target.write(bytes) == bytes.size());
+    target.close();
+    const store::Conversion done =
+        store::ConvertJetFileApart(damaged, dir.path() + QStringLiteral("/new.mdb"));
+    QCOMPARE(done.problem, QStringLiteral("旧账本文件已损坏，无法转换。"));
+    QStringList left = Files(dir.path());
+    left.removeAll(QStringLiteral("tessaryn.log"));
+    QCOMPARE(left, QStringList({"damaged.mdb"}));
+  }
+
+  void leftoversOfACutShortConversionGoAtStart() {
+    JetProgramDir program;
+    const QStringList leftovers = {"wupinku.mdb-shm",
+                                   "wupinku.mdb-wal",
+                                   "wupinku.mdb.Ab12Cd.converting",
+                                   "wupinku.mdb.Ab12Cd.converting-shm",
+                                   "wupinku.mdb.Ab12Cd.converting-wal",
+                                   "wupinku.mdb.Ab12Cd.converting.Ef34Gh.converting"};
+    for (const QString& name : leftovers) {
+      QFile file(program.Data() + QLatin1Char('/') + name);
+      QVERIFY(file.open(QIODevice::WriteOnly) && file.write("half") == 4);
+    }
+    QFile other(program.Data() + QStringLiteral("/other.mdb.converting"));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.close();
+    store::RemoveConversionLeftovers(program.Book());
+    QCOMPARE(Files(program.Data()), QStringList({"other.mdb.converting", "wupinku.mdb"}));
+  }
+
+  // Seeded, so a failure can be repeated: every damaged copy ends as a
+  // conversion or a refusal in the program's words, with nothing left over.
+  void damagedCopiesConvertOrAreRefused() {
+    const int kMutants = 200;
+    QRandomGenerator random(39);
+    QFile source(SmallJet());
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QByteArray original = source.readAll();
+    int converted = 0;
+    int refused = 0;
+    int crashed = 0;
+    for (int m = 0; m < kMutants; ++m) {
+      QByteArray bytes = original;
+      const int changes = 1 + int(random.bounded(4));
+      // Half the changes fall on the first pages: the header, the catalogue
+      // and the table definitions, where damage matters most to the reader.
+      for (int c = 0; c < changes; ++c) {
+        const int span = random.bounded(2) ? int(bytes.size()) : 32 * 4096;
+        bytes[random.bounded(span)] = char(random.bounded(256));
+      }
+      QTemporaryDir dir;
+      const QString jet = dir.path() + QStringLiteral("/old.mdb");
+      QFile file(jet);
+      QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+      file.close();
+      const store::Conversion done = store::ConvertJetFileApart(jet, dir.path() + QStringLiteral("/new.mdb"));
+      QStringList left = Files(dir.path());
+      left.removeAll(QStringLiteral("tessaryn.log"));
+      if (done.problem.isEmpty()) {
+        ++converted;
+        QCOMPARE(left, QStringList({"new.mdb", "old.mdb"}));
+      } else {
+        ++refused;
+        if (done.problem == QStringLiteral("旧账本文件已损坏，无法转换。")) ++crashed;
+        QVERIFY2(left == QStringList({"old.mdb"}), qPrintable(QString::number(m) + left.join(' ')));
+      }
+    }
+    qInfo(
+        "damaged copies: %d converted, %d refused (%d of them by the child ending), 0 crashes of the program",
+        converted, refused, crashed);
+    QCOMPARE(converted + refused, kMutants);
   }
 
   void startUpAnsweredNoTouchesNothing() {

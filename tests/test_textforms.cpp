@@ -151,6 +151,14 @@ class TextFormsTest : public QObject {
     QTest::newRow("no day") << QString::fromUtf8("2015年2月");
     QTest::newRow("bad day") << QString::fromUtf8("2015年2月30日");
     QTest::newRow("trailing") << QString::fromUtf8("2015年2月1日x");
+    QTest::newRow("seconds alone") << QString::fromUtf8("30秒");
+    QTest::newRow("seconds without hour") << QString::fromUtf8("2015年2月1日30秒");
+    QTest::newRow("seconds without minutes") << QString::fromUtf8("2015年2月1日14时5秒");
+    QTest::newRow("leading zero month") << QString::fromUtf8("2015年02月1日");
+    QTest::newRow("leading zero year") << QString::fromUtf8("02015年2月1日");
+    QTest::newRow("leading zero hour") << QString::fromUtf8("2015年2月1日09时");
+    QTest::newRow("five-digit year") << QString::fromUtf8("10000年1月1日");
+    QTest::newRow("three-digit day") << QString::fromUtf8("2015年2月100日");
   }
   void dateFromTextRefusesOthers() {
     QFETCH(QString, text);
@@ -165,6 +173,12 @@ class TextFormsTest : public QObject {
     QVERIFY(!DayOfDb("2015-02-30").isValid());
     QVERIFY(!DayOfDb("2015/02/01").isValid());
     QVERIFY(!DayOfDb("2015-0x-01").isValid());
+    // A non-digit is not year -1.
+    QVERIFY(!DayOfDb("x024-01-01").isValid());
+    QVERIFY(!DayOfDb("-001-01-01").isValid());
+    QVERIFY(!FromDbDateTime(QStringLiteral("x024-01-01 00:00:00")).isValid());
+    QVERIFY(!FromDbDateTime(QStringLiteral("2024-01-01 0x:00:00")).isValid());
+    QCOMPARE(DateToText(QDateTime()), QString());
     QCOMPARE(FromDbDateTime(QStringLiteral("2015-02-01 14:30:12")),
              QDateTime(QDate(2015, 2, 1), QTime(14, 30, 12)));
   }

@@ -152,6 +152,7 @@ double RoundTo(double value, int decimals) {
 }
 
 QString DateToText(const QDateTime& value) {
+  if (!value.isValid()) return {};
   const QDate d = value.date();
   const QTime t = value.time();
   QString text;
@@ -171,8 +172,10 @@ QString DateOnlyText(const QDateTime& value) {
 }
 
 QDateTime DateFromText(const QString& text) {
-  // Numbers each followed by their unit mark, in this fixed order.
+  // Numbers each followed by their unit mark, in this fixed order, written
+  // as DateToText writes them: no leading zero, at most four digits of year.
   static const char16_t kMarks[] = {u'年', u'月', u'日', u'时', u'分', u'秒'};
+  static const int kMostDigits[] = {4, 2, 2, 2, 2, 2};
   int parts[6] = {0, 0, 0, 0, 0, 0};
   int part = 0;
   int i = 0;
@@ -181,18 +184,16 @@ QDateTime DateFromText(const QString& text) {
     if (part >= 6) return {};
     int value = 0;
     int digits = 0;
-    while (i < n && IsDigit(text[i].unicode()) && digits < 5) {
+    const int first = i;
+    while (i < n && IsDigit(text[i].unicode()) && digits <= kMostDigits[part]) {
       value = value * 10 + (text[i].unicode() - u'0');
       ++i;
       ++digits;
     }
-    if (digits == 0 || i >= n) return {};
-    // The time marks may skip the later ones (14时, 14时30分) but not jump ahead.
-    while (part < 6 && text[i].unicode() != kMarks[part]) {
-      if (part < 3) return {};
-      ++part;
-    }
-    if (part >= 6) return {};
+    if (digits == 0 || digits > kMostDigits[part] || i >= n) return {};
+    if (digits > 1 && text[first] == u'0') return {};
+    // The time may end early (14时, 14时30分) but never skip a mark.
+    if (text[i].unicode() != kMarks[part]) return {};
     parts[part++] = value;
     ++i;
   }
@@ -211,17 +212,20 @@ QDateTime FromDbDateTime(const QString& text) {
   // Listings read hundreds of thousands of these: parse the fixed form by hand.
   if (text.size() == 19 && text[4] == u'-' && text[7] == u'-' && text[10] == u' ' && text[13] == u':' &&
       text[16] == u':') {
+    // -1 cannot tell a non-digit, as it is a year too: a flag does.
+    bool digits = true;
     auto number = [&](int from, int count) {
       int value = 0;
       for (int i = from; i < from + count; ++i) {
         const char16_t c = text[i].unicode();
-        if (!IsDigit(c)) return -1;
+        digits = digits && IsDigit(c);
         value = value * 10 + (c - u'0');
       }
       return value;
     };
     const QDate date(number(0, 4), number(5, 2), number(8, 2));
     const QTime time(number(11, 2), number(14, 2), number(17, 2));
+    if (!digits) return {};
     if (date.isValid() && time.isValid()) return QDateTime(date, time);
   }
   QDateTime value = QDateTime::fromString(text, QLatin1String(kDbDateTimeFormat));
@@ -231,15 +235,17 @@ QDateTime FromDbDateTime(const QString& text) {
 
 QDate DayOfDb(QByteArrayView text) {
   if (text.size() < 10 || text[4] != '-' || text[7] != '-') return {};
+  bool digits = true;
   auto number = [&](int from, int count) {
     int value = 0;
     for (int i = from; i < from + count; ++i) {
-      if (text[i] < '0' || text[i] > '9') return -1;
+      digits = digits && text[i] >= '0' && text[i] <= '9';
       value = value * 10 + (text[i] - '0');
     }
     return value;
   };
-  return QDate(number(0, 4), number(5, 2), number(8, 2));
+  const QDate day(number(0, 4), number(5, 2), number(8, 2));
+  return digits ? day : QDate();
 }
 
 QString DayStart(const QDate& day) {

@@ -1,14 +1,22 @@
 #include "store/transfer/BookConversion.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryFile>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "store/book/Database.h"
 #include "store/book/Schema.h"
+#include "store/engine/ErrorLog.h"
 #include "store/engine/TextForms.h"
 #include "store/transfer/JetBook.h"
 
@@ -228,6 +236,102 @@ void Fill(JetBook& jet, const QString& bookPath, Conversion* result) {
   }
 }
 
+QString converter;
+int converterTimeout = 600000;
+
+const char* const kResultMark = "@conversion@ ";
+
+QByteArray ResultLine(const Conversion& result) {
+  QJsonArray figures;
+  for (const ConversionFigure& f : result.figures)
+    figures.append(QJsonArray{f.table, f.column, f.before, f.after, f.same});
+  const QJsonObject all{{QStringLiteral("problem"), result.problem},
+                        {QStringLiteral("figures"), figures},
+                        {QStringLiteral("leftOut"), QJsonArray::fromStringList(result.leftOut)}};
+  return kResultMark + QJsonDocument(all).toJson(QJsonDocument::Compact) + '\n';
+}
+
+// False when the child's output holds no whole result.
+bool ReadResultLine(const QByteArray& output, Conversion* result) {
+  const qsizetype at = output.lastIndexOf(kResultMark);
+  if (at < 0) return false;
+  const QByteArray line = output.mid(at + qsizetype(std::strlen(kResultMark))).trimmed();
+  QJsonParseError error;
+  const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+  if (error.error != QJsonParseError::NoError || !document.isObject()) return false;
+  const QJsonObject all = document.object();
+  result->problem = all.value(QStringLiteral("problem")).toString();
+  for (const QJsonValue& value : all.value(QStringLiteral("figures")).toArray()) {
+    const QJsonArray f = value.toArray();
+    if (f.size() != 5) return false;
+    result->figures.append(
+        {f[0].toString(), f[1].toString(), f[2].toString(), f[3].toString(), f[4].toBool()});
+  }
+  for (const QJsonValue& value : all.value(QStringLiteral("leftOut")).toArray())
+    result->leftOut << value.toString();
+  return true;
+}
+
+// Every file whose name begins with the given path's name: the book, its
+// journals and the child's own fresh names beside it.
+void RemoveFilesStartingWith(const QString& path) {
+  const QFileInfo info(path);
+  QDir dir = info.absoluteDir();
+  for (const QString& name : dir.entryList({info.fileName() + QLatin1Char('*')}, QDir::Files | QDir::Hidden))
+    dir.remove(name);
+}
+
+// Makes the finished book at a fresh name beside besidePath, in the child
+// process; empty on failure, crash included, and then no file is left.
+QString ConvertBesideApart(const QString& jetPath, const QString& besidePath, Conversion* result) {
+  const QString fresh = FreshName(besidePath, &result->problem);
+  if (fresh.isEmpty()) return {};
+  const QString program = converter.isEmpty() ? QCoreApplication::applicationFilePath() : converter;
+  QProcess child;
+  child.setProgram(program);
+  child.setArguments({QStringLiteral("--convert-jet"), jetPath, fresh});
+  child.start(QIODevice::ReadOnly);
+  bool ended = child.waitForStarted();
+  if (ended) {
+    ended = child.waitForFinished(converterTimeout);
+    if (!ended) {
+      child.kill();
+      child.waitForFinished();
+    }
+  }
+  const QByteArray output = child.readAllStandardOutput();
+  const QByteArray said = child.readAllStandardError().trimmed();
+  Conversion got;
+  const bool whole = ended && child.exitStatus() == QProcess::NormalExit && ReadResultLine(output, &got);
+  QString why;
+  if (!whole)
+    why = child.error() == QProcess::FailedToStart
+              ? QStringLiteral("not started: %1").arg(child.errorString())
+              : (ended ? QStringLiteral("ended: status %1, code %2")
+                             .arg(int(child.exitStatus()))
+                             .arg(child.exitCode())
+                       : QStringLiteral("still busy after %1 ms").arg(converterTimeout));
+  // The child's end and the reading library's last words are for the log,
+  // never the screen; a refusal in the program's words needs no log line.
+  if (!whole)
+    LogFailure(besidePath, QStringLiteral("ConvertJet"), jetPath,
+               (why + QLatin1Char(' ') + QString::fromUtf8(said)).trimmed());
+  if (!whole) {
+    RemoveFilesStartingWith(fresh);
+    result->problem = child.error() == QProcess::FailedToStart
+                          ? QStringLiteral("无法启动转换程序：%1").arg(program)
+                          : QStringLiteral("旧账本文件已损坏，无法转换。");
+    return {};
+  }
+  *result = got;
+  if (!result->problem.isEmpty() || !QFileInfo::exists(fresh)) {
+    if (result->problem.isEmpty()) result->problem = QStringLiteral("旧账本文件已损坏，无法转换。");
+    RemoveFilesStartingWith(fresh);
+    return {};
+  }
+  return fresh;
+}
+
 // Makes the finished book at a fresh name beside besidePath; empty on failure.
 QString ConvertBeside(const QString& jetPath, const QString& besidePath, Conversion* result) {
   JetBook jet;
@@ -293,14 +397,10 @@ QString KeptJetPath(const QString& bookPath) {
   return bookPath + QStringLiteral(".jet");
 }
 
-Conversion ConvertJetFile(const QString& jetPath, const QString& newPath) {
-  Conversion result;
-  if (QFileInfo::exists(newPath)) {
-    result.problem = QStringLiteral("文件已经存在，不会覆盖：%1").arg(newPath);
-    return result;
-  }
-  const QString fresh = ConvertBeside(jetPath, newPath, &result);
-  if (fresh.isEmpty()) return result;
+namespace {
+
+// Gives the finished book at fresh the name newPath, never over a file.
+void PlaceAt(const QString& fresh, const QString& newPath, Conversion& result) {
   // A hard link never replaces a file that appeared meanwhile.
   std::error_code error;
   fs::create_hard_link(FsPath(fresh), FsPath(newPath), error);
@@ -308,7 +408,7 @@ Conversion ConvertJetFile(const QString& jetPath, const QString& newPath) {
     // The book is in place; a second name left behind would harm nothing.
     std::error_code leftOver;
     fs::remove(FsPath(fresh), leftOver);
-    return result;
+    return;
   }
   error.clear();
   if (!QFileInfo::exists(newPath))
@@ -320,7 +420,53 @@ Conversion ConvertJetFile(const QString& jetPath, const QString& newPath) {
         QStringLiteral("无法把新账本放到 %1：%2").arg(newPath, QString::fromStdString(error.message()));
     RemoveBookFiles(fresh);
   }
+}
+
+Conversion Convert(const QString& jetPath, const QString& newPath, bool apart) {
+  Conversion result;
+  if (QFileInfo::exists(newPath)) {
+    result.problem = QStringLiteral("文件已经存在，不会覆盖：%1").arg(newPath);
+    return result;
+  }
+  const QString fresh =
+      apart ? ConvertBesideApart(jetPath, newPath, &result) : ConvertBeside(jetPath, newPath, &result);
+  if (!fresh.isEmpty()) PlaceAt(fresh, newPath, result);
   return result;
+}
+
+}  // namespace
+
+Conversion ConvertJetFile(const QString& jetPath, const QString& newPath) {
+  return Convert(jetPath, newPath, false);
+}
+
+Conversion ConvertJetFileApart(const QString& jetPath, const QString& newPath) {
+  return Convert(jetPath, newPath, true);
+}
+
+void SetJetConverter(const QString& program, int timeoutMs) {
+  converter = program;
+  converterTimeout = timeoutMs;
+}
+
+int RunJetConversionChild(const QString& jetPath, const QString& newPath) {
+  const Conversion result = ConvertJetFile(jetPath, newPath);
+  std::fflush(stdout);
+  const QByteArray line = ResultLine(result);
+  std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+  std::fflush(stdout);
+  return 0;
+}
+
+void RemoveConversionLeftovers(const QString& bookPath) {
+  const QFileInfo info(bookPath);
+  QDir dir = info.absoluteDir();
+  for (const QString& name :
+       dir.entryList({info.fileName() + QStringLiteral(".*.converting*")}, QDir::Files | QDir::Hidden))
+    dir.remove(name);
+  // A Jet file has no journal of its own: these are a cut-short book's.
+  if (HasJetSignature(bookPath))
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) QFile::remove(bookPath + QLatin1String(suffix));
 }
 
 Conversion ReplaceJetBook(const QString& bookPath) {
@@ -330,7 +476,7 @@ Conversion ReplaceJetBook(const QString& bookPath) {
     result.problem = QStringLiteral("%1 已经存在，不会覆盖；请先把它移走").arg(kept);
     return result;
   }
-  const QString fresh = ConvertBeside(bookPath, bookPath, &result);
+  const QString fresh = ConvertBesideApart(bookPath, bookPath, &result);
   if (fresh.isEmpty()) return result;
 
   // With a second name for the old file, one atomic rename puts the new book

@@ -34,7 +34,24 @@ QString KeptJetPath(const QString& bookPath);
 // an existing newPath; on any failure no file is left at newPath.
 Conversion ConvertJetFile(const QString& jetPath, const QString& newPath);
 
-// Converts the Jet file at bookPath in place: the new book takes its name
+// The conversion reads the Jet file in a child process, so that damage which
+// brings the reading library down costs a refusal, not the program. The
+// child is `program --convert-jet FROM TO` (RunJetConversionChild); by
+// default the running program itself. A child still busy after timeoutMs is
+// ended and counts as a refusal.
+void SetJetConverter(const QString& program, int timeoutMs = 600000);
+
+// The child's side: ConvertJetFile, with the result written to stdout for
+// the parent. The return value is the child's exit code.
+int RunJetConversionChild(const QString& jetPath, const QString& newPath);
+
+// ConvertJetFile done by the child process.
+Conversion ConvertJetFileApart(const QString& jetPath, const QString& newPath);
+
+// Removes the half-written books a conversion cut short left beside bookPath.
+void RemoveConversionLeftovers(const QString& bookPath);
+
+// Converts the Jet file at bookPath in place, in the child process: the new book takes its name
 // and the old file, never changed, is kept under KeptJetPath. At every moment
 // bookPath names either the old file or the finished book; on any failure
 // the old file is where it was and no new book is left.
