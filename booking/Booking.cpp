@@ -162,6 +162,24 @@ QString Reason(const Outcome& outcome) {
   }
 }
 
+QString Unwritable(store::Fault fault, const QString& again) {
+  const QString what = Reason({Result::Unavailable, fault, {}});
+  switch (fault) {
+    case store::Fault::Busy:
+      return QStringLiteral("%1，请稍后再%2。").arg(what, again);
+    case store::Fault::ReadOnly:
+      return QStringLiteral("%1，请让管理员给予写入权限后再%2。").arg(what, again);
+    case store::Fault::Full:
+      return QStringLiteral("%1，请清理磁盘空间后再%2。").arg(what, again);
+    case store::Fault::Closed:
+      return QStringLiteral("%1，请重新启动本程序后再%2。").arg(what, again);
+    case store::Fault::Unreachable:
+      return QStringLiteral("%1，请检查网络连接和服务器是否在运行，然后再%2。").arg(what, again);
+    default:
+      return QStringLiteral("%1，请检查磁盘后再%2。").arg(what, again);
+  }
+}
+
 qint64 NewRowKey() {
   // 63 random bits: positive, and never 0, which means "none".
   qint64 key = 0;

@@ -44,6 +44,10 @@ struct Outcome {
 // its figures, the book's refusal, or what kept the book from being written.
 // Empty for a stored row.
 QString Reason(const Outcome& outcome);
+// For a fault that keeps the whole book from being written or read (busy,
+// read-only, full, closed, a server gone, a disk error): what happened and
+// what to do before trying again, again naming the work ("导入").
+QString Unwritable(store::Fault fault, const QString& again);
 
 // Work that belongs in the row's own transaction, run once the row, the
 // ledger and the log are written, with the row's number; false rolls the

@@ -50,12 +50,20 @@ QList<MissingEntry> NeededEntries(const Plan& plan) {
   return needed;
 }
 
-bool StoreLine(store::Connection& db, Kind kind, const QStringList& v, const QString& user) {
+// The book's answer to the statement just sent: stored, or why not.
+booking::Outcome Answer(store::Connection& db, bool ok) {
+  if (ok) return {};
+  booking::Outcome outcome{booking::Result::MovementRefused, db.LastFault(), db.LastError()};
+  if (store::IsEnvironmental(outcome.fault)) outcome.result = booking::Result::Unavailable;
+  return outcome;
+}
+
+booking::Outcome StoreLine(store::Connection& db, Kind kind, const QStringList& v, const QString& user) {
   switch (kind) {
     case Kind::Items:
-      return store::InsertItem(db, {v.at(0), v.at(1), v.at(2), v.at(3), v.at(4)});
+      return Answer(db, store::InsertItem(db, {v.at(0), v.at(1), v.at(2), v.at(3), v.at(4)}));
     case Kind::Personnel:
-      return store::InsertPerson(db, {v.at(0), v.at(1)});
+      return Answer(db, store::InsertPerson(db, {v.at(0), v.at(1)}));
     case Kind::Opening: {
       const qint64 quantity = v.at(1).toLongLong();
       // Price from the amount, unrounded, so the ledger gets the amount itself.
@@ -69,10 +77,10 @@ bool StoreLine(store::Connection& db, Kind kind, const QStringList& v, const QSt
           .receiver = {},
           .entry = {.by = user, .window = kWindow, .at = {}},
           .reversal = {}};
-      return booking::Book(db, in).result == booking::Result::Stored;
+      return booking::Book(db, in);
     }
     default:
-      return store::InsertListEntry(db, KindName(kind), v.at(0));
+      return Answer(db, store::InsertListEntry(db, KindName(kind), v.at(0)));
   }
 }
 
@@ -80,8 +88,23 @@ QString TableOf(Kind kind) {
   return kind == Kind::Opening ? QStringLiteral("入库记录") : KindName(kind);
 }
 
-QString Refusal(store::Connection& db, const QString& what) {
-  return QStringLiteral("%1，没有导入任何数据。\n%2").arg(what, db.LastError());
+// Why nothing was imported, in the program's words; the engine's own went
+// to the log when the connection saw the statement fail. part names what
+// the file can mend ("这一行"); none for the program's own steps.
+QString Refusal(const QString& what, const booking::Outcome& outcome, const QString& part = {}) {
+  QString why;
+  if (outcome.result == booking::Result::Unavailable || outcome.result == booking::Result::Unsure)
+    why = booking::Unwritable(outcome.fault, QStringLiteral("导入"));
+  else if (outcome.result == booking::Result::StockShort || outcome.closedMonth.isValid())
+    why = booking::Reason(outcome) + QStringLiteral("。");
+  else if (!part.isEmpty())
+    why = QStringLiteral(
+              "账本拒绝保存%1（内容不符合账本的规则）。请检查文件中的%1，改正或删去后再导入；"
+              "详细原因已记入日志文件。")
+              .arg(part);
+  else
+    why = QStringLiteral("账本拒绝了这次保存。详细原因已记入日志文件，请交给维护人员查看。");
+  return QStringLiteral("%1，没有导入任何数据。\n%2").arg(what, why);
 }
 
 }  // namespace
@@ -106,14 +129,15 @@ Stored Store(store::Connection& db, const Plan& plan, const QString& fileName, c
   }
   store::Transaction transaction(db);
   if (!transaction.Begun()) {
-    result.problem = Refusal(db, QStringLiteral("账本现在不能写入"));
+    result.problem = Refusal(QStringLiteral("账本现在不能写入"), Answer(db, false));
     return result;
   }
   Counter counter;
   if (plan.addMissing) {
     for (const MissingEntry& entry : NeededEntries(plan)) {
       if (!store::InsertListEntry(db, entry.table, entry.entry)) {
-        result.problem = Refusal(db, QStringLiteral("%1“%2”没能保存").arg(entry.table, entry.entry));
+        result.problem = Refusal(QStringLiteral("%1“%2”没能保存").arg(entry.table, entry.entry),
+                                 Answer(db, false), QStringLiteral("这一项"));
         return result;
       }
       counter.Add(entry.table);
@@ -121,8 +145,10 @@ Stored Store(store::Connection& db, const Plan& plan, const QString& fileName, c
   }
   for (const Line& line : plan.lines) {
     if (!line.reason.isEmpty()) continue;
-    if (!StoreLine(db, plan.kind, line.values, user)) {
-      result.problem = Refusal(db, QStringLiteral("第 %1 行没能保存").arg(line.number));
+    if (const booking::Outcome stored = StoreLine(db, plan.kind, line.values, user);
+        stored.result != booking::Result::Stored) {
+      result.problem =
+          Refusal(QStringLiteral("第 %1 行没能保存").arg(line.number), stored, QStringLiteral("这一行"));
       return result;
     }
     counter.Add(TableOf(plan.kind));
@@ -132,12 +158,13 @@ Stored Store(store::Connection& db, const Plan& plan, const QString& fileName, c
   QString text = QStringLiteral("%1 %2：%3").arg(KindName(plan.kind), fileName, CountsText(result.added));
   if (refused > 0) text += QStringLiteral("，跳过 %1 行").arg(refused);
   if (!store::AppendLog(db, {0, {}, user, kWindow, QStringLiteral("导入"), fileName, text})) {
-    result.problem = Refusal(db, QStringLiteral("操作日志没能保存"));
+    result.problem = Refusal(QStringLiteral("操作日志没能保存"), Answer(db, false));
     return result;
   }
   if (!transaction.Commit()) {
-    result.problem =
-        QStringLiteral("账本没有接受这次导入，没有导入任何数据。\n%1").arg(transaction.CommitError());
+    booking::Outcome commit{booking::Result::LedgerFailed, transaction.CommitFault(), {}};
+    if (store::IsEnvironmental(commit.fault)) commit.result = booking::Result::Unavailable;
+    result.problem = Refusal(QStringLiteral("账本没有接受这次导入"), commit);
     result.added.clear();
     result.skipped = 0;
     return result;

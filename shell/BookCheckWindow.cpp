@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <cmath>
 
+#include "booking/Booking.h"
 #include "shell/ActionLog.h"
 #include "store/book/BookCheck.h"
 #include "store/book/Database.h"
@@ -51,7 +52,14 @@ void BookCheckWindow::RunCheck() {
   if (!check.problem.isEmpty()) {
     标签完整性->setText(QStringLiteral("检查没有完成。"));
     标签结果->clear();
-    ui::ShowMessage(QStringLiteral("检查没有完成：%1").arg(check.problem), QStringLiteral("温馨提示"));
+    // The engine's words are in the log; the user reads what to do.
+    const store::Fault fault = session_.Book().LastFault();
+    ui::ShowMessage(QStringLiteral("检查没有完成：%1")
+                        .arg(store::IsEnvironmental(fault)
+                                 ? booking::Unwritable(fault, QStringLiteral("开始检查"))
+                                 : QStringLiteral("账本有一部分读不出来。详细原因已记入日志文件，"
+                                                  "请交给维护人员查看。")),
+                    QStringLiteral("温馨提示"));
     return;
   }
   const bool whole = check.integrity == QStringList{QStringLiteral("ok")};

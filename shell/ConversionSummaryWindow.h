@@ -16,5 +16,6 @@ class ConversionSummaryWindow : public QDialog {
   QLabel* 标签说明;
   ui::Grid* 表格结果;
   QLabel* 标签未转换;
+  QLabel* 标签检查;
   QPushButton* 按钮确定;
 };

@@ -16,6 +16,7 @@
 #include "reference/ItemCatalogueWindow.h"
 #include "store/book/BookCheck.h"
 #include "store/book/Database.h"
+#include "store/book/Paths.h"
 #include "store/engine/ErrorLog.h"
 #include "store/engine/Passwords.h"
 #include "store/statements/ActivityLog.h"
@@ -354,15 +355,12 @@ class ActivityLogTest : public QObject {
     QCOMPARE(StoredFor(book, QStringLiteral("张三")), old);
     QCOMPARE(Entries(), QStringList({"张三|登录|用户 张三|登录成功"}));
     NoSecretIn(WholeLog(), {password, old});
-    QFile log(store::LogPathFor(book.Path()));
-    if (!TestingOnServer()) {
-      QVERIFY(log.open(QIODevice::ReadOnly));
-      const QString lines = QString::fromUtf8(log.readAll());
-      QVERIFY2(lines.contains(QStringLiteral("update 用户表 set 密码=?")), qPrintable(lines));
-      NoSecretIn(lines, {password, old});
-    } else if (log.open(QIODevice::ReadOnly)) {
-      NoSecretIn(QString::fromUtf8(log.readAll()), {password, old});
-    }
+    // A server book's log is kept where a file book's would be.
+    QFile log(store::LogPathFor(TestingOnServer() ? store::BookPath() : book.Path()));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString lines = QString::fromUtf8(log.readAll());
+    QVERIFY2(lines.contains(QStringLiteral("update 用户表 set 密码=?")), qPrintable(lines));
+    NoSecretIn(lines, {password, old});
   }
 
   // A password the administrator chose, for a new user or for one deleted

@@ -412,6 +412,43 @@ class JetImportTest : public QObject {
     QCOMPARE(left, QStringList({"wupinku.mdb"}));
   }
 
+  // A damaged old file may convert into figures that do not hold together:
+  // the new book is checked first, and takes the old one's place only when
+  // the user, told what the check found, says so.
+  void aNewBookThatFailsItsCheckIsNotPutInPlaceUnasked_data() {
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("declined") << false;
+    QTest::newRow("accepted") << true;
+  }
+  void aNewBookThatFailsItsCheckIsNotPutInPlaceUnasked() {
+    QFETCH(bool, accepted);
+    // This byte changes a movement's quantity: two items' ledgers no longer
+    // equal their movements.
+    JetProgramDir program([](QByteArray& b) { b[184454] = char(b[184454] ^ 0x07); });
+    const QByteArray before = Checksum(program.Book());
+    int asked = 0;
+    const store::Conversion done = store::ReplaceJetBook(program.Book(), [&](const store::Conversion& found) {
+      ++asked;
+      [&] { QCOMPARE(found.findings.size(), 2); }();
+      return accepted;
+    });
+    QCOMPARE(asked, 1);
+    QCOMPARE(done.findings.size(), 2);
+    QVERIFY2(done.findings.first().contains(QStringLiteral("库存数量与出入库记录不符")),
+             qPrintable(done.findings.first()));
+    QStringList left = Files(program.Data());
+    left.removeAll(QStringLiteral("tessaryn.log"));
+    if (accepted) {
+      QVERIFY(done.problem.isEmpty());
+      QCOMPARE(Checksum(program.Data() + QStringLiteral("/wupinku.mdb.jet")), before);
+      QCOMPARE(left, QStringList({"wupinku.mdb", "wupinku.mdb.jet"}));
+    } else {
+      QCOMPARE(done.problem, QStringLiteral("转换后的账本检查未通过（2 处问题），没有替换原文件。"));
+      QCOMPARE(Checksum(program.Book()), before);
+      QCOMPARE(left, QStringList({"wupinku.mdb"}));
+    }
+  }
+
   void importToolRefusesCrashingDamage() {
     QTemporaryDir dir;
     QFile source(SmallJet());
@@ -562,6 +599,8 @@ class JetImportTest : public QObject {
           if (grid->Text(row, 0) == QStringLiteral("入库记录") &&
               grid->Text(row, 1) == QStringLiteral("数量合计"))
             summaryRow = RowTexts(grid, row);
+        QCOMPARE(Find<QLabel>(summary, QStringLiteral("标签检查"))->text(),
+                 QStringLiteral("新账本检查通过：库存与进出记录一致。"));
         Snapshot(summary, QStringLiteral("jet_summary"));
         Click(summary, QStringLiteral("按钮确定"));
       } else if (auto* login = qobject_cast<LoginWindow*>(&dialog)) {

@@ -355,8 +355,10 @@ class MonthCloseTest : public QObject {
     QCOMPARE(done.stored, stored);
     QCOMPARE(book.Count("入库记录"), stored ? 2 : 1);
     QCOMPARE(book.Value("select count(*) from 库存记录 where 物品编码='C1'"), stored ? "1" : "0");
-    if (!stored)
+    if (!stored) {
       QVERIFY2(done.problem.startsWith(QStringLiteral("第 2 行没能保存")), qPrintable(done.problem));
+      QVERIFY2(done.problem.contains(QStringLiteral("已结账至2024年1月")), qPrintable(done.problem));
+    }
   }
 
   // Sent straight to the engine, past every layer of the program.

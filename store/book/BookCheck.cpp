@@ -36,7 +36,8 @@ BookCheck CheckBook(Connection& connection) {
   BookCheck check;
   ResultSet rows(connection);
   Engine* engine = connection.EngineForTools();
-  if (!engine || !engine->CheckIntegrity(20, &check.integrity)) {
+  if (!engine || !connection.LogIfFailed(engine->CheckIntegrity(20, &check.integrity),
+                                         QStringLiteral("integrity check"))) {
     check.problem = connection.LastError();
     return check;
   }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "store/book/Paths.h"
 #include "store/book/Schema.h"
 #include "store/book/Upgrade.h"
 #include "store/engine/ErrorLog.h"
@@ -61,18 +62,27 @@ QString OpenProblem(Fault fault, const QString& book, const QString& why) {
   return text;
 }
 
+namespace {
+
+// A server book has no folder here: its log goes where a file book's would.
+QString LogPlace(const QString& location) {
+  return IsServerLocation(location) ? BookPath() : location;
+}
+
+}  // namespace
+
 Connection::Connection() = default;
 Connection::~Connection() = default;  // closed explicitly before Qt goes away
 
 QString Connection::Open(const QString& path, CallSite where) {
   Close();
-  logBook_ = path;
+  logBook_ = LogPlace(path);
   // A run that may not write the book writes nothing beside it either: a
   // log it made would be its own, shutting the book's owner out of it.
   const auto failed = [&](const QString& problem) {
     if (logged_ && openFault_ != Fault::ReadOnly)
-      LogFailure(path, QString::fromUtf8(where.function_name()), QStringLiteral("open ") + path,
-                 openProblem_);
+      LogFailure(logBook_, QString::fromUtf8(where.function_name()),
+                 QStringLiteral("open ") + LocationForPeople(path), openProblem_);
     return problem;
   };
   std::unique_ptr<Engine> engine = MakeEngine(path);
@@ -114,7 +124,7 @@ void Connection::Adopt(std::unique_ptr<Engine> engine, const QString& path) {
   engine_ = std::move(engine);
   engine_->SetObserver(observer_);
   path_ = path;
-  logBook_ = path;
+  logBook_ = LogPlace(path);
   openFault_ = Fault::None;
   openProblem_.clear();
 }

@@ -80,6 +80,11 @@ class Connection {
   // The database's own words for the last refusal, kept for developers.
   QString LastError() const;
   Fault LastFault() const;
+  // Logs a failed call made straight to EngineForTools(), as a statement
+  // sent through the connection is logged; returns ok.
+  bool LogIfFailed(bool ok, const QString& what, CallSite where = CallSite::current()) const {
+    return Logged(ok, what, {}, where);
+  }
 
  private:
   friend class Transaction;

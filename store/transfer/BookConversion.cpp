@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "store/book/BookCheck.h"
 #include "store/book/Database.h"
 #include "store/book/Schema.h"
 #include "store/engine/ErrorLog.h"
@@ -469,7 +470,27 @@ void RemoveConversionLeftovers(const QString& bookPath) {
     for (const char* suffix : {"-wal", "-shm", "-journal"}) QFile::remove(bookPath + QLatin1String(suffix));
 }
 
-Conversion ReplaceJetBook(const QString& bookPath) {
+namespace {
+
+// The book check of the new book, in words: nothing for a sound book.
+QStringList CheckNewBook(const QString& path) {
+  Connection book;
+  const QString problem = book.Open(path);
+  if (!problem.isEmpty()) return {QStringLiteral("新账本无法打开：%1").arg(problem)};
+  const BookCheck check = CheckBook(book);
+  book.Close();
+  QStringList findings;
+  if (!check.problem.isEmpty()) findings << QStringLiteral("检查没有完成：%1").arg(check.problem);
+  if (check.FileChecked() && check.integrity != QStringList{QStringLiteral("ok")})
+    findings << QStringLiteral("文件本身有损坏");
+  for (const LedgerDrift& d : check.drifts)
+    findings << QStringLiteral("%1 %2：%3").arg(d.code, d.name, d.problems.join(QStringLiteral("；")));
+  return findings;
+}
+
+}  // namespace
+
+Conversion ReplaceJetBook(const QString& bookPath, const AcceptFindings& accept) {
   Conversion result;
   const QString kept = KeptJetPath(bookPath);
   if (QFileInfo::exists(kept)) {
@@ -478,6 +499,14 @@ Conversion ReplaceJetBook(const QString& bookPath) {
   }
   const QString fresh = ConvertBesideApart(bookPath, bookPath, &result);
   if (fresh.isEmpty()) return result;
+  // Checked before it counts: a damaged old file may convert into wrong figures.
+  result.findings = CheckNewBook(fresh);
+  if (!result.findings.isEmpty() && !(accept && accept(result))) {
+    RemoveBookFiles(fresh);
+    result.problem =
+        QStringLiteral("转换后的账本检查未通过（%1 处问题），没有替换原文件。").arg(result.findings.size());
+    return result;
+  }
 
   // With a second name for the old file, one atomic rename puts the new book
   // in place; without hard links, two renames with a way back.

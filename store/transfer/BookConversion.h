@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace store {
 
@@ -22,6 +23,10 @@ struct Conversion {
   QString problem;  // empty when the new book is in place
   QList<ConversionFigure> figures;
   QStringList leftOut;  // tables of the old file that no book has
+  // What the book check found in the new book: per item the ledger against
+  // its movements, negative stock, values that are no number; and the
+  // file's own integrity. Empty for a sound book.
+  QStringList findings;
   bool Same() const;
   // The summary as aligned lines of text, for a terminal.
   QStringList SummaryLines() const;
@@ -51,10 +56,16 @@ Conversion ConvertJetFileApart(const QString& jetPath, const QString& newPath);
 // Removes the half-written books a conversion cut short left beside bookPath.
 void RemoveConversionLeftovers(const QString& bookPath);
 
+// Asked, with no book open, whether a new book whose check found something
+// may still take the old one's place.
+using AcceptFindings = std::function<bool(const Conversion&)>;
+
 // Converts the Jet file at bookPath in place, in the child process: the new book takes its name
 // and the old file, never changed, is kept under KeptJetPath. At every moment
 // bookPath names either the old file or the finished book; on any failure
 // the old file is where it was and no new book is left.
-Conversion ReplaceJetBook(const QString& bookPath);
+// The new book is checked first; one with findings takes the old one's place
+// only when accept says so.
+Conversion ReplaceJetBook(const QString& bookPath, const AcceptFindings& accept = {});
 
 }  // namespace store
