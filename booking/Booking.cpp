@@ -4,6 +4,7 @@
 #include <QThread>
 #include <cmath>
 
+#include "booking/MonthClose.h"
 #include "store/book/Database.h"
 #include "store/engine/TextForms.h"
 #include "store/statements/ActivityLog.h"
@@ -135,9 +136,8 @@ QString Reason(const Outcome& outcome) {
       return QStringLiteral("库存不足（需要 %1，库存 %2）").arg(outcome.needed).arg(outcome.onHand);
     case Result::MovementRefused:
       if (outcome.closedMonth.isValid())
-        return QStringLiteral("日期所在的月份已结账（已结账至%1年%2月），不能再登记")
-            .arg(outcome.closedMonth.year())
-            .arg(outcome.closedMonth.month());
+        return QStringLiteral("日期所在的月份已结账（已结账至%1），不能再登记")
+            .arg(MonthName(outcome.closedMonth));
       return QStringLiteral("账本拒绝保存这一行");
     case Result::LedgerFailed:
       return QStringLiteral("库存未能更新，这一行已全部回滚");

@@ -19,10 +19,6 @@ QDate FirstDay(const QDate& day) {
   return day.isValid() ? QDate(day.year(), day.month(), 1) : QDate();
 }
 
-QString MonthName(const QDate& month) {
-  return QStringLiteral("%1年%2月").arg(month.year()).arg(month.month());
-}
-
 QString MonthKey(const QDate& month) {
   return month.toString(QStringLiteral("yyyy-MM"));
 }
@@ -181,6 +177,10 @@ QString MonthRefusalText(const MonthOutcome& outcome, const QDate& lastClosed) {
       break;
   }
   return QStringLiteral("账本拒绝了这次修改，结账情况没有改变（%1），请稍后再试。").arg(upTo);
+}
+
+QString MonthName(const QDate& month) {
+  return QStringLiteral("%1年%2月").arg(month.year()).arg(month.month());
 }
 
 }  // namespace booking

@@ -23,14 +23,14 @@ struct MonthFigures {
 
 enum class MonthRefusal {
   None,
-  NotAllowed,     // the role may not close (管理员 and up) or reopen (超级管理员)
-  NothingToClose, // no month with movements after the last closed one
-  NotEnded,       // the month has not ended yet
-  NotNext,        // not the month after the last closed one
-  NotLast,        // reopening: only the last closed month may be reopened
-  NoReason,       // reopening needs a reason
-  BookDiffers,    // the ledger does not equal the movements; see detail
-  Failed,         // the book refused; see outcome
+  NotAllowed,      // the role may not close (管理员 and up) or reopen (超级管理员)
+  NothingToClose,  // no month with movements after the last closed one
+  NotEnded,        // the month has not ended yet
+  NotNext,         // not the month after the last closed one
+  NotLast,         // reopening: only the last closed month may be reopened
+  NoReason,        // reopening needs a reason
+  BookDiffers,     // the ledger does not equal the movements; see detail
+  Failed,          // the book refused; see outcome
 };
 
 struct MonthOutcome {
@@ -59,7 +59,10 @@ bool NextMonthToClose(store::Connection& db, MonthFigures* figures);
 MonthOutcome CloseMonth(store::Connection& db, const QDate& month, const MonthActor& by, const QDate& today);
 // Reopens the last closed month (超级管理员 only, with a reason), dropping its
 // kept balances, and logs it.
-MonthOutcome ReopenMonth(store::Connection& db, const QDate& month, const QString& reason, const MonthActor& by);
+MonthOutcome ReopenMonth(store::Connection& db, const QDate& month, const QString& reason,
+                         const MonthActor& by);
+// "2026年3月", as every window and message names a month.
+QString MonthName(const QDate& month);
 // The window's words for a refusal; the last closed month is named where it matters.
 QString MonthRefusalText(const MonthOutcome& outcome, const QDate& lastClosed);
 

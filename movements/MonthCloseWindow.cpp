@@ -9,10 +9,6 @@
 
 namespace {
 
-QString MonthText(const QDate& month) {
-  return month.toString(QStringLiteral("yyyy年M月"));
-}
-
 QString Money(double value) {
   return QString::number(value, 'f', 2);
 }
@@ -82,7 +78,7 @@ void MonthCloseWindow::Refresh() {
     按钮反结账->setEnabled(false);
     return;
   }
-  标签已结账->setText(closed_.isValid() ? QStringLiteral("已结账至 %1。").arg(MonthText(closed_))
+  标签已结账->setText(closed_.isValid() ? QStringLiteral("已结账至 %1。").arg(booking::MonthName(closed_))
                                         : QStringLiteral("还没有结账的月份。"));
   按钮反结账->setEnabled(closed_.isValid());
   编辑框原因->setEnabled(closed_.isValid());
@@ -91,7 +87,7 @@ void MonthCloseWindow::Refresh() {
     按钮结账->setEnabled(false);
     return;
   }
-  标签月份->setText(QStringLiteral("本次结账月份：%1").arg(MonthText(next_.month)));
+  标签月份->setText(QStringLiteral("本次结账月份：%1").arg(booking::MonthName(next_.month)));
   按钮结账->setEnabled(true);
   const struct {
     const char* name;
@@ -110,14 +106,14 @@ void MonthCloseWindow::Close() {
   if (!next_.month.isValid()) return;
   const QDate month = next_.month;
   if (!ui::Ask(QStringLiteral("确定要结账 %1 吗？结账后不能再登记该月及以前的入库、出库和销售。")
-                   .arg(MonthText(month)),
+                   .arg(booking::MonthName(month)),
                windowTitle()))
     return;
   const booking::MonthOutcome outcome =
       booking::CloseMonth(session_.Book(), month, Actor(), QDate::currentDate());
   Refresh();
   if (outcome.refusal == booking::MonthRefusal::None) {
-    标签结果->setText(QStringLiteral("%1 已结账。").arg(MonthText(month)));
+    标签结果->setText(QStringLiteral("%1 已结账。").arg(booking::MonthName(month)));
     return;
   }
   标签结果->setText(booking::MonthRefusalText(outcome, closed_));
@@ -132,12 +128,12 @@ void MonthCloseWindow::Reopen() {
     ui::ShowMessage(QStringLiteral("请填写反结账原因。"), windowTitle());
     return;
   }
-  if (!ui::Ask(QStringLiteral("确定要反结账 %1 吗？").arg(MonthText(month)), windowTitle())) return;
+  if (!ui::Ask(QStringLiteral("确定要反结账 %1 吗？").arg(booking::MonthName(month)), windowTitle())) return;
   const booking::MonthOutcome outcome = booking::ReopenMonth(session_.Book(), month, reason, Actor());
   Refresh();
   if (outcome.refusal == booking::MonthRefusal::None) {
     编辑框原因->clear();
-    标签结果->setText(QStringLiteral("%1 已反结账，可以再登记该月。").arg(MonthText(month)));
+    标签结果->setText(QStringLiteral("%1 已反结账，可以再登记该月。").arg(booking::MonthName(month)));
     return;
   }
   标签结果->setText(booking::MonthRefusalText(outcome, closed_));

@@ -34,10 +34,6 @@ void WriteFigures(ui::Grid* grid, int row, const Figures& f, bool oneUnit) {
   }
 }
 
-QString MonthText(const QDate& month) {
-  return month.toString(QStringLiteral("yyyy年M月"));
-}
-
 }  // namespace
 
 MonthReportWindow::MonthReportWindow(const Session& session, QWidget* parent)
@@ -98,7 +94,7 @@ void MonthReportWindow::ListMonths() {
   const QDate thisMonth(now.year(), now.month(), 1);
   if (!first.isValid()) first = thisMonth;
   for (QDate month = thisMonth; month >= first; month = month.addMonths(-1))
-    组合框月份->addItem(MonthText(month), month);
+    组合框月份->addItem(booking::MonthName(month), month);
   const int at = closed.isValid() ? 组合框月份->findData(closed) : -1;
   组合框月份->setCurrentIndex(at >= 0 ? at : std::min(1, 组合框月份->count() - 1));
 }
