@@ -6,6 +6,7 @@
 
 #include "booking/MonthClose.h"
 #include "store/book/Database.h"
+#include "store/engine/ErrorLog.h"
 #include "store/engine/TextForms.h"
 #include "store/statements/ActivityLog.h"
 #include "store/statements/MonthClose.h"
@@ -146,20 +147,7 @@ QString Reason(const Outcome& outcome) {
     case Result::Unavailable:
       break;
   }
-  switch (outcome.fault) {
-    case store::Fault::Busy:
-      return QStringLiteral("另一处正在保存账本");
-    case store::Fault::ReadOnly:
-      return QStringLiteral("账本文件是只读的");
-    case store::Fault::Full:
-      return QStringLiteral("磁盘已满");
-    case store::Fault::Closed:
-      return QStringLiteral("账本没有打开");
-    case store::Fault::Unreachable:
-      return QStringLiteral("无法连接账本所在的服务器");
-    default:
-      return QStringLiteral("写入账本时磁盘出错");
-  }
+  return store::FaultText(outcome.fault);
 }
 
 QString Unwritable(store::Fault fault, const QString& again) {

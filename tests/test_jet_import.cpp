@@ -351,7 +351,7 @@ class JetImportTest : public QObject {
         << QStringList{"数据表“库存记录”：只读出 0 行，表中记有 4 行"};
     QTest::newRow("two users of one name")
         << std::function<void(QByteArray&)>([](QByteArray& b) { Patch(b, "张会计", "管理员"); }) << false
-        << QStringList{"数据表“用户表”第 2 行", "UNIQUE"};
+        << QStringList{"数据表“用户表”第 2 行", "与前面的行重复"};
     QTest::newRow("table missing") << std::function<void(QByteArray&)>([](QByteArray& b) {
       Patch(b, "销售记录", "销售帐目");
     }) << false << QStringList{"数据表“销售记录”：旧账本中没有这个数据表"};
@@ -375,7 +375,9 @@ class JetImportTest : public QObject {
     for (const QString& part : said) QVERIFY2(done.problem.contains(part), qPrintable(done.problem));
     QCOMPARE(Checksum(program.Book()), before);
     QCOMPARE(Checksum(kept), keptBefore);
-    QCOMPARE(Files(program.Data()), filesBefore);
+    QStringList left = Files(program.Data());
+    left.removeAll(QStringLiteral("tessaryn.log"));
+    QCOMPARE(left, filesBefore);
   }
 
   void replaceKeepsOldFileUnderItsNewName() {
@@ -390,26 +392,56 @@ class JetImportTest : public QObject {
     QCOMPARE(Value(QStringLiteral("select count(*) from 入库记录")), QStringLiteral("6"));
   }
 
-  // Damage that brings the reading library down: the child dies, the
-  // parent refuses in its own words and leaves only the old file (and the
-  // log line with the child's end).
-  void crashingDamageIsRefused_data() {
+  // Damage the reading library would follow through a null pointer: the
+  // table's page map is checked first, so it is refused in words that name
+  // the place, and only the old file (and the log) stays.
+  void damagedPageMapsAreRefusedBeforeReading_data() {
     QTest::addColumn<qsizetype>("offset");
     QTest::addColumn<char>("byte");
-    QTest::newRow("supplier table definition, while copying") << qsizetype(114743) << char(0x18);
-    QTest::newRow("catalogue, while opening") << qsizetype(8247) << char(0x2d);
+    QTest::addColumn<QString>("named");
+    QTest::newRow("supplier table definition, while copying")
+        << qsizetype(114743) << char(0x18) << QStringLiteral("数据表“供货单位”：表的页面索引已损坏");
+    QTest::newRow("catalogue, while opening")
+        << qsizetype(8247) << char(0x2d) << QStringLiteral("旧格式的账本已损坏，读不出数据表目录");
   }
-  void crashingDamageIsRefused() {
+  void damagedPageMapsAreRefusedBeforeReading() {
     QFETCH(qsizetype, offset);
     QFETCH(char, byte);
+    QFETCH(QString, named);
     JetProgramDir program([&](QByteArray& b) { b[offset] = byte; });
     const QByteArray before = Checksum(program.Book());
     const store::Conversion done = store::ReplaceJetBook(program.Book());
-    QCOMPARE(done.problem, QStringLiteral("旧账本文件已损坏，无法转换。"));
+    QVERIFY2(done.problem.contains(named), qPrintable(done.problem));
     QCOMPARE(Checksum(program.Book()), before);
     QStringList left = Files(program.Data());
     left.removeAll(QStringLiteral("tessaryn.log"));
     QCOMPARE(left, QStringList({"wupinku.mdb"}));
+  }
+
+  // Damage no check foresaw may still bring the reader down: the child
+  // dies, the parent refuses in its own words, logs the child's end and
+  // leaves nothing of the half-made book.
+  void aReaderThatDiesIsRefusedInTheProgramsWords() {
+    JetProgramDir program;
+    const QString dying = program.dir.path() + QStringLiteral("/dying.sh");
+    QFile script(dying);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    // Leaves a half-made book at the name it was given, then dies as a crash does.
+    script.write("#!/bin/sh\necho half > \"$3\"\necho 'page 28: bad map' >&2\nkill -SEGV $$\n");
+    script.close();
+    QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+    store::SetJetConverter(dying, 60000);
+    const QByteArray before = Checksum(program.Book());
+    const store::Conversion done = store::ReplaceJetBook(program.Book());
+    store::SetJetConverter(QStringLiteral(JET_CONVERTER), 20000);
+    QCOMPARE(done.problem, QStringLiteral("旧账本文件已损坏，无法转换。"));
+    QCOMPARE(Checksum(program.Book()), before);
+    QStringList left = Files(program.Data());
+    QVERIFY(left.removeAll(QStringLiteral("tessaryn.log")) == 1);
+    QCOMPARE(left, QStringList({"wupinku.mdb"}));
+    QFile log(program.Data() + QStringLiteral("/tessaryn.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("page 28: bad map")));
   }
 
   // A damaged old file may convert into figures that do not hold together:
@@ -461,7 +493,8 @@ class JetImportTest : public QObject {
     target.close();
     const store::Conversion done =
         store::ConvertJetFileApart(damaged, dir.path() + QStringLiteral("/new.mdb"));
-    QCOMPARE(done.problem, QStringLiteral("旧账本文件已损坏，无法转换。"));
+    QVERIFY2(done.problem.contains(QStringLiteral("数据表“供货单位”：表的页面索引已损坏")),
+             qPrintable(done.problem));
     QStringList left = Files(dir.path());
     left.removeAll(QStringLiteral("tessaryn.log"));
     QCOMPARE(left, QStringList({"damaged.mdb"}));
@@ -575,7 +608,9 @@ class JetImportTest : public QObject {
     QVERIFY(messages.LastText().contains(QStringLiteral("文件可能已损坏")));
     QCOMPARE(ends.Count(), 1);
     QCOMPARE(ends.LastCode(), 1);
-    QCOMPARE(Files(program.Data()), QStringList({"wupinku.mdb"}));
+    QStringList left = Files(program.Data());
+    left.removeAll(QStringLiteral("tessaryn.log"));
+    QCOMPARE(left, QStringList({"wupinku.mdb"}));
     QCOMPARE(Checksum(program.Book()), before);
   }
 

@@ -17,8 +17,10 @@
 #include "shell/RestoreWindow.h"
 #include "store/book/BookCheck.h"
 #include "store/book/Database.h"
+#include "store/book/Paths.h"
 #include "store/book/Schema.h"
 #include "store/book/Settings.h"
+#include "store/engine/ErrorLog.h"
 #include "store/engine/PgEngine.h"
 #include "store/statements/ActivityLog.h"
 #include "store/transfer/Backup.h"
@@ -271,11 +273,11 @@ class ServerBackupTest : public QObject {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("said");
     QTest::newRow("wrong password") << "password"
-                                    << "pg_dump 没有完成备份";
+                                    << "pg_dump 没有完成备份：服务器不接受所给的密码";
     QTest::newRow("cancelled") << "cancel"
                                << "备份已取消";
     QTest::newRow("a tool that fails") << "tool"
-                                       << "pg_dump 没有完成备份";
+                                       << "pg_dump 没有完成备份：备份程序报告了错误";
     QTest::newRow("a dump without the tables") << "empty"
                                                << "备份没有通过检查";
   }
@@ -319,6 +321,13 @@ class ServerBackupTest : public QObject {
     QCOMPARE(Files(folder), QStringList());
     QVERIFY(!done.problem.contains(QStringLiteral("right")) &&
             !done.problem.contains(QStringLiteral("wrong")));
+    if (how == QLatin1String("tool")) {
+      // The tool's own words are for the log, not the screen.
+      QVERIFY2(!done.problem.contains(QStringLiteral("out of disk")), qPrintable(done.problem));
+      QFile log(store::LogPathFor(store::BookPath()));
+      QVERIFY(log.open(QIODevice::ReadOnly));
+      QVERIFY(log.readAll().contains("pg_dump: error: out of disk"));
+    }
     // The book's connection is left as it was: out of any transaction.
     QVERIFY(!Open().InTransaction());
     QCOMPARE(book.Count(QStringLiteral("入库记录")), 10);

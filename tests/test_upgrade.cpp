@@ -2,6 +2,7 @@
 // row kept, numbers in entry order, the trail and the 操作日志 added; a book
 // that cannot be upgraded is left exactly as it was.
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -11,6 +12,7 @@
 #include "store/book/Paths.h"
 #include "store/book/Schema.h"
 #include "store/book/Upgrade.h"
+#include "store/engine/ErrorLog.h"
 #include "store/engine/SqliteEngine.h"
 #include "store/statements/ActivityLog.h"
 #include "store/statements/Movements.h"
@@ -143,6 +145,13 @@ class UpgradeTest : public QObject {
     QVERIFY(!Db().IsOpen());
     if (how == "newer") QVERIFY2(problem.contains("较新版本"), qPrintable(problem));
     if (how == "locked") QCOMPARE(Db().LastFault(), store::Fault::Busy);
+    if (how == "refused") {
+      // The engine's own words go to the log beside the book, not on the screen.
+      QVERIFY2(!problem.contains("already exists"), qPrintable(problem));
+      QFile log(store::LogPathFor(path));
+      QVERIFY(log.open(QIODevice::ReadOnly));
+      QVERIFY(log.readAll().contains("already exists"));
+    }
     if (other->InTransaction()) QVERIFY(other->Rollback());
     other->Close();
     QCOMPARE(VersionOf(path), expected);

@@ -79,10 +79,11 @@ QString Connection::Open(const QString& path, CallSite where) {
   logBook_ = LogPlace(path);
   // A run that may not write the book writes nothing beside it either: a
   // log it made would be its own, shutting the book's owner out of it.
-  const auto failed = [&](const QString& problem) {
+  const auto failed = [&](const QString& problem, const QString& engineText = {}) {
     if (logged_ && openFault_ != Fault::ReadOnly)
       LogFailure(logBook_, QString::fromUtf8(where.function_name()),
-                 QStringLiteral("open ") + LocationForPeople(path), openProblem_);
+                 QStringLiteral("open ") + LocationForPeople(path),
+                 engineText.isEmpty() ? openProblem_ : openProblem_ + QLatin1Char(' ') + engineText);
     return problem;
   };
   std::unique_ptr<Engine> engine = MakeEngine(path);
@@ -113,7 +114,7 @@ QString Connection::Open(const QString& path, CallSite where) {
     openFault_ = upgrade.result == UpgradeResult::TooNew ? Fault::Refused : engine->LastFault();
     openProblem_ = upgrade.problem;
     engine->Close();
-    return failed(openProblem_);
+    return failed(openProblem_, upgrade.engineText);
   }
   Adopt(std::move(engine), path);
   return {};

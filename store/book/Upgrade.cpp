@@ -8,6 +8,7 @@
 #include "store/book/UpgradeLowStock.h"
 #include "store/book/UpgradeStocktake.h"
 #include "store/engine/Engine.h"
+#include "store/engine/ErrorLog.h"
 #include "store/engine/Record.h"
 
 namespace store {
@@ -278,7 +279,9 @@ UpgradeOutcome UpgradeBook(Engine& engine, const QString& book, const UpgradePro
   UpgradeOutcome outcome;
   if (!ReadBookVersion(engine, &outcome.from)) {
     outcome.result = UpgradeResult::Failed;
-    outcome.problem = QStringLiteral("无法读取数据库 %1 的版本：%2").arg(book, engine.LastError());
+    outcome.engineText = engine.LastError();
+    outcome.problem =
+        QStringLiteral("无法读取数据库 %1 的版本（%2）。").arg(book, FaultText(engine.LastFault()));
     return outcome;
   }
   if (outcome.from == kBookVersion) return outcome;
@@ -293,11 +296,12 @@ UpgradeOutcome UpgradeBook(Engine& engine, const QString& book, const UpgradePro
     return outcome;
   }
   const auto fail = [&](const QString& what) {
-    const QString why = engine.LastError();
+    outcome.engineText = engine.LastError();
+    const Fault fault = engine.LastFault();
     if (engine.InTransaction()) engine.Rollback();
     outcome.result = UpgradeResult::Failed;
-    outcome.problem = QStringLiteral("数据库 %1 需要升级到新版本，但升级没有完成（%2），数据库保持原样。\n%3")
-                          .arg(book, what, why);
+    outcome.problem = QStringLiteral("数据库 %1 需要升级到新版本，但升级没有完成（%2：%3），数据库保持原样。")
+                          .arg(book, what, FaultText(fault));
     return outcome;
   };
   QStringList before, after;

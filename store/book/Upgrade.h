@@ -32,7 +32,8 @@ enum class UpgradeResult { Current, Upgraded, TooNew, Failed };
 struct UpgradeOutcome {
   UpgradeResult result = UpgradeResult::Current;
   int from = 0;
-  QString problem;  // for Failed and TooNew, in words a user can act on
+  QString problem;     // for Failed and TooNew, in words a user can act on
+  QString engineText;  // the engine's own words, for the log
 };
 
 // Upgrades the open book in place, in one transaction, checking that every

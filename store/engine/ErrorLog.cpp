@@ -46,6 +46,29 @@ void MoveAside(const QString& log) {
 
 }  // namespace
 
+QString FaultText(Fault fault) {
+  switch (fault) {
+    case Fault::Busy:
+      return QStringLiteral("另一处正在保存账本");
+    case Fault::ReadOnly:
+      return QStringLiteral("账本文件是只读的");
+    case Fault::Full:
+      return QStringLiteral("磁盘已满");
+    case Fault::Closed:
+      return QStringLiteral("账本没有打开");
+    case Fault::Unreachable:
+      return QStringLiteral("无法连接账本所在的服务器");
+    case Fault::NotABook:
+      return QStringLiteral("文件已损坏或不是本程序的账本");
+    case Fault::Refused:
+      return QStringLiteral("账本拒绝了这一步");
+    case Fault::NoPassword:
+      return QStringLiteral("服务器要求密码");
+    default:
+      return QStringLiteral("写入账本时磁盘出错");
+  }
+}
+
 QString LogPathFor(const QString& bookPath) {
   if (bookPath.isEmpty()) return {};
   return QFileInfo(bookPath).absolutePath() + QStringLiteral("/tessaryn.log");
@@ -68,6 +91,11 @@ bool LogFailure(const QString& bookPath, const QString& function, const QString&
   const bool written = file.write(line) == line.size();
   file.close();
   return written && file.error() == QFileDevice::NoError;
+}
+
+QString LoggedFault(const Engine& engine, const QString& bookPath, const QString& function) {
+  LogFailure(bookPath, function, {}, engine.LastError());
+  return FaultText(engine.LastFault());
 }
 
 }  // namespace store

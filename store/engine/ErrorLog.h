@@ -7,7 +7,15 @@
 #include <QString>
 #include <QVariantList>
 
+#include "store/engine/Engine.h"
+
 namespace store {
+
+// What a fault means to the user, in a few of the program's own words.
+QString FaultText(Fault fault);
+// The engine's last failure: its own words logged beside bookPath under
+// function, its kind returned in the program's words for the screen.
+QString LoggedFault(const Engine& engine, const QString& bookPath, const QString& function);
 
 // Past this size the log is moved aside before the next line.
 inline constexpr qint64 kLogRotateBytes = qint64(4) << 20;

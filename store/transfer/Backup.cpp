@@ -9,6 +9,7 @@
 #include "store/book/Database.h"
 #include "store/book/Paths.h"
 #include "store/book/Schema.h"
+#include "store/engine/ErrorLog.h"
 #include "store/engine/PgEngine.h"
 #include "store/transfer/ServerDump.h"
 
@@ -94,7 +95,7 @@ bool CountRows(Engine& book, QList<TableRows>* rows, QString* why) {
   for (const QString& table : RequiredTables()) {
     FirstColumn count;
     if (!book.Run(QStringLiteral("select count(*) from ") + table, {}, &count) || count.values.size() != 1) {
-      *why = book.LastError();
+      *why = LoggedFault(book, BookPath(), QStringLiteral("CountRows"));
       return false;
     }
     rows->append({table, count.values.first().toLongLong()});
@@ -113,11 +114,12 @@ CopyCheck CheckCopy(const QString& path) {
   FirstColumn found;
   QStringList tables;
   if (!copy->CheckIntegrity(10, &found.values)) {
-    check.problem = QStringLiteral("完整性检查没有通过：%1").arg(copy->LastError());
+    check.problem = QStringLiteral("完整性检查没有通过（%1）")
+                        .arg(LoggedFault(*copy, BookPath(), QStringLiteral("CheckCopy")));
   } else if (found.values != QStringList{QStringLiteral("ok")}) {
     check.problem = QStringLiteral("完整性检查没有通过：\n%1").arg(found.values.join(QLatin1Char('\n')));
   } else if (!copy->Tables(&tables)) {
-    check.problem = copy->LastError();
+    check.problem = LoggedFault(*copy, BookPath(), QStringLiteral("CheckCopy"));
   } else {
     QStringList missing;
     for (const QString& table : RequiredTables())
@@ -145,10 +147,11 @@ BackupResult BackupBook(Engine& book, const QString& folder, const QDateTime& no
   QString why;
   const bool own = !book.InTransaction();
   if (own && !book.Run(QStringLiteral("begin"), {}, nullptr))
-    why = book.LastError();
+    why = LoggedFault(book, BookPath(), QStringLiteral("BackupBook"));
   else if (CountRows(book, &bookRows, &why))
     why = book.CopyTo(part, keepGoing);
-  if (own && book.InTransaction() && !book.Rollback() && why.isEmpty()) why = book.LastError();
+  if (own && book.InTransaction() && !book.Rollback() && why.isEmpty())
+    why = LoggedFault(book, BookPath(), QStringLiteral("BackupBook"));
   if (why.isEmpty()) {
     const CopyCheck check = CheckCopy(part);
     if (!check.problem.isEmpty())

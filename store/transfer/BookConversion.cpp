@@ -145,14 +145,27 @@ QString InsertStatement(const TableLayout& table) {
       .arg(table.name, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
 }
 
+// The new book's refusal in the program's words; the engine's own go to the
+// log beside it. A row the old book held twice is the one refusal a user
+// can act on, so it is named.
+QString Refusal(Connection& book, const QString& bookPath, const QString& statement) {
+  const QString engineText = book.LastError();
+  LogFailure(bookPath, QStringLiteral("ConvertJet"), statement, engineText);
+  if (engineText.contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive) ||
+      engineText.contains(QLatin1String("duplicate key")))
+    return QStringLiteral("与前面的行重复");
+  return FaultText(book.LastFault());
+}
+
 // Counts and sums the book's rows in the order they were written.
 QString TallyBook(Connection& book, const TableLayout& table, Tally* tally) {
   ResultSet rows(book);
   QStringList names;
   for (const WantedColumn& column : table.columns) names << column.name;
-  if (!rows.Open(
-          QStringLiteral("select %1 from %2 order by rowid").arg(names.join(QLatin1Char(',')), table.name)))
-    return QStringLiteral("数据表“%1”无法读回：%2").arg(table.name, book.LastError());
+  const QString sql =
+      QStringLiteral("select %1 from %2 order by rowid").arg(names.join(QLatin1Char(',')), table.name);
+  if (!rows.Open(sql))
+    return QStringLiteral("数据表“%1”无法读回（%2）").arg(table.name, Refusal(book, book.Path(), sql));
   tally->sums.resize(table.columns.size());
   for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
     ++tally->rows;
@@ -190,7 +203,8 @@ void Fill(JetBook& jet, const QString& bookPath, Conversion* result) {
     return;
   }
   if (!book.Execute(QStringLiteral("begin"))) {
-    result->problem = QStringLiteral("无法开始写入新账本：%1").arg(book.LastError());
+    result->problem =
+        QStringLiteral("无法开始写入新账本（%1）").arg(Refusal(book, bookPath, QStringLiteral("begin")));
     return;
   }
   QList<Tally> before(Layout().size());
@@ -201,7 +215,7 @@ void Fill(JetBook& jet, const QString& bookPath, Conversion* result) {
     tally.sums.resize(table.columns.size());
     problem = jet.ReadTable(table.name, table.columns, [&](int, const QVariantList& values, QString* why) {
       if (!book.Execute(insert, values)) {
-        *why = QStringLiteral("无法写入新账本：%1").arg(book.LastError());
+        *why = QStringLiteral("无法写入新账本（%1）").arg(Refusal(book, bookPath, insert));
         return false;
       }
       ++tally.rows;
@@ -211,7 +225,7 @@ void Fill(JetBook& jet, const QString& bookPath, Conversion* result) {
     });
   }
   if (problem.isEmpty() && !book.Execute(QStringLiteral("commit")))
-    problem = QStringLiteral("无法保存新账本：%1").arg(book.LastError());
+    problem = QStringLiteral("无法保存新账本（%1）").arg(Refusal(book, bookPath, QStringLiteral("commit")));
   if (!problem.isEmpty()) {
     // Closing drops what the transaction wrote; the caller removes the file.
     book.Close();
@@ -312,9 +326,9 @@ QString ConvertBesideApart(const QString& jetPath, const QString& besidePath, Co
                              .arg(int(child.exitStatus()))
                              .arg(child.exitCode())
                        : QStringLiteral("still busy after %1 ms").arg(converterTimeout));
-  // The child's end and the reading library's last words are for the log,
-  // never the screen; a refusal in the program's words needs no log line.
-  if (!whole)
+  // The child's end and the reading library's English warnings are for the
+  // log, never the screen, whether the conversion went through or not.
+  if (!whole || !said.isEmpty())
     LogFailure(besidePath, QStringLiteral("ConvertJet"), jetPath,
                (why + QLatin1Char(' ') + QString::fromUtf8(said)).trimmed());
   if (!whole) {

@@ -180,6 +180,30 @@ QString JetDateTimeText(double value) {
          time.toString(QStringLiteral("hh:mm:ss"));
 }
 
+namespace {
+
+// The library walks a table's page map without asking whether it could read
+// one: a damaged map is a null pointer it follows. A sound map starts with
+// its kind (0 inline, 1 on pages of its own) and holds at least a page number.
+bool PageMapSound(const MdbTableDef* def) {
+  return def->usage_map != nullptr && def->map_sz >= 5 && def->usage_map[0] <= 1;
+}
+
+// The catalog is itself a table at page 2, read the same unguarded way.
+bool SystemTableSound(MdbHandle* mdb) {
+  MdbCatalogEntry entry{};
+  entry.mdb = mdb;
+  entry.object_type = MDB_TABLE;
+  entry.table_pg = 2;
+  MdbTableDef* def = mdb_read_table(&entry);
+  if (!def) return false;
+  const bool sound = PageMapSound(def);
+  mdb_free_tabledef(def);
+  return sound;
+}
+
+}  // namespace
+
 QString JetBook::Open(const QString& path) {
   Close();
   if (!QFileInfo(path).isFile()) return QStringLiteral("找不到旧格式的账本：%1").arg(path);
@@ -192,7 +216,7 @@ QString JetBook::Open(const QString& path) {
     Close();
     return QStringLiteral("读取旧账本的文字编码须为 UTF-8（环境变量 MDBICONV）");
   }
-  if (!mdb_read_catalog(mdb, MDB_TABLE)) {
+  if (!SystemTableSound(mdb) || !mdb_read_catalog(mdb, MDB_TABLE)) {
     Close();
     return QStringLiteral("旧格式的账本已损坏，读不出数据表目录：%1").arg(path);
   }
@@ -223,6 +247,7 @@ QString JetBook::ReadTable(const QString& table, const QList<WantedColumn>& colu
     mdb_free_tabledef(def);
     return problem;
   };
+  if (!PageMapSound(def)) return done(where + QStringLiteral("：表的页面索引已损坏，无法读出"));
   if (!mdb_read_columns(def) || def->num_cols > MDB_MAX_COLS)
     return done(where + QStringLiteral("：无法读出列的定义，文件可能已损坏"));
 

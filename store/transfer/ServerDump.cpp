@@ -9,7 +9,9 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "store/book/Paths.h"
 #include "store/book/Schema.h"
+#include "store/engine/ErrorLog.h"
 #include "store/engine/PgEngine.h"
 
 namespace store {
@@ -31,6 +33,20 @@ QString Complaint(const QString& said) {
       lines << line.trimmed();
   while (lines.size() > 8) lines.removeFirst();
   return lines.join(QLatin1Char('\n'));
+}
+
+// The dump tool's failure in the program's words; its own lines go to the
+// log, where whoever looks after the server can read them.
+QString DumpFailure(const QString& said) {
+  LogFailure(BookPath(), QStringLiteral("DumpServerBook"), QStringLiteral("pg_dump"), Complaint(said));
+  QString what = QStringLiteral("备份程序报告了错误");
+  if (said.contains(QLatin1String("password authentication failed")) ||
+      said.contains(QLatin1String("no password supplied")))
+    what = QStringLiteral("服务器不接受所给的密码");
+  else if (said.contains(QLatin1String("could not connect")) ||
+           said.contains(QLatin1String("Connection refused")))
+    what = QStringLiteral("无法连接账本所在的服务器");
+  return QStringLiteral("pg_dump 没有完成备份：%1。详情已记入日志 %2。").arg(what, LogPathFor(BookPath()));
 }
 
 struct Outcome {
@@ -269,9 +285,9 @@ BackupResult DumpServerBook(PgEngine& book, const QString& folder, const QDateTi
   if (own && (!book.Run(QStringLiteral("begin transaction isolation level repeatable read, read only"), {},
                         nullptr) ||
               !book.Run(QStringLiteral("select pg_export_snapshot()"), {}, &exported)))
-    why = book.LastError();
+    why = LoggedFault(book, BookPath(), QStringLiteral("DumpServerBook"));
   else if (!book.Tables(&tables))
-    why = book.LastError();
+    why = LoggedFault(book, BookPath(), QStringLiteral("DumpServerBook"));
   else
     CountRows(book, &bookRows, &why);
 
@@ -289,9 +305,10 @@ BackupResult DumpServerBook(PgEngine& book, const QString& folder, const QDateTi
     if (dumped.cancelled)
       why = QStringLiteral("备份已取消。");
     else if (!dumped.ok)
-      why = QStringLiteral("pg_dump 没有完成备份：\n%1").arg(Complaint(dumped.said));
+      why = DumpFailure(dumped.said);
   }
-  if (own && book.InTransaction() && !book.Rollback() && why.isEmpty()) why = book.LastError();
+  if (own && book.InTransaction() && !book.Rollback() && why.isEmpty())
+    why = LoggedFault(book, BookPath(), QStringLiteral("DumpServerBook"));
 
   if (why.isEmpty() && keepGoing && !keepGoing(qint64(tables.size()), qint64(tables.size()) + 1))
     why = QStringLiteral("备份已取消。");
