@@ -15,6 +15,7 @@
 #include "bench/ExportFloors.h"
 #include "bench/Harness.h"
 #include "bench/ImportCase.h"
+#include "bench/PurchaseListCase.h"
 #include "bench/ReportCases.h"
 #include "booking/Session.h"
 #include "movements/SalesWindow.h"
@@ -266,6 +267,7 @@ std::vector<Case> AllCases() {
   cases.push_back({QStringLiteral("csv import, 10000 items"), Kind::Import,
                    [](store::Connection& book) { return MakeImportScenario(book); }});
   AddReportCases(cases);
+  AddPurchaseListCase(cases);
   return cases;
 }
 

@@ -70,6 +70,10 @@ bool NextMonthToClose(store::Connection& db, MonthFigures* figures) {
     figures->salesValue = r.Real(7);
     figures->closingQuantity = r.Integer(8);
     figures->closingValue = r.Real(9);
+    figures->backQuantity = r.Integer(10);
+    figures->backValue = r.Real(11);
+    figures->sentBackQuantity = r.Integer(12);
+    figures->sentBackValue = r.Real(13);
   });
 }
 

@@ -13,12 +13,15 @@ class Connection;
 
 namespace booking {
 
-// A month's totals over every item, by the reports' rules. Issue and sale
-// figures are positive; sales at their stored unit value.
+// A month's totals over every item, by the reports' rules. Issue, sale and
+// return figures are positive; sales at their stored unit value. back: what
+// came back from departments; sentBack: what went back to suppliers.
 struct MonthFigures {
   QDate month;  // its first day; invalid when there is nothing to close
   qint64 openingQuantity = 0, inQuantity = 0, outQuantity = 0, salesQuantity = 0, closingQuantity = 0;
   double openingValue = 0, inValue = 0, outValue = 0, salesValue = 0, closingValue = 0;
+  qint64 backQuantity = 0, sentBackQuantity = 0;
+  double backValue = 0, sentBackValue = 0;
 };
 
 enum class MonthRefusal {

@@ -5,6 +5,7 @@
 #include "store/book/Database.h"
 #include "store/engine/TextForms.h"
 #include "store/statements/ActivityLog.h"
+#include "store/statements/Returns.h"
 
 namespace booking {
 
@@ -27,25 +28,15 @@ QString Figure(double value) {
   return store::RealText(value);
 }
 
-// The stored row of that number, checked for reversal inside the transaction.
+// The stored row of that number, checked for reversal inside the transaction;
+// held, so a return against it waits for the reversal or sees it.
 Refusal Load(store::Connection& db, store::Movement kind, qint64 number, const QString& reason,
              const Reverser& by, std::optional<store::Booked>* row, bool* read) {
-  *read = store::ReadBooked(db, kind, number, row);
+  *read = store::HoldMovementRow(db, kind, number) && store::ReadBooked(db, kind, number, row);
   if (!*read) return Refusal::Failed;
   if (!*row) return Refusal::Gone;
   if (store::RemoveSpaces(reason).isEmpty()) return Refusal::NoReason;
   return CheckReversible(**row, by);
-}
-
-// With nothing left on hand no value may stay behind: it is set to 0 and
-// the difference returned for the log.
-bool ClearLeftover(store::Connection& db, const QString& code, double* leftover) {
-  std::optional<store::LedgerRow> ledger;
-  if (!store::ReadLedgerRow(db, code, &ledger, true)) return false;
-  *leftover = 0;
-  if (!ledger || ledger->quantity != 0 || ledger->value == 0) return true;
-  *leftover = ledger->value;
-  return store::SetLedgerValue(db, code, 0);
 }
 
 using Insert = std::function<bool(qint64* number)>;
@@ -117,9 +108,20 @@ QDateTime Today() {
 
 }  // namespace
 
+bool ClearLeftover(store::Connection& db, const QString& code, double* leftover) {
+  std::optional<store::LedgerRow> ledger;
+  if (!store::ReadLedgerRow(db, code, &ledger, true)) return false;
+  *leftover = 0;
+  if (!ledger || ledger->quantity != 0 || ledger->value == 0) return true;
+  *leftover = ledger->value;
+  return store::SetLedgerValue(db, code, 0);
+}
+
 Refusal CheckReversible(const store::Booked& row, const Reverser& by) {
   if (row.reversal.of > 0) return Refusal::IsReversal;
   if (row.reversedBy > 0) return Refusal::AlreadyReversed;
+  // Undoing the whole row would count what came back a second time.
+  if (row.returned > 0) return Refusal::HasReturns;
   if (!by.administrator && (by.entry.by.isEmpty() || row.entry.by != by.entry.by)) return Refusal::NotYours;
   return Refusal::None;
 }
@@ -140,6 +142,8 @@ QString RefusalText(Refusal refusal) {
       return QStringLiteral("请填写冲销原因。");
     case Refusal::WouldGoNegative:
       return QStringLiteral("这批物品已部分出库，冲销后库存数量或金额将小于零，不能冲销。请改为出库处理。");
+    case Refusal::HasReturns:
+      return QStringLiteral("这条记录已有退库或退货，不能冲销。");
     case Refusal::Failed:
       break;
   }

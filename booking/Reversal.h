@@ -20,6 +20,7 @@ enum class Refusal {
   NotYours,  // an operator may reverse only what they entered
   NoReason,
   WouldGoNegative,  // a stock-in whose goods have partly left already
+  HasReturns,       // goods came back against it, or went back to the supplier
   Failed,           // the book refused; see outcome
 };
 
@@ -60,5 +61,9 @@ double ReturnUnitValue(store::Connection& db, const store::Booked& row);
 // The value a stock-out reversal gives back: exactly what the issue took
 // out of the ledger at that unit value.
 double ReturnValue(store::Connection& db, const store::Booked& row);
+
+// Inside the caller's transaction: with nothing left on hand no value may
+// stay behind, so it is set to 0 and the difference given in leftover.
+bool ClearLeftover(store::Connection& db, const QString& code, double* leftover);
 
 }  // namespace booking

@@ -56,4 +56,5 @@ class Session {
 };
 
 inline const QString kSuperAdministratorRole = QStringLiteral("超级管理员");
+inline const QString kAdministratorRole = QStringLiteral("管理员");
 inline const QString kOperatorRole = QStringLiteral("一般操作员");

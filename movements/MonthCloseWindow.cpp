@@ -93,11 +93,11 @@ void MonthCloseWindow::Refresh() {
     const char* name;
     qint64 quantity;
     double value;
-  } rows[] = {{"期初", next_.openingQuantity, next_.openingValue},
-              {"入库", next_.inQuantity, next_.inValue},
-              {"出库", next_.outQuantity, next_.outValue},
-              {"销售", next_.salesQuantity, next_.salesValue},
-              {"期末", next_.closingQuantity, next_.closingValue}};
+  } rows[] = {
+      {"期初", next_.openingQuantity, next_.openingValue},   {"入库", next_.inQuantity, next_.inValue},
+      {"退货", next_.sentBackQuantity, next_.sentBackValue}, {"出库", next_.outQuantity, next_.outValue},
+      {"退库", next_.backQuantity, next_.backValue},         {"销售", next_.salesQuantity, next_.salesValue},
+      {"期末", next_.closingQuantity, next_.closingValue}};
   for (const auto& row : rows)
     高级表格数字->AppendRow({QString::fromUtf8(row.name), QString::number(row.quantity), Money(row.value)});
 }

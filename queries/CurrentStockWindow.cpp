@@ -2,6 +2,7 @@
 
 #include <QEvent>
 
+#include "booking/Requisitions.h"
 #include "queries/QueryMenus.h"
 #include "queries/QueryParts.h"
 #include "reference/ItemList.h"
@@ -16,13 +17,18 @@
 
 namespace {
 
+// Beside the stock: what approved requests were promised of it and what is
+// left available; the amount after them.
+constexpr int kQuantity = 7, kPromised = 8, kAvailable = 9, kAmount = 10;
+
 const queries::GridLayout& StockLayout() {
   static const queries::GridLayout layout{
       {QStringLiteral("序号"), QStringLiteral("物品编码"), QStringLiteral("物品类别"),
        QStringLiteral("物品名称"), QStringLiteral("规格型号"), QStringLiteral("计量单位"),
-       QStringLiteral("平均单价"), QStringLiteral("结余数量"), QStringLiteral("结余金额")},
-      {70, 70, 70, 70, 70, 70, 70, 70, 70},
-      {.quantity = 7, .amounts = {8}, .average = 6}};
+       QStringLiteral("平均单价"), QStringLiteral("结余数量"), QStringLiteral("已批未发"),
+       QStringLiteral("可用数量"), QStringLiteral("结余金额")},
+      {70, 70, 70, 70, 70, 70, 70, 70, 70, 70, 70},
+      {.quantity = 7, .amounts = {kAmount}, .average = 6}};
   return layout;
 }
 
@@ -34,14 +40,18 @@ const QStringList& StockFields() {
 }
 
 // Fields: 编码, 类别, 名称, 规格型号, 计量单位, 数量, 金额.
-void StockRow(ui::Grid* grid, int row, const store::Record& record, const QList<int>& field, int number) {
+void StockRow(ui::Grid* grid, int row, const store::Record& record, const QList<int>& field, int number,
+              const QHash<QString, qint64>& promised) {
   const qint64 quantity = record.Integer(field[5]);
   const double amount = record.Real(field[6]);
   grid->SetText(row, 0, QString::number(number));
   for (int column = 1; column <= 5; ++column) queries::CopyText(grid, row, column, record, field[column - 1]);
   grid->SetText(row, 6, queries::AverageText(amount, double(quantity)));
-  queries::WriteInteger(grid, row, 7, quantity);
-  queries::WriteReal(grid, row, 8, amount);
+  queries::WriteInteger(grid, row, kQuantity, quantity);
+  const qint64 held = promised.value(grid->Text(row, 1));
+  queries::WriteInteger(grid, row, kPromised, held);
+  queries::WriteInteger(grid, row, kAvailable, quantity - held);
+  queries::WriteReal(grid, row, kAmount, amount);
 }
 
 }  // namespace
@@ -133,8 +143,16 @@ void CurrentStockWindow::List(const queries::Listing& listing) {
   高级表格物品清单->SetRowCount(1);
   queries::ClearTotals(高级表格合计);
   if (!listing) return;
-  queries::FillRows(高级表格物品清单, listing, StockFields(), StockRow);
+  // Read once per listing: what approved requests still wait for.
+  if (!booking::ReadPromisedQuantities(session_.Book(), &promised_)) promised_.clear();
+  queries::FillRows(高级表格物品清单, listing, StockFields(),
+                    [this](ui::Grid* grid, int row, const store::Record& record, const QList<int>& field,
+                           int number) { StockRow(grid, row, record, field, number, promised_); });
   queries::WriteTotals(高级表格物品清单, 高级表格合计, QStringLiteral("合计"), StockLayout().totals);
+  // The promised and available quantities add up where the stock's do.
+  if (!高级表格合计->Text(0, kQuantity).isEmpty())
+    for (int column : {kPromised, kAvailable})
+      queries::WriteReal(高级表格合计, 0, column, queries::ColumnTotal(高级表格物品清单, column));
 }
 
 bool CurrentStockWindow::eventFilter(QObject* watched, QEvent* event) {

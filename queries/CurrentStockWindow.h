@@ -15,7 +15,9 @@
 #include "ui/Grid.h"
 
 // Shows the stock ledger with average unit prices, by category or by code,
-// with the totals of the listing in a one-row grid underneath.
+// each item's quantity beside what approved requests were promised of it
+// and what is left available, with the totals of the listing in a one-row
+// grid underneath.
 class CurrentStockWindow : public QDialog {
   Q_OBJECT
  public:
@@ -55,6 +57,7 @@ class CurrentStockWindow : public QDialog {
 
   bool listedOnPress_ = false;
   QHash<QString, qint64> minimums_;
+  QHash<QString, qint64> promised_;  // approved and not yet issued, by code
   // The listing last asked for without the box, to come back to; its
   // category is the one the box filters.
   std::optional<std::pair<store::StockWhere, QString>> last_;

@@ -49,9 +49,11 @@ IssueStatsWindow::IssueStatsWindow(const Session& session, QWidget* parent)
 
   高级表格领用 = new ui::Grid(this);
   高级表格领用->setObjectName(QStringLiteral("高级表格领用"));
-  高级表格领用->SetLayout({QStringLiteral("领用部门"), QStringLiteral("领用人员"), QStringLiteral("数量"),
-                           QStringLiteral("成本"), QStringLiteral("其中估算")},
-                          {150, 150, 100, 120, 120});
+  // 数量 and 成本 are net of what came back; the returns stand beside them.
+  高级表格领用->SetLayout(
+      {QStringLiteral("领用部门"), QStringLiteral("领用人员"), QStringLiteral("数量"), QStringLiteral("成本"),
+       QStringLiteral("其中估算"), QStringLiteral("退库数量"), QStringLiteral("退库成本")},
+      {130, 110, 80, 100, 100, 80, 100});
   layout->addWidget(高级表格领用, 1);
   高级表格合计 = reports::AddTotalsRow(layout, 高级表格领用);
   auto* bottom = new QHBoxLayout;
@@ -92,8 +94,8 @@ void IssueStatsWindow::Query() {
   queries::ClearTotals(高级表格合计);
   标签合计->clear();
   标签盘点->clear();
-  qint64 quantity = 0;
-  double cost = 0, estimated = 0;
+  qint64 quantity = 0, backQuantity = 0;
+  double cost = 0, estimated = 0, backCost = 0;
   reports::OneUnit units;
   // A group's quantity adds up only over items of one unit.
   const auto unitOf = [](const store::Record& r) {
@@ -111,9 +113,14 @@ void IssueStatsWindow::Query() {
       quantity += r.Integer(2);
       cost += r.Real(3);
       estimated += r.Real(4);
+      backQuantity += r.Integer(6);
+      backCost += r.Real(7);
       const bool guessed = r.Real(4) != 0;
+      const bool back = r.Integer(6) != 0;
       高级表格领用->AppendRow({r.Text(0), r.Text(1), unit ? reports::Quantity(r.Integer(2)) : QString(),
-                               reports::Money(r.Real(3)), guessed ? reports::Money(r.Real(4)) : QString()});
+                               reports::Money(r.Real(3)), guessed ? reports::Money(r.Real(4)) : QString(),
+                               back && unit ? reports::Quantity(r.Integer(6)) : QString(),
+                               back ? reports::Money(r.Real(7)) : QString()});
     });
   }
   std::optional<QString> counted;
@@ -135,6 +142,10 @@ void IssueStatsWindow::Query() {
   if (units.Holds()) 高级表格合计->SetText(0, 2, reports::Quantity(quantity));
   高级表格合计->SetText(0, 3, reports::Money(cost));
   if (estimated != 0) 高级表格合计->SetText(0, 4, reports::Money(estimated));
+  if (backQuantity != 0) {
+    if (units.Holds()) 高级表格合计->SetText(0, 5, reports::Quantity(backQuantity));
+    高级表格合计->SetText(0, 6, reports::Money(backCost));
+  }
   QString total =
       units.Holds()
           ? QStringLiteral("合计：数量 %1，成本 %2").arg(reports::Quantity(quantity), reports::Money(cost))
@@ -143,6 +154,10 @@ void IssueStatsWindow::Query() {
   if (estimated != 0)
     total += QStringLiteral("，其中 %1 是按今日单价估算的（该出库记录未存单位成本）")
                  .arg(reports::Money(estimated));
+  if (backQuantity != 0)
+    total += units.Holds() ? QStringLiteral("；已减去退库：数量 %1，成本 %2")
+                                 .arg(reports::Quantity(backQuantity), reports::Money(backCost))
+                           : QStringLiteral("；已减去退库：成本 %1").arg(reports::Money(backCost));
   标签合计->setText(total);
   if (counted) 标签盘点->setText(*counted);
 }

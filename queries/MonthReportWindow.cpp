@@ -12,9 +12,11 @@
 
 namespace {
 
-// The figure pairs of a row, from 期初 to 期末: quantity then value.
+// The figure pairs of a row in grid order, 期初, 入库, 退货, 出库, 退库, 销售,
+// 盘点, 期末: quantity then value. The returns come last in the statement.
 constexpr int kFirstFigure = 5;
-constexpr int kPairs = 6;
+constexpr int kPairs = 8;
+constexpr std::array<int, kPairs> kFields{5, 7, 19, 9, 17, 11, 13, 15};
 
 struct Figures {
   std::array<qint64, kPairs> quantity{};
@@ -56,13 +58,15 @@ MonthReportWindow::MonthReportWindow(const Session& session, QWidget* parent)
   layout->addLayout(top);
   高级表格月结 = new ui::Grid(this);
   高级表格月结->setObjectName(QStringLiteral("高级表格月结"));
-  高级表格月结->SetLayout({QStringLiteral("物品类别"), QStringLiteral("物品编码"), QStringLiteral("物品名称"),
-                           QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("期初数量"),
-                           QStringLiteral("期初金额"), QStringLiteral("入库数量"), QStringLiteral("入库金额"),
-                           QStringLiteral("出库数量"), QStringLiteral("出库金额"), QStringLiteral("销售数量"),
-                           QStringLiteral("销售金额"), QStringLiteral("盘点数量"), QStringLiteral("盘点金额"),
-                           QStringLiteral("期末数量"), QStringLiteral("期末金额")},
-                          {80, 70, 110, 90, 60, 70, 80, 70, 80, 70, 80, 70, 80, 70, 80, 70, 80});
+  高级表格月结->SetLayout(
+      {QStringLiteral("物品类别"), QStringLiteral("物品编码"), QStringLiteral("物品名称"),
+       QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("期初数量"),
+       QStringLiteral("期初金额"), QStringLiteral("入库数量"), QStringLiteral("入库金额"),
+       QStringLiteral("退货数量"), QStringLiteral("退货金额"), QStringLiteral("出库数量"),
+       QStringLiteral("出库金额"), QStringLiteral("退库数量"), QStringLiteral("退库金额"),
+       QStringLiteral("销售数量"), QStringLiteral("销售金额"), QStringLiteral("盘点数量"),
+       QStringLiteral("盘点金额"), QStringLiteral("期末数量"), QStringLiteral("期末金额")},
+      {80, 70, 110, 90, 60, 70, 80, 70, 80, 70, 80, 70, 80, 70, 80, 70, 80, 70, 80, 70, 80});
   layout->addWidget(高级表格月结, 1);
   高级表格合计 = reports::AddTotalsRow(layout, 高级表格月结);
   auto* bottom = new QHBoxLayout;
@@ -134,8 +138,8 @@ void MonthReportWindow::Fill() {
       }
       Figures item;
       for (int i = 0; i < kPairs; ++i) {
-        item.quantity[i] = r.Integer(kFirstFigure + 2 * i);
-        item.value[i] = r.Real(kFirstFigure + 2 * i + 1);
+        item.quantity[i] = r.Integer(kFields[size_t(i)]);
+        item.value[i] = r.Real(kFields[size_t(i)] + 1);
       }
       category.Add(item);
       units.See(r.Utf8(4));

@@ -6,6 +6,7 @@
 #include "queries/StockInQueryWindow.h"
 #include "queries/StockOutQueryWindow.h"
 #include "reference/Listings.h"
+#include "reference/ReferenceMenus.h"
 #include "store/book/Settings.h"
 #include "ui/GridMenu.h"
 #include "ui/IssueSlip.h"
@@ -49,7 +50,8 @@ void AddGridMenu(StockInQueryWindow* w, const Session& session) {
     return listings::Words(CodeAndTime(w) +
                            QList<Condition>{{w->选择框单位, [w] { return w->组合框单位->currentText(); }},
                                             {w->选择框人员, [w] { return w->组合框人员->currentText(); }},
-                                            {w->选择框不含盘点, {}}} +
+                                            {w->选择框不含盘点, {}},
+                                            {w->选择框含退货, {}}} +
                            Layout(w));
   });
   ui::GridMenu* menu = ui::InstallGridMenu(
@@ -63,7 +65,8 @@ void AddGridMenu(StockOutQueryWindow* w, const Session& session) {
     return listings::Words(CodeAndTime(w) +
                            QList<Condition>{{w->选择框单位, [w] { return w->组合框单位->currentText(); }},
                                             {w->选择框人员, [w] { return w->组合框人员->currentText(); }},
-                                            {w->选择框不含盘点, {}}} +
+                                            {w->选择框不含盘点, {}},
+                                            {w->选择框含退库, {}}} +
                            Layout(w));
   });
   ui::GridMenu* menu = ui::InstallGridMenu(
@@ -110,7 +113,9 @@ void AddGridMenu(CurrentStockWindow* w) {
     parts.removeAll(QString());
     return parts.join(QStringLiteral("，"));
   };
-  ui::InstallGridMenu(w->高级表格物品清单, listings::Describe(w->windowTitle(), filters, w->高级表格合计));
+  ui::GridMenu* menu = ui::InstallGridMenu(w->高级表格物品清单,
+                                           listings::Describe(w->windowTitle(), filters, w->高级表格合计));
+  listings::AddLabelEntry(menu, w->高级表格物品清单, {1, 3, 4, 5});
 }
 
 }  // namespace queries

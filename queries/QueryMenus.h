@@ -14,6 +14,7 @@ void AddGridMenu(StockInQueryWindow* window, const Session& session);
 // With "打印领用单…" for the selected rows of the detail layout.
 void AddGridMenu(StockOutQueryWindow* window, const Session& session);
 void AddGridMenu(SalesQueryWindow* window, const Session& session);
+// With "打印标签…" for the selected rows.
 void AddGridMenu(CurrentStockWindow* window);
 
 }  // namespace queries

@@ -126,7 +126,9 @@ const QStringList& TrailFields() {
   static const QStringList names{
       QStringLiteral("行编号"),   QStringLiteral("录入人员"), QStringLiteral("录入时间"),
       QStringLiteral("冲销编号"), QStringLiteral("冲销原因"), QStringLiteral("被冲销编号"),
-      QStringLiteral("冲销人员"), QStringLiteral("冲销时间"), QStringLiteral("被冲销原因")};
+      QStringLiteral("冲销人员"), QStringLiteral("冲销时间"), QStringLiteral("被冲销原因"),
+      QStringLiteral("已退数量"), QStringLiteral("退回种类"), QStringLiteral("退回编号"),
+      QStringLiteral("原编号"),   QStringLiteral("退回原因")};
   return names;
 }
 
@@ -138,12 +140,21 @@ void WriteTrail(ui::Grid* grid, int row, const store::Record& record, const QLis
         record.IsNull(at(by)) ? QStringLiteral("（未记录）") : record.Text(at(by)),
         record.IsNull(at(when)) ? QString() : record.Text(at(when)));
   };
-  if (!record.IsNull(at(3))) {
+  // A return's own row, named by its kind: 退库 against an issue, 退货 against a purchase.
+  const QString kind = record.Text(at(10));
+  const QString original = kind == QStringLiteral("退货") ? QStringLiteral("入库") : QStringLiteral("出库");
+  if (!record.IsNull(at(11))) {
+    grid->MarkRow(row, QStringLiteral("%1记录第 %2 号，退回第 %3 号%4记录\n%5\n原因：%6")
+                           .arg(kind, record.Text(at(11)), record.Text(at(12)), original, who(1, 2),
+                                record.Text(at(13))));
+  } else if (!record.IsNull(at(3))) {
     grid->MarkRow(row, QStringLiteral("冲销记录，冲销第 %1 号记录\n%2\n原因：%3")
                            .arg(record.Text(at(3)), who(1, 2), record.Text(at(4))));
   } else if (!record.IsNull(at(5))) {
     grid->MarkRow(row, QStringLiteral("已冲销（冲销记录第 %1 号）\n%2\n原因：%3")
                            .arg(record.Text(at(5)), who(6, 7), record.Text(at(8))));
+  } else if (record.Integer(at(9)) > 0) {
+    grid->MarkRow(row, QStringLiteral("已%1 %2").arg(kind, record.Text(at(9))));
   }
 }
 

@@ -85,8 +85,9 @@ void WriteDateOnly(ui::Grid* grid, int row, int column, const store::Record& rec
 // The trail fields of a detail listing, to append to a window's field names.
 const QStringList& TrailFields();
 // Keeps the row's number with the grid row and marks a reversed row and a
-// reversal with who, when and why; first is the index in field of the
-// first trail field.
+// reversal with who, when and why, a return's own row with what it returns
+// and why, and a row with returns against it with how many; first is the
+// index in field of the first trail field. A return's row keeps no number.
 void WriteTrail(ui::Grid* grid, int row, const store::Record& record, const QList<int>& field, int first);
 
 // A summary row's start: the running number and the five catalogue texts

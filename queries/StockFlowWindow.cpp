@@ -11,9 +11,10 @@
 #include "ui/Message.h"
 
 namespace {
-// The statement's figures from 期初数量 to 期末金额, in grid order.
-constexpr int kFirstFigure = 5;
-constexpr int kFigures = 10;
+// The statement's figures in grid order: 期初, 入库, 退货, 出库, 退库, 销售 and
+// 期末, each a quantity and a value; the returns come last in the statement.
+constexpr int kFigures = 14;
+constexpr std::array<int, kFigures> kFields{5, 6, 7, 8, 22, 23, 9, 10, 20, 21, 11, 12, 13, 14};
 }  // namespace
 
 StockFlowWindow::StockFlowWindow(const Session& session, QWidget* parent)
@@ -33,10 +34,11 @@ StockFlowWindow::StockFlowWindow(const Session& session, QWidget* parent)
   高级表格进出存->SetLayout(
       {QStringLiteral("物品编码"), QStringLiteral("物品名称"), QStringLiteral("规格型号"),
        QStringLiteral("计量单位"), QStringLiteral("期初数量"), QStringLiteral("期初金额"),
-       QStringLiteral("入库数量"), QStringLiteral("入库金额"), QStringLiteral("出库数量"),
-       QStringLiteral("出库金额"), QStringLiteral("销售数量"), QStringLiteral("销售成本"),
-       QStringLiteral("期末数量"), QStringLiteral("期末金额")},
-      {70, 90, 80, 60, 60, 70, 60, 70, 60, 70, 60, 70, 60, 70});
+       QStringLiteral("入库数量"), QStringLiteral("入库金额"), QStringLiteral("退货数量"),
+       QStringLiteral("退货金额"), QStringLiteral("出库数量"), QStringLiteral("出库金额"),
+       QStringLiteral("退库数量"), QStringLiteral("退库金额"), QStringLiteral("销售数量"),
+       QStringLiteral("销售成本"), QStringLiteral("期末数量"), QStringLiteral("期末金额")},
+      {70, 90, 80, 60, 60, 70, 60, 70, 60, 70, 60, 70, 60, 70, 60, 70, 60, 70});
   layout->addWidget(高级表格进出存, 1);
   高级表格合计 = reports::AddTotalsRow(layout, 高级表格进出存);
   auto* bottom = new QHBoxLayout;
@@ -72,7 +74,7 @@ void StockFlowWindow::Query() {
       store::StockFlow(session_.Book(), 日期框始->date(), 日期框终->date(), [&](const store::Record& r) {
         QStringList texts{r.Text(0), r.Text(2), r.Text(3), r.Text(4)};
         for (int i = 0; i < kFigures; ++i) {
-          const int field = kFirstFigure + i;
+          const int field = kFields[size_t(i)];
           // Quantities and values alternate.
           texts << (i % 2 == 0 ? reports::Quantity(r.Integer(field)) : reports::Money(r.Real(field)));
           totals[i] += r.Real(field);

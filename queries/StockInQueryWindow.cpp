@@ -95,6 +95,9 @@ StockInQueryWindow::StockInQueryWindow(Session& session, QWidget* parent)
   单选框明细->setChecked(true);
   选择框不含盘点 =
       Place<QCheckBox>(this, QStringLiteral("选择框不含盘点"), 16, 538, 100, 20, QStringLiteral("不含盘点"));
+  // The returns to suppliers, as rows of their own and netted in the summary.
+  选择框含退货 =
+      Place<QCheckBox>(this, QStringLiteral("选择框含退货"), 124, 538, 100, 20, QStringLiteral("含退货"));
   按钮查询 = Place<QPushButton>(this, QStringLiteral("按钮查询"), 696, 449, 70, 26, QStringLiteral("查询"));
   按钮退出 = Place<QPushButton>(this, QStringLiteral("按钮退出"), 696, 488, 70, 26, QStringLiteral("退出"));
 
@@ -131,6 +134,7 @@ void StockInQueryWindow::RunQuery() {
   if (选择框人员->isChecked()) filter.person = 组合框人员->currentText();
   if (选择框时间->isChecked()) filter.days = std::make_pair(日期框始->date(), 日期框终->date());
   filter.withoutCounts = 选择框不含盘点->isChecked();
+  filter.withReturns = 选择框含退货->isChecked();
   高级表格入库->SetRowCount(1);
   queries::ClearTotals(高级表格合计);
   const auto listing = [&filter, this](const store::RecordVisitor& visit) {

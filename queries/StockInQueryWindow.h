@@ -36,6 +36,7 @@ class StockInQueryWindow : public QDialog {
   ui::DateBox* 日期框终;
   QCheckBox* 选择框人员;
   QCheckBox* 选择框不含盘点;
+  QCheckBox* 选择框含退货;
   QComboBox* 组合框人员;
   QFrame* 外形框1;
   QRadioButton* 单选框明细;

@@ -83,6 +83,9 @@ StockOutQueryWindow::StockOutQueryWindow(Session& session, QWidget* parent)
   单选框明细->setChecked(true);
   选择框不含盘点 =
       Place<QCheckBox>(this, QStringLiteral("选择框不含盘点"), 16, 526, 100, 20, QStringLiteral("不含盘点"));
+  // The returns from departments, as rows of their own and netted in the summary.
+  选择框含退库 =
+      Place<QCheckBox>(this, QStringLiteral("选择框含退库"), 124, 526, 100, 20, QStringLiteral("含退库"));
   按钮查询 = Place<QPushButton>(this, QStringLiteral("按钮查询"), 632, 440, 70, 26, QStringLiteral("查询"));
   按钮退出 = Place<QPushButton>(this, QStringLiteral("按钮退出"), 632, 480, 70, 26, QStringLiteral("退出"));
 
@@ -121,6 +124,7 @@ void StockOutQueryWindow::RunQuery() {
   if (选择框人员->isChecked()) filter.person = 组合框人员->currentText();
   if (选择框时间->isChecked()) filter.days = std::make_pair(日期框始->date(), 日期框终->date());
   filter.withoutCounts = 选择框不含盘点->isChecked();
+  filter.withReturns = 选择框含退库->isChecked();
   const auto listing = [&filter, this](const store::RecordVisitor& visit) {
     return 单选框明细->isChecked()
                ? store::MovementDetail(session_.Book(), store::Movement::StockOut, filter, visit)

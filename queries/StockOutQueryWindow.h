@@ -35,6 +35,7 @@ class StockOutQueryWindow : public QDialog {
   ui::DateBox* 日期框终;
   QCheckBox* 选择框人员;
   QCheckBox* 选择框不含盘点;
+  QCheckBox* 选择框含退库;
   QComboBox* 组合框人员;
   QRadioButton* 单选框明细;
   QRadioButton* 单选框汇总;

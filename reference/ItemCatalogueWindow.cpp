@@ -9,6 +9,7 @@
 #include "store/book/Paths.h"
 #include "store/engine/TextForms.h"
 #include "store/statements/LowStock.h"
+#include "store/statements/PurchaseList.h"
 #include "store/statements/Reference.h"
 #include "ui/Combo.h"
 #include "ui/Look.h"
@@ -83,6 +84,9 @@ ItemCatalogueWindow::ItemCatalogueWindow(Session& session, QWidget* parent)
   标签最低库存 =
       Place<QLabel>(this, QStringLiteral("标签最低库存"), 160, 508, 56, 24, QStringLiteral("最低库存"));
   编辑框最低库存 = Place<ui::EditBox>(this, QStringLiteral("编辑框最低库存"), 220, 508, 116, 24);
+  标签订货倍数 =
+      Place<QLabel>(this, QStringLiteral("标签订货倍数"), 352, 508, 56, 24, QStringLiteral("订货倍数"));
+  编辑框订货倍数 = Place<ui::EditBox>(this, QStringLiteral("编辑框订货倍数"), 412, 508, 116, 24);
 
   ui::FrameTitles(this);
   // Enter must not press 添加 or 保存 behind the user's back; in the search
@@ -144,9 +148,11 @@ void ItemCatalogueWindow::LockFields() {
     box->SetMode(ui::EditBox::Mode::ReadOnly);
     box->SetBackground(ui::kLockedGrey);
   }
-  编辑框最低库存->clear();
-  编辑框最低库存->SetMode(ui::EditBox::Mode::ReadOnly);
-  编辑框最低库存->SetBackground(ui::kLockedGrey);
+  for (ui::EditBox* box : {编辑框最低库存, 编辑框订货倍数}) {
+    box->clear();
+    box->SetMode(ui::EditBox::Mode::ReadOnly);
+    box->SetBackground(ui::kLockedGrey);
+  }
   组合框类别->setEnabled(false);
   组合框单位->setEnabled(false);
 }
@@ -157,8 +163,10 @@ void ItemCatalogueWindow::OpenFields() {
   编辑框名称->SetMode(ui::EditBox::Mode::Normal);
   编辑框型号->SetMode(ui::EditBox::Mode::Normal);
   for (ui::EditBox* box : {编辑框编码, 编辑框名称, 编辑框型号}) box->SetBackground(Qt::white);
-  编辑框最低库存->SetMode(ui::EditBox::Mode::WholeNumber);
-  编辑框最低库存->SetBackground(Qt::white);
+  for (ui::EditBox* box : {编辑框最低库存, 编辑框订货倍数}) {
+    box->SetMode(ui::EditBox::Mode::WholeNumber);
+    box->SetBackground(Qt::white);
+  }
   组合框类别->setEnabled(true);
   组合框单位->setEnabled(true);
 }
@@ -246,12 +254,22 @@ void ItemCatalogueWindow::GridDoubleClicked() {
   if (!store::ReadMinimumStock(session_.Book(), session_.remembered.itemCode, &minimum))
     ui::ShowMessage(QStringLiteral("读取最低库存失败！"));
   编辑框最低库存->setText(minimum ? QString::number(*minimum) : QString());
+  std::optional<qint64> multiple;
+  if (!store::ReadOrderMultiple(session_.Book(), session_.remembered.itemCode, &multiple))
+    ui::ShowMessage(QStringLiteral("读取订货倍数失败！"));
+  编辑框订货倍数->setText(multiple ? QString::number(*multiple) : QString());
 }
 
 std::optional<qint64> ItemCatalogueWindow::Minimum() const {
   const QString text = RemoveSpaces(编辑框最低库存->text());
   if (text.isEmpty()) return std::nullopt;
   return text.toLongLong();
+}
+
+std::optional<qint64> ItemCatalogueWindow::Multiple() const {
+  const qint64 multiple = RemoveSpaces(编辑框订货倍数->text()).toLongLong();
+  if (multiple <= 0) return std::nullopt;
+  return multiple;
 }
 
 bool ItemCatalogueWindow::SaveItem(const std::function<bool()>& work) {
@@ -264,7 +282,8 @@ void ItemCatalogueWindow::AddPressed() {
   编辑框编码->setFocus();
   if (按钮添加->text() == kAdd) {
     按钮添加->setText(kSave);
-    for (ui::EditBox* box : {编辑框编码, 编辑框名称, 编辑框型号, 编辑框最低库存}) box->clear();
+    for (ui::EditBox* box : {编辑框编码, 编辑框名称, 编辑框型号, 编辑框最低库存, 编辑框订货倍数})
+      box->clear();
     OpenFields();
     return;
   }
@@ -280,7 +299,8 @@ void ItemCatalogueWindow::AddPressed() {
                                              QStringLiteral("物品编码 %1").arg(code), ItemText(item)),
                       [&] {
                         return store::InsertItem(session_.Book(), item) &&
-                               store::WriteMinimumStock(session_.Book(), RemoveSpaces(code), Minimum());
+                               store::WriteMinimumStock(session_.Book(), RemoveSpaces(code), Minimum()) &&
+                               store::WriteOrderMultiple(session_.Book(), code, Multiple());
                       })) {
     ui::ShowMessage(QStringLiteral("保存失败！"));
     return;
@@ -317,7 +337,7 @@ void ItemCatalogueWindow::ChangePressed() {
   const std::optional<store::Item> before = store::FindItem(session_.Book(), session_.remembered.itemCode);
   const QString text =
       reference::BeforeAfter(before ? ItemText(*before) : session_.remembered.itemCode, ItemText(item));
-  // The minimum follows the item to its new code.
+  // The minimum and the multiple follow the item to its new code.
   if (!store::WithLog(
           session_.Book(),
           reference::ChangeEntry(session_, windowTitle(), QStringLiteral("修改物品"),
@@ -326,7 +346,10 @@ void ItemCatalogueWindow::ChangePressed() {
             return store::UpdateItem(session_.Book(), session_.remembered.itemCode, item) &&
                    store::WriteMinimumStock(session_.Book(), RemoveSpaces(session_.remembered.itemCode),
                                             std::nullopt) &&
-                   store::WriteMinimumStock(session_.Book(), code, Minimum());
+                   store::WriteMinimumStock(session_.Book(), code, Minimum()) &&
+                   store::WriteOrderMultiple(session_.Book(), RemoveSpaces(session_.remembered.itemCode),
+                                             std::nullopt) &&
+                   store::WriteOrderMultiple(session_.Book(), code, Multiple());
           })) {
     ui::ShowMessage(QStringLiteral("修改保存失败！"));
     return;
@@ -357,7 +380,10 @@ void ItemCatalogueWindow::DeletePressed() {
                                             before ? ItemText(*before) : session_.remembered.itemCode),
                      [this] {
                        return store::DeleteItem(session_.Book(), session_.remembered.itemCode) &&
-                              store::WriteMinimumStock(
+                              store::WriteMinimumStock(session_.Book(),
+                                                       RemoveSpaces(session_.remembered.itemCode),
+                                                       std::nullopt) &&
+                              store::WriteOrderMultiple(
                                   session_.Book(), RemoveSpaces(session_.remembered.itemCode), std::nullopt);
                      })) {
     高级表格编码清单->RemoveRow(row);

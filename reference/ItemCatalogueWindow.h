@@ -53,6 +53,9 @@ class ItemCatalogueWindow : public QDialog {
   // Below the catalogue's own fields: the item's minimum, empty for none.
   QLabel* 标签最低库存;
   ui::EditBox* 编辑框最低库存;
+  // Beside it: the order multiple the purchase list rounds up to, empty for none.
+  QLabel* 标签订货倍数;
+  ui::EditBox* 编辑框订货倍数;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -72,6 +75,8 @@ class ItemCatalogueWindow : public QDialog {
   void GridDoubleClicked();
   // The minimum typed, none when the box is empty.
   std::optional<qint64> Minimum() const;
+  // The multiple typed; none when the box is empty or 0.
+  std::optional<qint64> Multiple() const;
   QString MinimumText() const;
   // The minimums column of the rows listed.
   void ShowMinimums();

@@ -11,7 +11,8 @@ const QHash<QString, ui::ColumnType>& ColumnTypes() {
   static const QHash<QString, ui::ColumnType> types = [] {
     QHash<QString, ui::ColumnType> t;
     for (const char* name : {"日期", "销售日期"}) t.insert(QString::fromUtf8(name), ui::DateColumn());
-    for (const char* name : {"序号", "购进数量", "领用数量", "销售数量", "结余数量"})
+    for (const char* name : {"序号", "购进数量", "领用数量", "销售数量", "结余数量", "申请数量", "批准数量",
+                             "已发数量", "已批未发", "可用数量", "库存数量", "申请单数"})
       t.insert(QString::fromUtf8(name), ui::IntegerColumn());
     for (const char* name : {"购进价格"}) t.insert(QString::fromUtf8(name), ui::RealColumn(-1));
     for (const char* name :

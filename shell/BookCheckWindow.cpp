@@ -86,8 +86,10 @@ void BookCheckWindow::RunCheck() {
   ui::Grid::Bulk bulk(表格差异);
   for (const store::LedgerDrift& d : check.drifts) {
     const QString value = std::isfinite(d.value) ? store::RealText(d.value) : d.valueText;
-    表格差异->AppendRow({d.code, d.name, store::IntegerText(d.in), store::IntegerText(d.out),
-                         store::IntegerText(d.sold), store::IntegerText(d.expected),
+    // Returns netted: what went back to suppliers from 入库, what came back from 出库.
+    表格差异->AppendRow({d.code, d.name, store::IntegerText(d.in - d.sentBack),
+                         store::IntegerText(d.out - d.back), store::IntegerText(d.sold),
+                         store::IntegerText(d.expected),
                          d.hasLedger ? store::IntegerText(d.quantity) : QStringLiteral("无记录"),
                          d.hasLedger ? value : QString(), d.problems.join(QStringLiteral("；"))});
   }

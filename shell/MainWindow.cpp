@@ -98,12 +98,29 @@ void MainWindow::BuildMenus() {
   菜单项物品出库 = entry(
       菜单物品登记, QStringLiteral("物品出库"), u'O', [this] { nav::OpenStockOut(this, session_); },
       Qt::Key_F3);
+  菜单项物品退库 = entry(菜单物品登记, QStringLiteral("物品退库"), u'B',
+                         [this] { nav::OpenReturnFromDepartment(this, session_); });
+  菜单项物品退货 = entry(菜单物品登记, QStringLiteral("物品退货"), u'V',
+                         [this] { nav::OpenReturnToSupplier(this, session_); });
   菜单物品登记->addSeparator();
   菜单项物品销售 = entry(
       菜单物品登记, QStringLiteral("物品销售"), u'S', [this] { nav::OpenSales(this, session_); }, Qt::Key_F4);
   菜单物品登记->addSeparator();
   菜单项库存盘点 =
       entry(菜单物品登记, QStringLiteral("库存盘点"), u'T', [this] { nav::OpenStocktake(this, session_); });
+
+  菜单领用申请 = menu(QStringLiteral("领用申请"), u'L');
+  菜单项填写申请 =
+      entry(菜单领用申请, QStringLiteral("填写申请"), u'N', [this] { nav::OpenRequisition(this, session_); });
+  菜单项领用审批 = entry(菜单领用申请, QStringLiteral("领用审批"), u'A',
+                         [this] { nav::OpenRequisitionApproval(this, session_); });
+  菜单项领用发放 = entry(菜单领用申请, QStringLiteral("领用发放"), u'I',
+                         [this] { nav::OpenRequisitionIssue(this, session_); });
+  菜单领用申请->addSeparator();
+  菜单项领用申请查询 = entry(菜单领用申请, QStringLiteral("领用申请查询"), u'Q',
+                             [this] { nav::OpenRequisitionQuery(this, session_); });
+  菜单项已批未发汇总 = entry(菜单领用申请, QStringLiteral("已批未发汇总"), u'P',
+                             [this] { nav::OpenPromisedStock(this, session_); });
 
   菜单物品查询 = menu(QStringLiteral("物品查询"), u'Q');
   菜单项入库查询 = entry(
@@ -134,6 +151,8 @@ void MainWindow::BuildMenus() {
                          [this] { nav::OpenMonthlyChart(this, session_); });
   菜单项月结报表 =
       entry(菜单统计报表, QStringLiteral("月结报表"), u'J', [this] { nav::OpenMonthReport(this, session_); });
+  菜单项采购建议 = entry(菜单统计报表, QStringLiteral("采购建议"), u'P',
+                         [this] { nav::OpenPurchaseList(this, session_); });
 
   菜单帮助 = menu(QStringLiteral("帮助"), u'H');
   菜单项使用说明 = entry(菜单帮助, QStringLiteral("使用说明"), u'G', [] { nav::OpenHelp(); });

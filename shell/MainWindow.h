@@ -39,6 +39,7 @@ class MainWindow : public QMainWindow {
   // The menu bar's four menus, and "查询", the pop-up of toolbar button 5.
   QMenu* 菜单基础信息;
   QMenu* 菜单物品登记;
+  QMenu* 菜单领用申请;
   QMenu* 菜单物品查询;
   QMenu* 菜单统计报表;
   QMenu* 菜单帮助;
@@ -57,8 +58,15 @@ class MainWindow : public QMainWindow {
   QAction* 菜单项退出;
   QAction* 菜单项物品入库;
   QAction* 菜单项物品出库;
+  QAction* 菜单项物品退库;
+  QAction* 菜单项物品退货;
   QAction* 菜单项物品销售;
   QAction* 菜单项库存盘点;
+  QAction* 菜单项填写申请;
+  QAction* 菜单项领用审批;
+  QAction* 菜单项领用发放;
+  QAction* 菜单项领用申请查询;
+  QAction* 菜单项已批未发汇总;
   QAction* 菜单项入库查询;
   QAction* 菜单项出库查询;
   QAction* 菜单项当前库存;
@@ -69,6 +77,7 @@ class MainWindow : public QMainWindow {
   QAction* 菜单项进出存汇总;
   QAction* 菜单项月度图表;
   QAction* 菜单项月结报表;
+  QAction* 菜单项采购建议;
   QAction* 菜单项使用说明;
   QAction* 菜单项快捷键;
   QAction* 菜单项关于本软件;

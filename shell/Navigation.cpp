@@ -5,6 +5,11 @@
 
 #include "booking/Session.h"
 #include "movements/MonthCloseWindow.h"
+#include "movements/RequisitionApprovalWindow.h"
+#include "movements/RequisitionIssueWindow.h"
+#include "movements/RequisitionWindow.h"
+#include "movements/ReturnFromDeptWindow.h"
+#include "movements/ReturnToSupplierWindow.h"
 #include "movements/SalesWindow.h"
 #include "movements/StockInWindow.h"
 #include "movements/StockOutWindow.h"
@@ -14,6 +19,8 @@
 #include "queries/LowStockReminder.h"
 #include "queries/MonthReportWindow.h"
 #include "queries/MonthlyChartWindow.h"
+#include "queries/PurchaseListWindow.h"
+#include "queries/RequisitionQueryWindow.h"
 #include "queries/SalesQueryWindow.h"
 #include "queries/StockFlowWindow.h"
 #include "queries/StockInQueryWindow.h"
@@ -94,11 +101,32 @@ void OpenStockIn(QWidget* parent, Session& session) {
 void OpenStockOut(QWidget* parent, Session& session) {
   Open<StockOutWindow>(parent, session);
 }
+void OpenReturnFromDepartment(QWidget* parent, Session& session) {
+  Open<ReturnFromDeptWindow>(parent, session);
+}
+void OpenReturnToSupplier(QWidget* parent, Session& session) {
+  Open<ReturnToSupplierWindow>(parent, session);
+}
 void OpenSales(QWidget* parent, Session& session) {
   Open<SalesWindow>(parent, session);
 }
 void OpenStocktake(QWidget* parent, Session& session) {
   Open<StocktakeWindow>(parent, session);
+}
+void OpenRequisition(QWidget* parent, Session& session) {
+  Open<RequisitionWindow>(parent, session);
+}
+void OpenRequisitionApproval(QWidget* parent, Session& session) {
+  Open<RequisitionApprovalWindow>(parent, session);
+}
+void OpenRequisitionIssue(QWidget* parent, Session& session) {
+  Open<RequisitionIssueWindow>(parent, session);
+}
+void OpenRequisitionQuery(QWidget* parent, Session& session) {
+  Open<RequisitionQueryWindow>(parent, session);
+}
+void OpenPromisedStock(QWidget* parent, Session& session) {
+  Open<PromisedStockWindow>(parent, session);
 }
 void OpenStockInQuery(QWidget* parent, Session& session) {
   Open<StockInQueryWindow>(parent, session);
@@ -131,6 +159,10 @@ void OpenMonthClose(QWidget* parent, Session& session) {
 
 void OpenMonthReport(QWidget* parent, Session& session) {
   Open<MonthReportWindow>(parent, session);
+}
+
+void OpenPurchaseList(QWidget* parent, Session& session) {
+  Open<PurchaseListWindow>(parent, session);
 }
 
 void OpenLowStock(QWidget* parent, Session& session) {

@@ -19,8 +19,15 @@ void OpenActivityLog(QWidget* parent, Session& session);
 void OpenPasswordChange(QWidget* parent, Session& session);
 void OpenStockIn(QWidget* parent, Session& session);
 void OpenStockOut(QWidget* parent, Session& session);
+void OpenReturnFromDepartment(QWidget* parent, Session& session);
+void OpenReturnToSupplier(QWidget* parent, Session& session);
 void OpenSales(QWidget* parent, Session& session);
 void OpenStocktake(QWidget* parent, Session& session);
+void OpenRequisition(QWidget* parent, Session& session);
+void OpenRequisitionApproval(QWidget* parent, Session& session);
+void OpenRequisitionIssue(QWidget* parent, Session& session);
+void OpenRequisitionQuery(QWidget* parent, Session& session);
+void OpenPromisedStock(QWidget* parent, Session& session);
 void OpenStockInQuery(QWidget* parent, Session& session);
 void OpenStockOutQuery(QWidget* parent, Session& session);
 void OpenCurrentStock(QWidget* parent, Session& session);
@@ -32,6 +39,7 @@ void OpenStockFlow(QWidget* parent, Session& session);
 void OpenMonthlyChart(QWidget* parent, Session& session);
 void OpenMonthClose(QWidget* parent, Session& session);
 void OpenMonthReport(QWidget* parent, Session& session);
+void OpenPurchaseList(QWidget* parent, Session& session);
 // Current stock listing only the items at or below their minimum.
 void OpenLowStock(QWidget* parent, Session& session);
 // After the sign-in: the day's low-stock reminder, opening them on request.

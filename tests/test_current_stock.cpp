@@ -44,9 +44,10 @@ QStringList SortedCodes(const ui::Grid* grid) {
   return codes;
 }
 
-const QStringList k0101 = {"0101", "文具", "铅笔", "HB", "支", "3.33", "3", "10"};
-const QStringList k0102 = {"0102", "文具", "橡皮", "大号", "块", "2.5", "3", "7.5"};
-const QStringList k0201 = {"0201", "纸品", "复印纸", "A4", "包", "", "0", "0"};
+// Nothing promised to requests: all of the stock is available.
+const QStringList k0101 = {"0101", "文具", "铅笔", "HB", "支", "3.33", "3", "0", "3", "10"};
+const QStringList k0102 = {"0102", "文具", "橡皮", "大号", "块", "2.5", "3", "0", "3", "7.5"};
+const QStringList k0201 = {"0201", "纸品", "复印纸", "A4", "包", "", "0", "0", "0", "0"};
 
 }  // namespace
 
@@ -67,7 +68,7 @@ class CurrentStockTest : public QObject {
     // The totals row takes the listing's last lines, right under it.
     QCOMPARE(window.高级表格物品清单->geometry(), QRect(8, 20, 626, 338));
     QCOMPARE(window.高级表格合计->geometry(), QRect(8, 357, 626, 24));
-    QCOMPARE(query_cases::Widths(window.高级表格合计), QList<int>(9, 70));
+    QCOMPARE(query_cases::Widths(window.高级表格合计), QList<int>(11, 70));
     QCOMPARE(window.按钮2->text(), QStringLiteral("..."));
     QCOMPARE(window.按钮3->text(), QStringLiteral("查询"));
     QCOMPARE(window.按钮1->text(), QStringLiteral("退出"));
@@ -78,8 +79,8 @@ class CurrentStockTest : public QObject {
     QCOMPARE(tree, QStringList({"全部分类", "文具", "纸品", "电器", "空类"}));
     QCOMPARE(query_cases::Headers(window.高级表格物品清单),
              QStringList({"序号", "物品编码", "物品类别", "物品名称", "规格型号", "计量单位", "平均单价",
-                          "结余数量", "结余金额"}));
-    QCOMPARE(query_cases::Widths(window.高级表格物品清单), QList<int>(9, 70));
+                          "结余数量", "已批未发", "可用数量", "结余金额"}));
+    QCOMPARE(query_cases::Widths(window.高级表格物品清单), QList<int>(11, 70));
     QCOMPARE(window.高级表格物品清单->RowCount(), 1);  // not filled until asked
     QVERIFY(!window.图片框1->pixmap().isNull());
   }

@@ -101,8 +101,8 @@ QList<WindowCase> Windows() {
            {"高级表格出库"},
            {"打印领用单…", "冲销此记录…"}},
           {"sales query", make((SalesQueryWindow*)nullptr), {"高级表格销售"}, {"冲销此记录…"}},
-          {"current stock", make((CurrentStockWindow*)nullptr), {"高级表格物品清单"}, {}},
-          {"catalogue", make((ItemCatalogueWindow*)nullptr), {"高级表格编码清单"}, {}},
+          {"current stock", make((CurrentStockWindow*)nullptr), {"高级表格物品清单"}, {"打印标签…"}},
+          {"catalogue", make((ItemCatalogueWindow*)nullptr), {"高级表格编码清单"}, {"打印标签…"}},
           {"picker", make((ItemPickerWindow*)nullptr), {"高级表格查询编码列表"}, {}},
           {"stock-in", make((StockInWindow*)nullptr), {"高级表格购进流水", "高级表格库存"}, {}},
           {"stock-out", make((StockOutWindow*)nullptr), {"高级表格领用流水", "高级表格库存"}, {}},
@@ -251,7 +251,8 @@ class GridMenuTest : public QObject {
     QCOMPARE(handed, 1);
     const QString text = PdfText(dir.filePath("p.pdf"));
     QVERIFY2(text.contains("条件：物品类别 全部分类"), qPrintable(text));
-    QVERIFY2(text.contains(QRegularExpression("0102 +文具 +复印纸 +A4 +包 +2.5 +7 +17.5")), qPrintable(text));
+    QVERIFY2(text.contains(QRegularExpression("0102 +文具 +复印纸 +A4 +包 +2.5 +7 +0 +7 +17.5")),
+             qPrintable(text));
     QVERIFY(text.contains(QRegularExpression("第 ?1 ?页 ?/ ?共 ?1 ?页")));
   }
 

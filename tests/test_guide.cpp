@@ -5,6 +5,9 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "movements/RequisitionIssueWindow.h"
+#include "movements/ReturnFromDeptWindow.h"
+#include "movements/ReturnToSupplierWindow.h"
 #include "movements/SalesWindow.h"
 #include "movements/StockInWindow.h"
 #include "movements/StockOutWindow.h"
@@ -88,6 +91,12 @@ class GuideTest : public QObject {
                               << QStringLiteral("物品入库");
     QTest::newRow("stock-out") << Make([] { return new StockOutWindow(TestSession()); })
                                << QStringLiteral("物品出库");
+    QTest::newRow("return from department")
+        << Make([] { return new ReturnFromDeptWindow(TestSession()); }) << QStringLiteral("退库");
+    QTest::newRow("return to supplier")
+        << Make([] { return new ReturnToSupplierWindow(TestSession()); }) << QStringLiteral("退货");
+    QTest::newRow("requisition issue")
+        << Make([] { return new RequisitionIssueWindow(TestSession()); }) << QStringLiteral("领用申请");
     QTest::newRow("sales") << Make([] { return new SalesWindow(TestSession()); })
                            << QStringLiteral("物品销售");
     QTest::newRow("catalogue") << Make([] { return new ItemCatalogueWindow(TestSession()); })

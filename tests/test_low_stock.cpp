@@ -245,10 +245,10 @@ class LowStockTest : public QObject {
     AddTwoCategories(book);
     // Worked out from the ledger rows: 0301 has none and counts as none on hand.
     const QMap<QString, QStringList> figures{
-        {"0101", {"0101", "文具", "铅笔", "", "支", "2", "3", "6"}},
-        {"0102", {"0102", "文具", "橡皮", "", "块", "0.5", "10", "5"}},
-        {"0301", {"0301", "文具", "胶水", "", "瓶", "", "0", "0"}},
-        {"0501", {"0501", "纸品", "复印纸", "A4", "包", "6", "3", "18"}}};
+        {"0101", {"0101", "文具", "铅笔", "", "支", "2", "3", "0", "3", "6"}},
+        {"0102", {"0102", "文具", "橡皮", "", "块", "0.5", "10", "0", "10", "5"}},
+        {"0301", {"0301", "文具", "胶水", "", "瓶", "", "0", "0", "0", "0"}},
+        {"0501", {"0501", "纸品", "复印纸", "A4", "包", "6", "3", "0", "3", "18"}}};
     QMap<QString, QStringList> whole;
     {
       CurrentStockWindow w(TestSession());
@@ -301,8 +301,8 @@ class LowStockTest : public QObject {
     QCOMPARE(low.keys(), codes);
     for (const QString& code : codes) QCOMPARE(low.value(code), figures.value(code));
     // One unit among them: its quantity and average add up; several: only the value.
-    const QStringList oneUnit{"合计", "", "", "", "", "", "6", "3", "18"};
-    const QStringList mixed{"合计", "", "", "", "", "", "", "", "29"};
+    const QStringList oneUnit{"合计", "", "", "", "", "", "6", "3", "0", "3", "18"};
+    const QStringList mixed{"合计", "", "", "", "", "", "", "", "", "", "29"};
     QCOMPARE(totals, codes.size() == 1 ? oneUnit : mixed);
   }
 

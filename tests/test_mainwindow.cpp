@@ -232,16 +232,18 @@ class MainWindowTest : public QObject {
     QStringList titles;
     for (QAction* action : window.menuBar()->actions())
       if (action->isVisible()) titles << Caption(action->text());
-    QCOMPARE(titles, QStringList({"基础信息", "物品登记", "物品查询", "统计报表", "帮助"}));
+    QCOMPARE(titles, QStringList({"基础信息", "物品登记", "领用申请", "物品查询", "统计报表", "帮助"}));
     QCOMPARE(VisibleEntries(window.菜单基础信息),
              QStringList({"用户信息设置", "修改密码", "操作日志", "基础信息设置", "-", "物品信息设置",
                           "导入数据…", "-", "备份数据", "恢复数据", "数据检查", "月末结账", "-", "退出"}));
     QCOMPARE(VisibleEntries(window.菜单物品登记),
-             QStringList({"物品入库", "物品出库", "-", "物品销售", "-", "库存盘点"}));
+             QStringList({"物品入库", "物品出库", "物品退库", "物品退货", "-", "物品销售", "-", "库存盘点"}));
+    QCOMPARE(VisibleEntries(window.菜单领用申请),
+             QStringList({"填写申请", "领用审批", "领用发放", "-", "领用申请查询", "已批未发汇总"}));
     QCOMPARE(VisibleEntries(window.菜单物品查询),
              QStringList({"入库查询", "出库查询", "当前库存", "销售查询", "-"}));
     QCOMPARE(VisibleEntries(window.菜单统计报表),
-             QStringList({"库存金额汇总", "领用统计", "进出存汇总", "月度图表", "月结报表"}));
+             QStringList({"库存金额汇总", "领用统计", "进出存汇总", "月度图表", "月结报表", "采购建议"}));
     QCOMPARE(VisibleEntries(window.菜单帮助), QStringList({"使用说明", "快捷键", "关于本软件"}));
     // The hidden entries exist with their actions but never show.
     QCOMPARE(window.菜单项综合查询->text(), QStringLiteral("综合查询"));
@@ -364,6 +366,10 @@ class MainWindowTest : public QObject {
                               << "StockOutWindow";
     QTest::newRow("toolbar 出库登记") << "工具按钮出库登记"
                                       << "StockOutWindow";
+    QTest::newRow("物品退库") << "菜单项物品退库"
+                              << "ReturnFromDeptWindow";
+    QTest::newRow("物品退货") << "菜单项物品退货"
+                              << "ReturnToSupplierWindow";
     QTest::newRow("物品销售") << "菜单项物品销售"
                               << "SalesWindow";
     QTest::newRow("库存盘点") << "菜单项库存盘点"
@@ -382,6 +388,8 @@ class MainWindowTest : public QObject {
                                  << "StockOutQueryWindow";
     QTest::newRow("pop-up 销售") << "菜单项销售"
                                  << "SalesQueryWindow";
+    QTest::newRow("采购建议") << "菜单项采购建议"
+                              << "PurchaseListWindow";
   }
   void entriesOpenTheirWindows() {
     QFETCH(QString, entry);
@@ -408,6 +416,8 @@ class MainWindowTest : public QObject {
                                               {"工具按钮入库登记", main->工具按钮入库登记},
                                               {"菜单项物品出库", main->菜单项物品出库},
                                               {"工具按钮出库登记", main->工具按钮出库登记},
+                                              {"菜单项物品退库", main->菜单项物品退库},
+                                              {"菜单项物品退货", main->菜单项物品退货},
                                               {"菜单项物品销售", main->菜单项物品销售},
                                               {"菜单项库存盘点", main->菜单项库存盘点},
                                               {"菜单项入库查询", main->菜单项入库查询},
@@ -418,7 +428,8 @@ class MainWindowTest : public QObject {
                                               {"菜单项出库", main->菜单项出库},
                                               {"菜单项销售", main->菜单项销售},
                                               {"菜单项修改密码", main->菜单项修改密码},
-                                              {"菜单项操作日志", main->菜单项操作日志}};
+                                              {"菜单项操作日志", main->菜单项操作日志},
+                                              {"菜单项采购建议", main->菜单项采购建议}};
     action = entries.value(entry);
     QVERIFY(action);
     WindowRecorder windows;

@@ -720,8 +720,7 @@ class MonthCloseTest : public QObject {
     book.Exec("update 数据版本 set 版本=8");
     Db().Close();
     QCOMPARE(Db().Open(book.Path()), QString());
-    QCOMPARE(store::kBookVersion, 9);
-    QCOMPARE(book.Value("select max(版本) from 数据版本"), QStringLiteral("9"));
+    QCOMPARE(book.Value("select max(版本) from 数据版本"), QString::number(store::kBookVersion));
     QCOMPARE(book.Count("已结账月份"), 0);
     QCOMPARE(book.Count("月末结存"), 0);
     QVERIFY(!LastClosed().isValid());

@@ -61,9 +61,11 @@ class MonthWindowsTest : public QObject {
     QCOMPARE(w.标签月份->text(), QStringLiteral("本次结账月份：2026年3月"));
     QCOMPARE(RowTexts(w.高级表格数字, 1), QStringList({"期初", "0", "0.00"}));
     QCOMPARE(RowTexts(w.高级表格数字, 2), QStringList({"入库", "17", "75.00"}));
-    QCOMPARE(RowTexts(w.高级表格数字, 3), QStringList({"出库", "4", "6.00"}));
-    QCOMPARE(RowTexts(w.高级表格数字, 4), QStringList({"销售", "1", "2.00"}));
-    QCOMPARE(RowTexts(w.高级表格数字, 5), QStringList({"期末", "12", "67.00"}));
+    QCOMPARE(RowTexts(w.高级表格数字, 3), QStringList({"退货", "0", "0.00"}));
+    QCOMPARE(RowTexts(w.高级表格数字, 4), QStringList({"出库", "4", "6.00"}));
+    QCOMPARE(RowTexts(w.高级表格数字, 5), QStringList({"退库", "0", "0.00"}));
+    QCOMPARE(RowTexts(w.高级表格数字, 6), QStringList({"销售", "1", "2.00"}));
+    QCOMPARE(RowTexts(w.高级表格数字, 7), QStringList({"期末", "12", "67.00"}));
     // Asked first; No closes nothing.
     messages.Answer(false);
     Click(&w, QStringLiteral("按钮结账"));
@@ -116,14 +118,15 @@ class MonthWindowsTest : public QObject {
     Click(&w, QStringLiteral("按钮查询"));
     QCOMPARE(w.高级表格月结->RowCount(), 6);  // header, 2 items and a subtotal, 1 item and a subtotal
     QCOMPARE(RowTexts(w.高级表格月结, 1),
-             QStringList({"文具", "0101", "铅笔", "HB", "支", "0", "0.00", "10", "15.00", "4", "6.00", "0",
-                          "0.00", "0", "0.00", "6", "9.00"}));
+             QStringList({"文具", "0101", "铅笔", "HB", "支",   "0", "0.00", "10", "15.00", "0", "0.00", "4",
+                          "6.00", "0",    "0.00", "0",  "0.00", "0", "0.00", "6",  "9.00"}));
     QCOMPARE(RowTexts(w.高级表格月结, 3),
-             QStringList({"文具", "小计", "", "", "", "0", "0.00", "15", "25.00", "4", "6.00", "1", "2.00",
-                          "0", "0.00", "10", "17.00"}));
+             QStringList({"文具", "小计", "",  "",     "",  "0",    "0.00", "15",   "25.00", "0",    "0.00",
+                          "4",    "6.00", "0", "0.00", "1", "2.00", "0",    "0.00", "10",    "17.00"}));
     // 支 and 包: the grand total gives values only.
-    QCOMPARE(RowTexts(w.高级表格合计, 0), QStringList({"合计", "", "", "", "", "", "0.00", "", "75.00", "",
-                                                       "6.00", "", "2.00", "", "0.00", "", "67.00"}));
+    QCOMPARE(RowTexts(w.高级表格合计, 0),
+             QStringList({"合计", "",     "", "",     "", "",     "0.00", "",     "75.00", "",     "0.00",
+                          "",     "6.00", "", "0.00", "", "2.00", "",     "0.00", "",      "67.00"}));
     QVERIFY(messages.All().isEmpty());
   }
 };

@@ -126,7 +126,7 @@ class ReportsTest : public QObject {
     QStringList expected, shown;
     for (auto it = groups.begin(); it != groups.end(); ++it)
       expected << it.key() + "|" + QString::number(it->quantity) + "|" + Money(it->cost) + "|" +
-                      (it->estimated != 0 ? Money(it->estimated) : QString());
+                      (it->estimated != 0 ? Money(it->estimated) : QString()) + "||";  // no returns
     for (int row = 1; row < w.高级表格领用->RowCount(); ++row)
       shown << RowTexts(w.高级表格领用, row).join("|");
     QCOMPARE(shown, expected);
@@ -148,7 +148,7 @@ class ReportsTest : public QObject {
     w.组合框分组->setCurrentIndex(2);
     QTest::mouseClick(w.按钮查询, Qt::LeftButton);
     QCOMPARE(w.高级表格领用->RowCount(), 2);
-    QCOMPARE(RowTexts(w.高级表格领用, 1), QStringList({"后勤部", "王五", "0", "0.00", ""}));
+    QCOMPARE(RowTexts(w.高级表格领用, 1), QStringList({"后勤部", "王五", "0", "0.00", "", "", ""}));
   }
 
   // A stocktake books its shortage as an issue to the department "盘亏" by
@@ -207,7 +207,7 @@ class ReportsTest : public QObject {
     QCOMPARE(flow.标签核对->text(), QStringLiteral("与库存账一致"));
     qint64 issued = 0;
     for (const Out& out : Outs()) issued += out.quantity;
-    QCOMPARE(flow.高级表格合计->Text(0, 8), QString::number(issued + 5));
+    QCOMPARE(flow.高级表格合计->Text(0, 10), QString::number(issued + 5));
 
     // Its reversal goes with it, never to a department.
     const booking::ReversalOutcome undone = booking::ReverseStockOut(
@@ -259,8 +259,10 @@ class ReportsTest : public QObject {
       }
       f[8] = f[0] + f[2] - f[4] - f[6];
       f[9] = f[1] + f[3] - f[5] - f[7];
+      // The grid's order, with the returns (none in this book) after stock-in and issue.
+      const std::array<double, 14> g{f[0], f[1], f[2], f[3], 0, 0, f[4], f[5], 0, 0, f[6], f[7], f[8], f[9]};
       QStringList texts{item.code};
-      for (int i = 0; i < 10; ++i) texts << (i % 2 ? Money(f[i]) : QString::number(qint64(f[i])));
+      for (int i = 0; i < 14; ++i) texts << (i % 2 ? Money(g[i]) : QString::number(qint64(g[i])));
       expected << texts.join("|");
     }
     QStringList shown;
@@ -273,7 +275,7 @@ class ReportsTest : public QObject {
     // The totals row under the grid adds up every column; one unit throughout.
     QStringList total = RowTexts(w.高级表格合计, 0);
     QCOMPARE(total.mid(0, 4), QStringList({"合计", "", "", ""}));
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 14; ++i) {
       double sum = 0;
       for (const QString& row : expected) sum += row.split('|')[i + 1].toDouble();
       QCOMPARE(total[4 + i], i % 2 ? Money(sum) : QString::number(qint64(sum)));

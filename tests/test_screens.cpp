@@ -9,13 +9,21 @@
 #include <functional>
 #include <memory>
 
+#include "booking/Requisitions.h"
 #include "movements/MonthCloseWindow.h"
+#include "movements/RequisitionApprovalWindow.h"
+#include "movements/RequisitionIssueWindow.h"
+#include "movements/RequisitionWindow.h"
+#include "movements/ReturnFromDeptWindow.h"
+#include "movements/ReturnToSupplierWindow.h"
 #include "movements/SalesWindow.h"
 #include "movements/StockInWindow.h"
 #include "movements/StockOutWindow.h"
 #include "queries/CurrentStockWindow.h"
 #include "queries/IssueStatsWindow.h"
 #include "queries/MonthReportWindow.h"
+#include "queries/PurchaseListWindow.h"
+#include "queries/RequisitionQueryWindow.h"
 #include "queries/SalesQueryWindow.h"
 #include "queries/StockFlowWindow.h"
 #include "queries/StockInQueryWindow.h"
@@ -24,7 +32,9 @@
 #include "reference/BasicInfoWindow.h"
 #include "reference/ItemCatalogueWindow.h"
 #include "reference/ItemPickerWindow.h"
+#include "reference/LabelWindow.h"
 #include "tests/support/Fixture.h"
+#include "ui/Combo.h"
 #include "ui/Grid.h"
 #include "ui/Grow.h"
 #include "ui/Look.h"
@@ -65,6 +75,22 @@ void Fill(Book& book) {
       "insert into 库存记录(物品编码,数量,金额) values ('0101',100,185),('0102',35,822.5),('0201',22,281.6)");
 }
 
+// A pending request of 后勤科 and one of 财务科 approved in part and issued
+// in part, filed by the keeper signed in.
+void AddRequests() {
+  TestSession().SignIn({QStringLiteral("admin"), kSuperAdministratorRole, QStringLiteral("后勤科")});
+  const booking::Acting by{TestSession().User(), QStringLiteral("领用申请"), {}};
+  store::Connection& db = testing_support::Db();
+  booking::FileRequest(
+      db, {"后勤科", "王五", QDate(2026, 3, 20), "三月份办公用品", {{"0101", 10}, {"0102", 2}}}, by);
+  const qint64 second =
+      booking::FileRequest(
+          db, {"财务科", "赵六", QDate(2026, 3, 25), "年度报表打印", {{"0101", 30}, {"0201", 5}}}, by)
+          .number;
+  booking::ApproveRequest(db, second, {{1, 20, "库存紧张，先批20支"}, {2, 5, {}}}, {}, by);
+  booking::IssueRequest(db, second, {QDateTime(QDate(2026, 3, 26), QTime(9, 0)), {}, {{1, 5}, {2, 0}}}, by);
+}
+
 // The window, with its listing filled where it has one.
 QDialog* Listed(QDialog* window) {
   if (window->findChild<QWidget*>(QStringLiteral("按钮查询"))) Click(window, QStringLiteral("按钮查询"));
@@ -100,6 +126,8 @@ class ScreensTest : public QObject {
     auto row = [](const char* name, Make make) { QTest::newRow(name) << make; };
     row("stock-in", [] { return new StockInWindow(TestSession()); });
     row("stock-out", [] { return new StockOutWindow(TestSession()); });
+    row("return from department", [] { return Listed(new ReturnFromDeptWindow(TestSession())); });
+    row("return to supplier", [] { return Listed(new ReturnToSupplierWindow(TestSession())); });
     row("sales", [] { return new SalesWindow(TestSession()); });
     row("stock-in query", [] { return Listed(new StockInQueryWindow(TestSession())); });
     row("stock-out query", [] { return Listed(new StockOutQueryWindow(TestSession())); });
@@ -115,6 +143,56 @@ class ScreensTest : public QObject {
     row("activity log", [] { return new ActivityLogWindow(TestSession()); });
     row("month close", [] { return new MonthCloseWindow(TestSession()); });
     row("month report", [] { return Listed(new MonthReportWindow(TestSession())); });
+    row("requisition", [] {
+      AddRequests();
+      auto* window = new RequisitionWindow(TestSession());
+      ui::SelectComboItemByText(window->组合框部门, QStringLiteral("后勤科"));
+      window->编辑框用途->setText(QStringLiteral("四月份办公用品"));
+      window->编辑框编码->setText(QStringLiteral("0102"));
+      window->编辑框数量->setText(QStringLiteral("3"));
+      window->按钮添加->click();
+      return window;
+    });
+    row("requisition list", [] {
+      AddRequests();
+      auto* window = new RequisitionWindow(TestSession());
+      ui::SelectComboItemByText(window->组合框部门, QStringLiteral("财务科"));
+      window->选项卡->setCurrentIndex(1);
+      window->高级表格申请单->SetCursorRow(1);
+      return window;
+    });
+    row("requisition approval", [] {
+      AddRequests();
+      return new RequisitionApprovalWindow(TestSession());
+    });
+    row("requisition issue", [] {
+      AddRequests();
+      return new RequisitionIssueWindow(TestSession());
+    });
+    row("requisition query", [] {
+      AddRequests();
+      auto* window = new RequisitionQueryWindow(TestSession());
+      window->日期框始->setDate(QDate(2020, 1, 1));
+      return Listed(window);
+    });
+    row("promised stock", [] {
+      AddRequests();
+      return Listed(new PromisedStockWindow(TestSession()));
+    });
+    row("purchase list", [] {
+      testing_support::Db().Execute(
+          QStringLiteral("insert into 最低库存(物品编码,数量) values ('0101',150),('0201',30)"));
+      testing_support::Db().Execute(QStringLiteral("insert into 订货倍数(物品编码,倍数) values ('0201',24)"));
+      auto* window = new PurchaseListWindow(TestSession());
+      window->日期框终->setDate(QDate(2026, 3, 31));
+      return Listed(window);
+    });
+    row("labels", [] {
+      return new LabelWindow({{QStringLiteral("0101"), QStringLiteral("中性笔"), QStringLiteral("0.5mm黑色"),
+                               QStringLiteral("支"), 2},
+                              {QStringLiteral("0102"), QStringLiteral("复印纸"),
+                               QStringLiteral("A4 70g 500张"), QStringLiteral("包"), 1}});
+    });
   }
   void windowsFitTheScreen() {
     QFETCH(Make, make);

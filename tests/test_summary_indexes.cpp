@@ -60,6 +60,8 @@ QStringList Dump(store::Engine& engine) {
     if (!engine.Columns(QString::fromUtf8(table), &columns)) return {QStringLiteral("no columns")};
     // Version 8 gives each row a key column, which rows from before leave empty.
     columns.removeAll(QStringLiteral("行标识"));
+    // Version 12 names the request an issue answers; issues from before answer none.
+    columns.removeAll(QStringLiteral("申请编号"));
     all << Texts(
         engine, QStringLiteral("select %1 from %2 order by %3")
                     .arg(columns.join(QLatin1Char(',')), QString::fromUtf8(table), QString::fromUtf8(order)));

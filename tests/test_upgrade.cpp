@@ -100,6 +100,8 @@ class UpgradeTest : public QObject {
     QCOMPARE(One("select 录入人员 from 销售记录"), QString("null"));
     QCOMPARE(One("select count(*) from 操作日志"), QString("0"));
     QCOMPARE(One("select count(*) from 盘点记录, 盘点明细"), QString("0"));  // the count tables, empty
+    QCOMPARE(One("select count(*) from 退库记录"), QString("0"));            // no returns
+    QCOMPARE(One("select count(*) from 退货记录"), QString("0"));
 
     // A new row goes after the old ones, and opening again changes nothing.
     store::StockIn in{.date = kDay,

@@ -68,9 +68,10 @@ class UserAdminTest : public QObject {
     QCOMPARE(window.组合框部门->count(), 2);
     QCOMPARE(window.组合框部门->currentIndex(), 0);
     QCOMPARE(window.组合框部门->itemText(1), QStringLiteral("财务科"));
-    QCOMPARE(window.组合框权限->count(), 2);
+    QCOMPARE(window.组合框权限->count(), 3);
     QCOMPARE(window.组合框权限->itemText(0), kSuper);
     QCOMPARE(window.组合框权限->itemText(1), kOperator);
+    QCOMPARE(window.组合框权限->itemText(2), QStringLiteral("管理员"));
     QCOMPARE(window.组合框权限->currentIndex(), 0);
     QTreeWidgetItem* header = window.超级列表框显示->headerItem();
     QStringList headers;

@@ -199,10 +199,12 @@ int main(int argc, char* argv[]) {
   const QString made = store::OpenNewStore(toLocation, &to);
   if (!made.isEmpty()) return Fail(made);
 
-  // The required tables first, in their order, then any other the book holds.
+  // The required tables first, in their order, then any other the book holds;
+  // the closed months last, as their triggers refuse a movement dated in them.
   QStringList order = store::RequiredTables();
   for (const QString& table : std::as_const(tables))
     if (!order.contains(table)) order << table;
+  if (order.removeAll(QStringLiteral("已结账月份")) > 0) order << QStringLiteral("已结账月份");
   QString why;
   // FROM is read inside one transaction, so both sides count the same rows.
   bool ok = from.Begin() &&

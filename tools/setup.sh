@@ -7,7 +7,8 @@ PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools
           libsqlite3-dev mdbtools-dev libmdb3 libgl-dev fonts-noto-cjk fcitx5-frontend-qt6
           libxlsxwriter-dev qt6-charts-dev libqt6opengl6-dev poppler-utils unzip xdg-utils
           postgresql postgresql-client libpq-dev libsodium-dev ninja-build mold
-          dpkg-dev lintian desktop-file-utils appstream qt6-translations-l10n)
+          dpkg-dev lintian desktop-file-utils appstream qt6-translations-l10n
+          libzint-dev zbar-tools)
 
 missing=()
 for package in "${PACKAGES[@]}"; do

@@ -79,19 +79,35 @@ void GridMenu::Copy() const {
   QGuiApplication::clipboard()->setText(TabSeparatedText(Table(grid_, listing_, true)));
 }
 
-QString GridMenu::AskFileName(const QString& filter, const QString& suffix) const {
-  QFileDialog dialog(grid_->window(), listing_.caption);
+namespace {
+
+// The save dialog, named after the caption and the time; empty when the user cancelled.
+QString AskSaveName(QWidget* window, const QString& caption, const QString& filter, const QString& suffix) {
+  QFileDialog dialog(window, caption);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setNameFilter(filter);
   dialog.setDefaultSuffix(suffix);
   dialog.setDirectory(StartFolder(kExportPurpose));
-  dialog.selectFile(listing_.caption +
-                    QDateTime::currentDateTime().toString(QStringLiteral("_yyyyMMdd_HHmm.")) + suffix);
+  dialog.selectFile(caption + QDateTime::currentDateTime().toString(QStringLiteral("_yyyyMMdd_HHmm.")) +
+                    suffix);
   RunModal(dialog);
   if (dialog.result() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   const QString path = dialog.selectedFiles().first();
   RememberFolderOf(kExportPurpose, QFileInfo(path).absolutePath());
   return path;
+}
+
+void Written(ExportResult result, const QString& path) {
+  if (result == ExportResult::Failed)
+    ShowMessage(QStringLiteral("导出失败，请检查文件是否被其他程序打开：") + path);
+  else if (result == ExportResult::Written && Notice())
+    Notice()(path);
+}
+
+}  // namespace
+
+QString GridMenu::AskFileName(const QString& filter, const QString& suffix) const {
+  return AskSaveName(grid_->window(), listing_.caption, filter, suffix);
 }
 
 void GridMenu::Export(const QString& filter, const QString& suffix,
@@ -103,10 +119,7 @@ void GridMenu::Export(const QString& filter, const QString& suffix,
     ProgressWindow progress(grid_->window(), QStringLiteral("正在导出…"));
     result = write(path, progress.Callback());
   }
-  if (result == ExportResult::Failed)
-    ShowMessage(QStringLiteral("导出失败，请检查文件是否被其他程序打开：") + path);
-  else if (result == ExportResult::Written && Notice())
-    Notice()(path);
+  Written(result, path);
 }
 
 void GridMenu::ExportXlsx() {
@@ -147,6 +160,19 @@ void GridMenu::Print() {
     job = TablePrintJob(WholeTable(), progress.Callback());
   }
   if (job.paint) RunPrintJob(grid_->window(), job, PrintMode::Print);
+}
+
+void ExportJobPdf(QWidget* window, const PrintJob& job) {
+  if (!job.paint) return;
+  const QString path =
+      AskSaveName(window, job.title, QStringLiteral("PDF 文件 (*.pdf)"), QStringLiteral("pdf"));
+  if (path.isEmpty()) return;
+  ExportResult result;
+  {
+    ProgressWindow progress(window, QStringLiteral("正在导出…"));
+    result = WritePdf(path, job, progress.Callback());
+  }
+  Written(result, path);
 }
 
 void SetExportNotice(std::function<void(const QString&)> notice) {

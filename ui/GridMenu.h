@@ -8,6 +8,7 @@
 
 #include "ui/GridExport.h"
 #include "ui/GridListing.h"
+#include "ui/GridPrint.h"
 
 class QAction;
 class QMenu;
@@ -53,6 +54,10 @@ class GridMenu : public QObject {
   QList<QAction*> entries_;
   QHash<QAction*, std::pair<std::function<bool()>, std::function<bool()>>> conditions_;
 };
+
+// A print job of a window's own (slips, labels) into a PDF file the user
+// names, as the grids' "导出为 PDF…" writes theirs.
+void ExportJobPdf(QWidget* window, const PrintJob& job);
 
 // Told where each export went once the file is whole; the program shows it.
 void SetExportNotice(std::function<void(const QString& path)> notice);

@@ -11,7 +11,8 @@ bool NamesFigure(const QString& header) {
   static const QStringList endings{QStringLiteral("数量"), QStringLiteral("金额"), QStringLiteral("价格"),
                                    QStringLiteral("单价"), QStringLiteral("成本"), QStringLiteral("毛利"),
                                    QStringLiteral("估算"), QStringLiteral("价值"), QStringLiteral("行数"),
-                                   QStringLiteral("序号"), QStringLiteral("行号")};
+                                   QStringLiteral("序号"), QStringLiteral("行号"), QStringLiteral("已批未发"),
+                                   QStringLiteral("单数")};
   for (const QString& ending : endings)
     if (header.endsWith(ending)) return true;
   return false;

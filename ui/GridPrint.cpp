@@ -291,9 +291,11 @@ namespace {
 
 void SetUp(QPrinter& printer, const PrintJob& job) {
   printer.setDocName(job.title);
-  printer.setPageSize(QPageSize(QPageSize::A4));
+  printer.setPageSize(job.pageSize);
   printer.setPageOrientation(job.orientation);
-  printer.setPageMargins(QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
+  printer.setFullPage(job.fullPage);
+  const double margin = job.fullPage ? 0 : kMarginMm;
+  printer.setPageMargins(QMarginsF(margin, margin, margin, margin), QPageLayout::Millimeter);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // whatever printer it is handed. The dialogs around it stay thin.
 #include <QFont>
 #include <QPageLayout>
+#include <QPageSize>
 #include <QRawFont>
 #include <QRectF>
 #include <QString>
@@ -49,6 +50,10 @@ class PrintFace {
 struct PrintJob {
   QString title;
   QPageLayout::Orientation orientation = QPageLayout::Portrait;
+  QPageSize pageSize = QPageSize(QPageSize::A4);
+  // Painted on the whole sheet from its corner, as labels are placed,
+  // rather than within the margins of the listings.
+  bool fullPage = false;
   // Paints every page on a printer that is set up but not yet begun; false
   // when cancelled or the printer refused.
   std::function<bool(QPrinter& printer, const Progress& progress)> paint;

@@ -18,11 +18,15 @@ enum Column {
   kDepartment,
   kPerson,
   kNumber,
+  kRequest,
+  kRequester,
+  kApprover,
   kColumns
 };
 
 struct Slip {
   QString day, department, person;
+  QString request, requester, approver;  // the requisition the items answer; empty without one
   QList<QStringList> items;
   qint64 number = 0;  // the smallest 编号 among the items; 0 when none is known
 };
@@ -45,10 +49,14 @@ QList<Slip> Group(const QList<QStringList>& rows) {
     while (row.size() < kColumns) row << QString();
     const QString day = DayOf(row[kDate]);
     auto same = [&](const Slip& s) {
-      return s.day == day && s.department == row[kDepartment] && s.person == row[kPerson];
+      return s.day == day && s.department == row[kDepartment] && s.person == row[kPerson] &&
+             s.request == row[kRequest];
     };
     auto found = std::find_if(slips.begin(), slips.end(), same);
-    if (found == slips.end()) found = slips.insert(slips.end(), {day, row[kDepartment], row[kPerson], {}});
+    if (found == slips.end())
+      found = slips.insert(
+          slips.end(),
+          {day, row[kDepartment], row[kPerson], row[kRequest], row[kRequester], row[kApprover], {}});
     found->items << row;
     const qint64 number = row[kNumber].toLongLong();
     if (number > 0 && (found->number == 0 || number < found->number)) found->number = number;
@@ -99,7 +107,8 @@ bool PaintSlips(QPrinter& printer, const QList<Slip>& slips, const QString& orga
   bool first = true;
   for (const Slip& slip : slips) {
     // Room for the title block above and the signatures below the items.
-    const int perPage = std::max(1, int((area.height() - ownerH - 9 * rowH) / rowH) - 1);
+    const double requestH = slip.request.isEmpty() ? 0 : rowH;
+    const int perPage = std::max(1, int((area.height() - ownerH - requestH - 9 * rowH) / rowH) - 1);
     const int pages = std::max(1, int((slip.items.size() + 1 + perPage - 1) / perPage));
     int item = 0;
     for (int page = 1; page <= pages; ++page) {
@@ -126,6 +135,12 @@ bool PaintSlips(QPrinter& printer, const QList<Slip>& slips, const QString& orga
           before + body.Elided(slip.department, std::max(room, body.Width(QStringLiteral("…")))) + after);
       if (!pageText.isEmpty())
         body.Draw(painter, QRectF(0, y, area.width(), rowH), Qt::AlignRight | Qt::AlignVCenter, pageText);
+      if (!slip.request.isEmpty()) {
+        y += rowH;
+        body.Draw(painter, QRectF(0, y, area.width(), rowH), Qt::AlignLeft | Qt::AlignVCenter,
+                  QStringLiteral("申请号：%1    申请人：%2    审批人：%3")
+                      .arg(slip.request, slip.requester, slip.approver));
+      }
       y += rowH * 1.2;
       row(y, headers, bold);
       y += rowH;

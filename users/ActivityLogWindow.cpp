@@ -20,7 +20,8 @@ const QStringList& Actions() {
       QStringLiteral("修改人员"), QStringLiteral("删除人员"), QStringLiteral("增加项目"),
       QStringLiteral("修改项目"), QStringLiteral("删除项目"), QStringLiteral("增加物品"),
       QStringLiteral("修改物品"), QStringLiteral("删除物品"), QStringLiteral("入库"),
-      QStringLiteral("出库"),     QStringLiteral("销售"),     QStringLiteral("冲销")};
+      QStringLiteral("出库"),     QStringLiteral("销售"),     QStringLiteral("冲销"),
+      QStringLiteral("退库"),     QStringLiteral("退货")};
   return actions;
 }
 

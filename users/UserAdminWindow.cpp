@@ -40,7 +40,8 @@ UserAdminWindow::UserAdminWindow(Session& session, QWidget* parent) : QDialog(pa
   编辑框密码->SetMode(ui::EditBox::Mode::Password);
   标签2 = Place<QLabel>(分组框1, QStringLiteral("标签2"), 17, 122, 56, 24, QStringLiteral("权限"));
   组合框权限 = Place<QComboBox>(分组框1, QStringLiteral("组合框权限"), 97, 130, 104, 20);
-  组合框权限->addItems({kSuperAdministratorRole, kOperatorRole});
+  // 管理员 approves and issues requisitions; a new item after the two there were.
+  组合框权限->addItems({kSuperAdministratorRole, kOperatorRole, kAdministratorRole});
   超级列表框显示 = Place<ui::ReportList>(this, QStringLiteral("超级列表框显示"), 224, 88, 290, 208);
   超级列表框显示->SetLayout({QStringLiteral("序号"), QStringLiteral("姓名"), QStringLiteral("部门"),
                              QStringLiteral("密码"), QStringLiteral("权限")},

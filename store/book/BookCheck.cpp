@@ -46,6 +46,8 @@ BookCheck CheckBook(Connection& connection) {
   if (!SumsInto(connection, QStringLiteral("入库记录"), items, &LedgerDrift::in) ||
       !SumsInto(connection, QStringLiteral("出库记录"), items, &LedgerDrift::out) ||
       !SumsInto(connection, QStringLiteral("销售记录"), items, &LedgerDrift::sold) ||
+      !SumsInto(connection, QStringLiteral("退库记录"), items, &LedgerDrift::back) ||
+      !SumsInto(connection, QStringLiteral("退货记录"), items, &LedgerDrift::sentBack) ||
       !rows.Open(QStringLiteral("select 物品编码, 数量, 金额, %1 from 库存记录")
                      .arg(connection.KindOf(QStringLiteral("金额"))))) {
     check.problem = connection.LastError();
@@ -78,7 +80,7 @@ BookCheck CheckBook(Connection& connection) {
   for (auto it = items.begin(); it != items.end(); ++it) {
     LedgerDrift& d = it->drift;
     d.code = it.key();
-    d.expected = d.in - d.out - d.sold;
+    d.expected = d.in - d.out - d.sold + d.back - d.sentBack;
     if (d.quantity != d.expected)
       d.problems
           << QStringLiteral("库存数量与出入库记录不符（差 %1）").arg(IntegerText(d.quantity - d.expected));

@@ -15,7 +15,8 @@ struct LedgerDrift {
   QString code;
   QString name;
   qint64 in = 0, out = 0, sold = 0;
-  qint64 expected = 0;  // in - out - sold
+  qint64 back = 0, sentBack = 0;  // returned from departments, returned to suppliers
+  qint64 expected = 0;            // in - out - sold + back - sentBack
   bool hasLedger = false;
   qint64 quantity = 0;  // the ledger's; 0 without a row
   double value = 0;     // the ledger's

@@ -2,6 +2,8 @@
 // tessaryn.ini beside the program: the few settings a user or an
 // administrator may change, and what the program remembers between runs.
 #include <QDate>
+#include <QList>
+#include <QSizeF>
 #include <QString>
 
 namespace store {
@@ -39,5 +41,26 @@ void SetOrganisationName(const QString& name);
 // The day the low-stock reminder was silenced; invalid when never.
 QDate LowStockSilencedOn();
 void SilenceLowStock(const QDate& day);
+
+// A sheet of adhesive labels ([labels] sheets): rows and columns of labels
+// on an A4 page, the margins and the gaps between them in millimetres.
+struct LabelSheetSetting {
+  QString name;
+  int rows = 1, columns = 1;
+  double top = 0, bottom = 0, left = 0, right = 0, rowGap = 0, columnGap = 0;
+};
+// The sheets saved, in their order; the two common ones until the user
+// first saves a list.
+QList<LabelSheetSetting> LabelSheets();
+void SetLabelSheets(const QList<LabelSheetSetting>& sheets);
+// A label printer's label in millimetres; 60 × 40 until one is chosen.
+QSizeF LabelPrinterSize();
+void SetLabelPrinterSize(const QSizeF& millimetres);
+// The sheet last printed on (empty when none), whether the last print went
+// to the label printer instead, and whether the labels carried a QR code.
+QString LastLabelSheet();
+bool LabelPrinterLast();
+bool LabelQrCode();
+void RememberLabelChoice(const QString& sheet, bool labelPrinter, bool qrCode);
 
 }  // namespace store

@@ -6,6 +6,9 @@
 #include "store/book/Schema.h"
 #include "store/book/UpgradeIndexes.h"
 #include "store/book/UpgradeLowStock.h"
+#include "store/book/UpgradePurchase.h"
+#include "store/book/UpgradeRequisitions.h"
+#include "store/book/UpgradeReturns.h"
 #include "store/book/UpgradeStocktake.h"
 #include "store/engine/Engine.h"
 #include "store/engine/ErrorLog.h"
@@ -254,6 +257,9 @@ QStringList UpgradeStatements(int to, const Engine& engine) {
   if (to == 7) out = ToVersion7();
   if (to == 8) out = ToVersion8(engine);
   if (to == 9) out = ToVersion9(engine);
+  if (to == 10) out = ToVersion10(engine);
+  if (to == 11) out = ToVersion11(engine);
+  if (to == 12) out = ToVersion12(engine);
   if (out.isEmpty()) return out;
   out << QStringLiteral("delete from 数据版本");
   out << QStringLiteral("insert into 数据版本(版本) values (%1)").arg(to);

@@ -36,8 +36,13 @@ bool ReadClosedBefore(Connection& db, const QDate& month, QString* key) {
 // 入量, 入值, 出量, 出值, 售量, 售值 (the month's, positive; a stocktake's rows
 // left out when split), 盘量, 盘值 (the stocktake's gains less its losses,
 // when split), 估量, 估值 (the issues up to the month's end stored without a
-// unit value, and their estimated value), 动 (the month's rows).
-const char* const kNames = "编码,前量,前值,入量,入值,出量,出值,售量,售值,盘量,盘值,估量,估值,动";
+// unit value, and their estimated value), 动 (the month's rows), 回量, 回值
+// (the month's returns from departments), 退量, 退值 (its returns to
+// suppliers), both positive.
+const char* const kNames =
+    "编码,前量,前值,入量,入值,出量,出值,售量,售值,盘量,盘值,估量,估值,动,回量,回值,退量,退值";
+// The four return figures a part without returns of the month gives.
+const char* const kNoReturns = ",0,0,0,0";
 
 // The opening from the movement rows dated in [since, start); since may be empty.
 QStringList OpeningRows(const QString& since, const QString& start, QVariantList* values) {
@@ -52,19 +57,29 @@ QStringList OpeningRows(const QString& since, const QString& start, QVariantList
   };
   QStringList parts;
   parts << QStringLiteral(
-               "select 物品编码||'',sum(数量),sum(价格*数量),0,0,0,0,0,0,0,0,0,0,0 from 入库记录 "
-               "where %1 group by 物品编码||''")
-               .arg(window(QStringLiteral("入库日期")));
+               "select 物品编码||'',sum(数量),sum(价格*数量),0,0,0,0,0,0,0,0,0,0,0%1 from 入库记录 "
+               "where %2 group by 物品编码||''")
+               .arg(QString::fromUtf8(kNoReturns), window(QStringLiteral("入库日期")));
   parts
       << QStringLiteral(
              "select o.物品编码||'',sum(-o.数量),sum(-(%1)),0,0,0,0,0,0,0,0,"
-             "sum(case when o.单位成本 is null then o.数量 else 0 end),sum(%2),0 "
-             "from 出库记录 o left join 库存记录 s on s.物品编码=o.物品编码 where %3 group by o.物品编码||''")
-             .arg(IssueValueSql(), EstimatedIssueValueSql(), window(QStringLiteral("o.出库日期")));
+             "sum(case when o.单位成本 is null then o.数量 else 0 end),sum(%2),0%3 "
+             "from 出库记录 o left join 库存记录 s on s.物品编码=o.物品编码 where %4 group by o.物品编码||''")
+             .arg(IssueValueSql(), EstimatedIssueValueSql(), QString::fromUtf8(kNoReturns),
+                  window(QStringLiteral("o.出库日期")));
   parts << QStringLiteral(
-               "select 物品编码||'',sum(-数量),sum(-数量*物品价格),0,0,0,0,0,0,0,0,0,0,0 from 销售记录 "
-               "where %1 group by 物品编码||''")
-               .arg(window(QStringLiteral("销售日期")));
+               "select 物品编码||'',sum(-数量),sum(-数量*物品价格),0,0,0,0,0,0,0,0,0,0,0%1 from 销售记录 "
+               "where %2 group by 物品编码||''")
+               .arg(QString::fromUtf8(kNoReturns), window(QStringLiteral("销售日期")));
+  // Goods back from departments at their unit value, goods back to suppliers at their price.
+  parts << QStringLiteral(
+               "select 物品编码||'',sum(数量),sum(数量*单位成本),0,0,0,0,0,0,0,0,0,0,0%1 from 退库记录 "
+               "where %2 group by 物品编码||''")
+               .arg(QString::fromUtf8(kNoReturns), window(QStringLiteral("退库日期")));
+  parts << QStringLiteral(
+               "select 物品编码||'',sum(-数量),sum(-数量*价格),0,0,0,0,0,0,0,0,0,0,0%1 from 退货记录 "
+               "where %2 group by 物品编码||''")
+               .arg(QString::fromUtf8(kNoReturns), window(QStringLiteral("退货日期")));
   return parts;
 }
 
@@ -78,24 +93,30 @@ QStringList MonthRows(const QString& start, const QString& end, bool split, QVar
                        .arg(column, row)
                  : QStringLiteral("0");
   };
-  *values << start << end << start << end << start << end;
+  *values << start << end << start << end << start << end << start << end << start << end;
+  const QString none = QString::fromUtf8(kNoReturns);
   return {
       QStringLiteral("select c,0,0,sum(case when k=0 then q else 0 end),sum(case when k=0 then v else 0 end),"
                      "0,0,0,0,sum(case when k=1 then q else 0 end),sum(case when k=1 then v else 0 end),0,0,"
-                     "count(*) from (select r.物品编码||'' as c,r.数量 as q,r.价格*r.数量 as v,%1 as k "
+                     "count(*)%2 from (select r.物品编码||'' as c,r.数量 as q,r.价格*r.数量 as v,%1 as k "
                      "from 入库记录 r where r.入库日期 between ? and ?) t group by c")
-          .arg(counted(QStringLiteral("入库编号"), QStringLiteral("r"))),
+          .arg(counted(QStringLiteral("入库编号"), QStringLiteral("r")), none),
       QStringLiteral(
           "select c,0,0,0,0,sum(case when k=0 then q else 0 end),sum(case when k=0 then v else 0 end),"
           "0,0,sum(case when k=1 then -q else 0 end),sum(case when k=1 then -v else 0 end),"
-          "sum(eq),sum(ev),count(*) from (select o.物品编码||'' as c,o.数量 as q,%1 as v,"
+          "sum(eq),sum(ev),count(*)%4 from (select o.物品编码||'' as c,o.数量 as q,%1 as v,"
           "case when o.单位成本 is null then o.数量 else 0 end as eq,%2 as ev,%3 as k "
           "from 出库记录 o left join 库存记录 s on s.物品编码=o.物品编码 "
           "where o.出库日期 between ? and ?) t group by c")
           .arg(IssueValueSql(), EstimatedIssueValueSql(),
-               counted(QStringLiteral("出库编号"), QStringLiteral("o"))),
-      QStringLiteral("select 物品编码||'',0,0,0,0,0,0,sum(数量),sum(数量*物品价格),0,0,0,0,count(*) "
-                     "from 销售记录 where 销售日期 between ? and ? group by 物品编码||''")};
+               counted(QStringLiteral("出库编号"), QStringLiteral("o")), none),
+      QStringLiteral("select 物品编码||'',0,0,0,0,0,0,sum(数量),sum(数量*物品价格),0,0,0,0,count(*)%1 "
+                     "from 销售记录 where 销售日期 between ? and ? group by 物品编码||''")
+          .arg(none),
+      QStringLiteral("select 物品编码||'',0,0,0,0,0,0,0,0,0,0,0,0,count(*),sum(数量),sum(数量*单位成本),0,0 "
+                     "from 退库记录 where 退库日期 between ? and ? group by 物品编码||''"),
+      QStringLiteral("select 物品编码||'',0,0,0,0,0,0,0,0,0,0,0,0,count(*),0,0,sum(数量),sum(数量*价格) "
+                     "from 退货记录 where 退货日期 between ? and ? group by 物品编码||''")};
 }
 
 // Per code, the figures above summed, with 末量 and 末值 the balance at the
@@ -110,7 +131,7 @@ bool MonthFlowSql(Connection& db, const QDate& month, bool split, QString* sql, 
   const QString previous = MonthKey(first.addMonths(-1));
   if (before == previous) {
     parts << QStringLiteral(
-        "select 物品编码,数量,金额,0,0,0,0,0,0,0,0,估算数量,估算金额,0 from 月末结存 where 月份=?");
+        "select 物品编码,数量,金额,0,0,0,0,0,0,0,0,估算数量,估算金额,0,0,0,0,0 from 月末结存 where 月份=?");
     *values << previous;
   } else {
     QString since;
@@ -119,8 +140,8 @@ bool MonthFlowSql(Connection& db, const QDate& month, bool split, QString* sql, 
       // the rows themselves would be.
       parts << QStringLiteral(
                    "select k.物品编码,k.数量,k.金额+k.估算金额-k.估算数量*%1,0,0,0,0,0,0,0,0,k.估算数量,"
-                   "k.估算数量*%1,0 from 月末结存 k left join 库存记录 s on s.物品编码=k.物品编码 where "
-                   "k.月份=?")
+                   "k.估算数量*%1,0,0,0,0,0 from 月末结存 k left join 库存记录 s on s.物品编码=k.物品编码 "
+                   "where k.月份=?")
                    .arg(TodayUnitSql());
       *values << before;
       since = DayStart(MonthOfKey(before).addMonths(1));
@@ -131,12 +152,12 @@ bool MonthFlowSql(Connection& db, const QDate& month, bool split, QString* sql, 
   const QStringList names = QString::fromUtf8(kNames).split(QLatin1Char(','));
   QStringList sums;
   for (int i = 1; i < names.size(); ++i) sums << QStringLiteral("sum(m.%1) as %1").arg(names[i]);
-  *sql =
-      QStringLiteral(
-          "select f.*,f.前量+f.入量-f.出量-f.售量+f.盘量 as 末量,f.前值+f.入值-f.出值-f.售值+f.盘值 as 末值 "
-          "from (with m(%1) as (%2) select m.编码 as 编码,%3 from m group by m.编码) f")
-          .arg(names.join(QLatin1Char(',')), parts.join(QStringLiteral(" union all ")),
-               sums.join(QLatin1Char(',')));
+  *sql = QStringLiteral(
+             "select f.*,f.前量+f.入量-f.出量-f.售量+f.盘量+f.回量-f.退量 as 末量,"
+             "f.前值+f.入值-f.出值-f.售值+f.盘值+f.回值-f.退值 as 末值 "
+             "from (with m(%1) as (%2) select m.编码 as 编码,%3 from m group by m.编码) f")
+             .arg(names.join(QLatin1Char(',')), parts.join(QStringLiteral(" union all ")),
+                  sums.join(QLatin1Char(',')));
   return true;
 }
 
@@ -166,7 +187,7 @@ bool HoldMovements(Connection& db) {
   // The file engine's write transaction already keeps every other writer out.
   Engine* engine = db.EngineForTools();
   if (!engine || engine->SqlDialect() != Dialect::Postgres) return true;
-  return db.Execute(QStringLiteral("lock table 入库记录,出库记录,销售记录 in share mode"));
+  return db.Execute(QStringLiteral("lock table 入库记录,出库记录,销售记录,退库记录,退货记录 in share mode"));
 }
 
 bool WriteMonthClose(Connection& db, const QDate& month, const QString& by, const QDateTime& at) {
@@ -215,7 +236,8 @@ bool MonthReport(Connection& db, const QDate& month, const RecordVisitor& visit)
           "select i.类别,x.编码,i.名称,i.规格型号,i.计量单位,x.前量 as 期初数量,x.前值 as 期初金额,"
           "x.入量 as 入库数量,x.入值 as 入库金额,x.出量 as 出库数量,x.出值 as 出库金额,"
           "x.售量 as 销售数量,x.售值 as 销售金额,x.盘量 as 盘点数量,x.盘值 as 盘点金额,"
-          "x.末量 as 期末数量,x.末值 as 期末金额 from (%1) x left join 物品编码 i on i.编码=x.编码 "
+          "x.末量 as 期末数量,x.末值 as 期末金额,x.回量 as 退库数量,x.回值 as 退库金额,"
+          "x.退量 as 退货数量,x.退值 as 退货金额 from (%1) x left join 物品编码 i on i.编码=x.编码 "
           "where x.动>0 or x.前量<>0 or abs(x.前值)>=0.005 or x.末量<>0 or abs(x.末值)>=0.005 "
           "order by coalesce(i.类别,''),x.编码")
           .arg(figures),
@@ -232,7 +254,9 @@ bool MonthTotals(Connection& db, const QDate& month, const RecordVisitor& visit)
                      "coalesce(sum(入量),0) as 入库数量,coalesce(sum(入值),0) as 入库金额,"
                      "coalesce(sum(出量),0) as 出库数量,coalesce(sum(出值),0) as 出库金额,"
                      "coalesce(sum(售量),0) as 销售数量,coalesce(sum(售值),0) as 销售金额,"
-                     "coalesce(sum(末量),0) as 期末数量,coalesce(sum(末值),0) as 期末金额 from (%1) x")
+                     "coalesce(sum(末量),0) as 期末数量,coalesce(sum(末值),0) as 期末金额,"
+                     "coalesce(sum(回量),0) as 退库数量,coalesce(sum(回值),0) as 退库金额,"
+                     "coalesce(sum(退量),0) as 退货数量,coalesce(sum(退值),0) as 退货金额 from (%1) x")
           .arg(figures),
       values, visit);
 }

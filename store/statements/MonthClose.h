@@ -33,12 +33,14 @@ bool IsClosedMonthRefusal(Connection& db, const QString& engineText, QDate* mont
 // by category then code: 类别, 编码, 名称, 规格型号, 计量单位, 期初数量, 期初金额,
 // 入库数量, 入库金额, 出库数量, 出库金额, 销售数量, 销售金额, 盘点数量, 盘点金额
 // (the stocktake's gains less its losses, which the stock-in and stock-out
-// figures leave out), 期末数量, 期末金额. The opening is the kept balance
-// when the month before is closed.
+// figures leave out), 期末数量, 期末金额, 退库数量, 退库金额 (back from
+// departments), 退货数量, 退货金额 (back to suppliers). The opening is the
+// kept balance when the month before is closed.
 bool MonthReport(Connection& db, const QDate& month, const RecordVisitor& visit);
 // The same month's figures summed over every item in one row, with the
 // stocktake's gains in 入库 and its losses in 出库: 期初数量, 期初金额,
-// 入库数量, 入库金额, 出库数量, 出库金额, 销售数量, 销售金额, 期末数量, 期末金额.
+// 入库数量, 入库金额, 出库数量, 出库金额, 销售数量, 销售金额, 期末数量, 期末金额,
+// 退库数量, 退库金额, 退货数量, 退货金额.
 bool MonthTotals(Connection& db, const QDate& month, const RecordVisitor& visit);
 
 }  // namespace store

@@ -73,9 +73,10 @@ bool InsertSale(Connection& db, const Sale& row, qint64* number) {
 
 bool FindKeyedRow(Connection& db, const QString& table, qint64 key, qint64* number) {
   *number = 0;
-  // The table names are the program's own three, never a caller's text.
+  // The table names are the program's own, never a caller's text.
   static const QStringList kTables = {QStringLiteral("入库记录"), QStringLiteral("出库记录"),
-                                      QStringLiteral("销售记录")};
+                                      QStringLiteral("销售记录"), QStringLiteral("退库记录"),
+                                      QStringLiteral("退货记录")};
   if (!kTables.contains(table)) return false;
   return ReadRows(db, QStringLiteral("select 编号 from %1 where 行标识=?").arg(table), {key},
                   [number](const Record& r) { *number = r.Integer(0); });

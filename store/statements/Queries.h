@@ -24,6 +24,10 @@ struct MovementFilter {
   std::optional<QString> person;
   std::optional<std::pair<QDate, QDate>> days;
   bool withoutCounts = false;  // leave out what a stocktake booked
+  // Stock-in and stock-out: the returns against them too, 退货 rows among
+  // the stock-ins and 退库 rows among the stock-outs, each dated on its own
+  // day, with its quantity negative; the summaries net them.
+  bool withReturns = false;
 };
 
 // Stock-in: 入库日期, 编码, 类别, 名称, 规格型号, 计量单位, 价格, 数量, 购进单位, 验收人员.
@@ -31,7 +35,10 @@ struct MovementFilter {
 // Sales: 销售日期, 编码, 类别, 名称, 规格型号, 计量单位, 数量, 销售金额, 销售部门.
 // Each row then carries its trail, out of the grids' columns: 行编号, 录入人员,
 // 录入时间, 冲销编号, 冲销原因 and, when it was reversed, 被冲销编号, 冲销人员,
-// 冲销时间, 被冲销原因 of the reversal. Oldest first.
+// 冲销时间, 被冲销原因 of the reversal; then 已退数量 (what came back against
+// it), 退回种类 ("退库" or "退货", the kind that may come back against such a
+// row; empty for sales) and, for a return's own row, 退回编号, 原编号 and
+// 退回原因, with 行编号 null. Oldest first.
 bool MovementDetail(Connection& db, Movement movement, const MovementFilter& filter,
                     const RecordVisitor& visit);
 // Per item: the five catalogue texts, then the sums of quantity (and of

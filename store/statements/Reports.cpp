@@ -30,12 +30,26 @@ bool StockValueByCategory(Connection& db, const RecordVisitor& visit) {
 namespace {
 
 // The issue figures of the rows that pass the filter, grouped by `by` (empty:
-// one row of them all); fromCounts takes the rows a stocktake booked instead
-// of the others.
+// one row of them all), with what came back from the departments netted and
+// apart; fromCounts takes the rows a stocktake booked instead of the others,
+// and no return is one of them.
 bool ReadIssueTotals(Connection& db, const QString& groups, const QString& by, const IssueFilter& filter,
                      bool fromCounts, const RecordVisitor& visit) {
   QVariantList values{DayStart(filter.from), DayEnd(filter.to)};
-  QString where = QStringLiteral("o.出库日期 between ? and ?");
+  // A reversal of a stocktake's row is the stocktake's too.
+  QString rows =
+      QStringLiteral(
+          "select o.领用部门,o.领用人员,o.物品编码,o.数量 as q,%1 as v,%2 as e,0 as rq,0 as rv "
+          "from 出库记录 o left join 库存记录 s on s.物品编码=o.物品编码 where o.出库日期 between ? and ? "
+          "and %3exists (select 1 from 盘点明细 d where d.出库编号 in (o.编号,o.冲销编号))")
+          .arg(IssueValueSql(), EstimatedIssueValueSql(), fromCounts ? QString() : QStringLiteral("not "));
+  if (!fromCounts) {
+    rows += QStringLiteral(
+        " union all select x.领用部门,x.领用人员,x.物品编码,-x.数量,-x.数量*x.单位成本,0,x.数量,"
+        "x.数量*x.单位成本 from 退库记录 x where x.退库日期 between ? and ?");
+    values << DayStart(filter.from) << DayEnd(filter.to);
+  }
+  QString where = QStringLiteral("1=1");
   if (filter.category) {
     where += QStringLiteral(" and i.类别=?");
     values << *filter.category;
@@ -44,19 +58,14 @@ bool ReadIssueTotals(Connection& db, const QString& groups, const QString& by, c
     where += QStringLiteral(" and o.物品编码=?");
     values << *filter.code;
   }
-  // A reversal of a stocktake's row is the stocktake's too.
-  where += QStringLiteral(" and %1exists (select 1 from 盘点明细 d where d.出库编号 in (o.编号,o.冲销编号))")
-               .arg(fromCounts ? QString() : QStringLiteral("not "));
   const QString grouped = by.isEmpty() ? QString() : QStringLiteral(" group by %1 order by %1").arg(by);
-  const QString sql =
-      QStringLiteral(
-          "select %1,sum(o.数量) as 数量,sum(%2) as 成本,sum(%3) as 估算成本,"
-          "case when min(coalesce(i.计量单位,''))=max(coalesce(i.计量单位,'')) then "
-          "min(coalesce(i.计量单位,'')) "
-          "end as 单位 from 出库记录 o "
-          "join 物品编码 i on i.编码=o.物品编码 left join 库存记录 s on s.物品编码=o.物品编码 "
-          "where %4%5")
-          .arg(groups, IssueValueSql(), EstimatedIssueValueSql(), where, grouped);
+  const QString sql = QStringLiteral(
+                          "select %1,sum(o.q) as 数量,sum(o.v) as 成本,sum(o.e) as 估算成本,"
+                          "case when min(coalesce(i.计量单位,''))=max(coalesce(i.计量单位,'')) then "
+                          "min(coalesce(i.计量单位,'')) "
+                          "end as 单位,sum(o.rq) as 退库数量,sum(o.rv) as 退库成本 from (%2) o "
+                          "join 物品编码 i on i.编码=o.物品编码 where %3%4")
+                          .arg(groups, rows, where, grouped);
   // Without groups, nothing to sum still makes one row, of nulls.
   return ReadRows(db, sql, values, [&](const Record& r) {
     if (!by.isEmpty() || !r.IsNull(2)) visit(r);
@@ -101,18 +110,24 @@ bool CountIssueTotals(Connection& db, const IssueFilter& filter, const RecordVis
 namespace {
 
 // The figures of every part, named so the union reads them by name.
-const char* const kFlowNames[] = {"前量", "前值", "入量", "入值", "出量", "出值", "售量", "售值",
-                                  "末量", "末值", "估",   "全量", "全值", "账量", "账值"};
+const char* const kFlowNames[] = {"前量", "前值", "入量", "入值", "出量", "出值", "售量",
+                                  "售值", "末量", "末值", "估",   "全量", "全值", "账量",
+                                  "账值", "回量", "回值", "退量", "退值"};
+// The parts' kinds: the three movements, then the returns from departments
+// and to suppliers, whose figures in the range come last.
+constexpr int kKinds = 5;
+constexpr int kFirstReturn = 4;
 
 // One movement table's part of the stock flow: per item, its signed figures
 // before, within and up to the end of the range, and over all time. Each
 // table is summed on its own so only a few thousand rows meet in the end.
 struct FlowPart {
   QString from, code, date, quantity, value, estimate;  // estimate may be empty
-  int kind;                                             // 1 in, 2 issue, 3 sale
+  int kind;                                             // 1 in, 2 issue, 3 sale, 4 back, 5 sent back
 };
 
 QString FlowColumns(const FlowPart& p, QVariantList* values, const QString& start, const QString& end) {
+  QStringList columns;
   const auto sum = [&](const QString& when, const QString& what, const QVariantList& bound) {
     *values << bound;
     return QStringLiteral("sum(case when %1 then %2 else 0 end)").arg(when, what);
@@ -120,17 +135,19 @@ QString FlowColumns(const FlowPart& p, QVariantList* values, const QString& star
   const QString before = p.date + QStringLiteral("<?");
   const QString within = p.date + QStringLiteral(" between ? and ?");
   const QString until = p.date + QStringLiteral("<=?");
-  QStringList columns{sum(before, p.quantity, {start}), sum(before, p.value, {start})};
-  for (int k = 1; k <= 3; ++k) {
+  const auto inRange = [&](int k) {
     if (k == p.kind)
       columns << sum(within, p.quantity, {start, end}) << sum(within, p.value, {start, end});
     else
       columns << QStringLiteral("0") << QStringLiteral("0");
-  }
+  };
+  columns = {sum(before, p.quantity, {start}), sum(before, p.value, {start})};
+  for (int k = 1; k < kFirstReturn; ++k) inRange(k);
   columns << sum(until, p.quantity, {end}) << sum(until, p.value, {end})
           << (p.estimate.isEmpty() ? QStringLiteral("0") : sum(within, p.estimate, {start, end}))
           << QStringLiteral("sum(%1)").arg(p.quantity) << QStringLiteral("sum(%1)").arg(p.value)
           << QStringLiteral("0") << QStringLiteral("0");
+  for (int k = kFirstReturn; k <= kKinds; ++k) inRange(k);
   for (int i = 0; i < columns.size(); ++i)
     columns[i] += QStringLiteral(" as ") + QString::fromUtf8(kFlowNames[i]);
   return columns.join(QLatin1Char(','));
@@ -151,7 +168,7 @@ bool ReadKeptMonthBefore(Connection& db, const QDate& from, QString* month) {
 QString KeptPart() {
   const QString value = QStringLiteral("(k.金额+k.估算金额-k.估算数量*%1)").arg(TodayUnitSql());
   return QStringLiteral(
-             "select k.物品编码,k.数量,%1,0,0,0,0,0,0,k.数量,%1,0,k.数量,%1,0,0 from 月末结存 k "
+             "select k.物品编码,k.数量,%1,0,0,0,0,0,0,k.数量,%1,0,k.数量,%1,0,0,0,0,0,0 from 月末结存 k "
              "left join 库存记录 s on s.物品编码=k.物品编码 where k.月份=?")
       .arg(value);
 }
@@ -186,6 +203,20 @@ bool StockFlow(Connection& db, const QDate& from, const QDate& to, const RecordV
        QStringLiteral("-数量*物品价格"),
        {},
        3},
+      {QStringLiteral("退库记录"),
+       QStringLiteral("物品编码"),
+       QStringLiteral("退库日期"),
+       QStringLiteral("数量"),
+       QStringLiteral("数量*单位成本"),
+       {},
+       4},
+      {QStringLiteral("退货记录"),
+       QStringLiteral("物品编码"),
+       QStringLiteral("退货日期"),
+       QStringLiteral("-数量"),
+       QStringLiteral("-数量*价格"),
+       {},
+       5},
   };
   QVariantList values;
   QStringList selects;
@@ -206,13 +237,13 @@ bool StockFlow(Connection& db, const QDate& from, const QDate& to, const RecordV
     selects << KeptPart();
     values << kept;
   }
-  selects << QStringLiteral("select 物品编码,0,0,0,0,0,0,0,0,0,0,0,0,0,数量,金额 from 库存记录");
-  // Issues and sales are summed with their signs and shown positive.
+  selects << QStringLiteral("select 物品编码,0,0,0,0,0,0,0,0,0,0,0,0,0,数量,金额,0,0,0,0 from 库存记录");
+  // Issues, sales and returns to suppliers are summed with their signs and shown positive.
   QStringList totals;
   for (const char* name : kFlowNames) {
     const QString n = QString::fromUtf8(name);
-    const bool out =
-        n.startsWith(QStringLiteral("出")) || n.startsWith(QStringLiteral("售")) || n == QStringLiteral("估");
+    const bool out = n.startsWith(QStringLiteral("出")) || n.startsWith(QStringLiteral("售")) ||
+                     n.startsWith(QStringLiteral("退")) || n == QStringLiteral("估");
     totals << QStringLiteral("sum(%1m.%2)").arg(out ? QStringLiteral("-") : QString(), n);
   }
   const QString sql = QStringLiteral(
@@ -244,7 +275,9 @@ bool MonthlyValues(Connection& db, const QDate& from, const QDate& to, const Rec
           "where 入库日期 between ? and ? "
           "union all select o.出库日期,0,%1,0 from 出库记录 o "
           "left join 库存记录 s on s.物品编码=o.物品编码 where o.出库日期 between ? and ? "
-          "union all select 销售日期,0,0,销售金额 from 销售记录 where 销售日期 between ? and ?")
+          "union all select 销售日期,0,0,销售金额 from 销售记录 where 销售日期 between ? and ? "
+          "union all select 退货日期,-价格*数量,0,0 from 退货记录 where 退货日期 between ? and ? "
+          "union all select 退库日期,0,-数量*单位成本,0 from 退库记录 where 退库日期 between ? and ?")
           .arg(IssueValueSql());
   const QString sql = QStringLiteral(
                           "select 月,sum(购),sum(领),sum(售) from (select %1 as 月,m.购,m.领,m.售 "
@@ -252,7 +285,7 @@ bool MonthlyValues(Connection& db, const QDate& from, const QDate& to, const Rec
                           .arg(month, moves);
   const QString start = DayStart(from), end = DayEnd(to);
   QVariantList values = bounds;
-  values << start << end << start << end << start << end;
+  values << start << end << start << end << start << end << start << end << start << end;
   return ReadRows(db, sql, values, visit);
 }
 

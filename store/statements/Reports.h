@@ -27,9 +27,11 @@ struct IssueFilter {
 };
 
 // Per group: 部门, 人员 (empty texts where the grouping leaves them out),
-// 数量, 成本 (stored and estimated), 估算成本 (the estimated part), 单位 (the
-// group's unit; null when its items have several). What a stocktake booked
-// (a shortage and its reversal) is no department's issue and is left out.
+// 数量, 成本 (stored and estimated, less what came back from the group),
+// 估算成本 (the estimated part), 单位 (the group's unit; null when its items
+// have several), 退库数量, 退库成本 (what came back, at the unit value it
+// came back at). What a stocktake booked (a shortage and its reversal) is
+// no department's issue and is left out.
 bool IssueTotals(Connection& db, IssueGrouping grouping, const IssueFilter& filter,
                  const RecordVisitor& visit);
 // The same fields in one row, with empty 部门 and 人员, for what stocktakes
@@ -40,9 +42,10 @@ bool CountIssueTotals(Connection& db, const IssueFilter& filter, const RecordVis
 // 规格型号, 计量单位, 期初数量, 期初金额, 入库数量, 入库金额, 出库数量, 出库金额,
 // 销售数量, 销售金额, 期末数量, 期末金额, 估算金额 (the issue value in the
 // range that is estimated), 累计数量, 累计金额 (all movements ever), 账面数量,
-// 账面金额 (the ledger). Issue and sale figures are positive; sales are at
-// their stored unit value. From a month after a closed one on, the balances
-// kept at the last close before from stand for every movement up to it.
+// 账面金额 (the ledger), 退库数量, 退库金额 (back from departments), 退货数量,
+// 退货金额 (back to suppliers). Issue, sale and return figures are positive;
+// sales are at their stored unit value; the balances count the returns. From a month after a closed one on,
+// the balances kept at the last close before from stand for every movement up to it.
 bool StockFlow(Connection& db, const QDate& from, const QDate& to, const RecordVisitor& visit);
 
 // The stock flow's valuation as statement fragments, for the statements of
@@ -55,7 +58,8 @@ QString TodayUnitSql();
 
 // The first day of every month from from's month to to's month.
 QList<QDate> MonthsOf(const QDate& from, const QDate& to);
-// Per month with any movement: 月 (index into MonthsOf), 购进金额, 领用金额,
+// Per month with any movement: 月 (index into MonthsOf), 购进金额 (less what
+// went back to suppliers), 领用金额 (less what came back from departments),
 // 销售金额; by month.
 bool MonthlyValues(Connection& db, const QDate& from, const QDate& to, const RecordVisitor& visit);
 

@@ -26,6 +26,8 @@ struct Booked {
   Entry entry;
   Reversal reversal;      // set when this row is itself a reversal
   qint64 reversedBy = 0;  // the number of the row that undid this one
+  qint64 returned = 0;    // brought back or sent back against it so far
+  bool counted = false;   // a stocktake booked it
 };
 
 // The row of that number in the movement's table; false when the read failed.

@@ -69,6 +69,10 @@ bool InsertCount(Connection& db, const QDateTime& started, const QString& catego
       !ReadInteger(db, QStringLiteral("select max(编号) from 出库记录"), {}, &out) ||
       !ReadInteger(db, QStringLiteral("select max(编号) from 销售记录"), {}, &sale))
     return false;
+  qint64 back = 0, sentBack = 0;
+  if (!ReadInteger(db, QStringLiteral("select max(编号) from 退库记录"), {}, &back) ||
+      !ReadInteger(db, QStringLiteral("select max(编号) from 退货记录"), {}, &sentBack))
+    return false;
   bool one = false;
   if (!ReadRows(db,
                 QStringLiteral("insert into 盘点记录(开始时间,类别,状态,开始人员,入库起点,出库起点,销售起点) "
@@ -76,7 +80,9 @@ bool InsertCount(Connection& db, const QDateTime& started, const QString& catego
                 {Stored(started), category.isEmpty() ? QVariant() : QVariant(category), kCountDraft,
                  by.isEmpty() ? QVariant() : QVariant(by), in, out, sale},
                 [&](const Record& r) { *number = r.Integer(0), one = true; }) ||
-      !one)
+      !one ||
+      !db.Execute(QStringLiteral("insert into 盘点退回起点(盘点编号,退库起点,退货起点) values (?,?,?)"),
+                  {*number, back, sentBack}))
     return false;
   // The lines in catalogue order; an item without a ledger row is on the
   // books with nothing, and may still be found on the shelf.
@@ -174,8 +180,12 @@ bool ReadMovedCodes(Connection& db, qint64 count, QSet<QString>* codes) {
       "union select m.物品编码 from 出库记录 m, 盘点记录 c where c.编号=? and m.编号>c.出库起点 "
       "and not exists (select 1 from 盘点明细 d where d.出库编号=m.编号) "
       "union select m.物品编码 from 销售记录 m, 盘点记录 c where c.编号=? and m.编号>c.销售起点 "
+      "union select m.物品编码 from 退库记录 m where m.编号>coalesce("
+      "(select s.退库起点 from 盘点退回起点 s where s.盘点编号=?),0) "
+      "union select m.物品编码 from 退货记录 m where m.编号>coalesce("
+      "(select s.退货起点 from 盘点退回起点 s where s.盘点编号=?),0) "
       "order by 1");
-  return ReadRows(db, sql, {count, count, count},
+  return ReadRows(db, sql, {count, count, count, count, count},
                   [codes](const Record& r) { codes->insert(RemoveSpaces(r.Text(0))); });
 }
 

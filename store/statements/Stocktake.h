@@ -57,8 +57,8 @@ bool WriteLinePosted(Connection& db, qint64 count, int line, qint64 stockIn, qin
                      const QString& note);
 bool WriteCountPosted(Connection& db, qint64 count, const QString& by, const QDateTime& at);
 
-// The codes of the count that were booked after it began, leaving out the
-// count's own bookings.
+// The codes of the count that were booked after it began, returns too,
+// leaving out the count's own bookings.
 bool ReadMovedCodes(Connection& db, qint64 count, QSet<QString>* codes);
 // The price of the code's last purchase that is neither a count's surplus
 // nor a reversal; 0 without one.

@@ -35,8 +35,27 @@ void ClearSession() {
   TestSession() = Session(Db());
 }
 
-QStringList BeforeVersionNine() {
+QStringList BeforeVersionTwelve() {
+  return {QStringLiteral("drop table 领用申请明细"), QStringLiteral("drop table 领用申请"),
+          QStringLiteral("drop index 出库记录_申请"),
+          QStringLiteral("alter table 出库记录 drop column 申请编号")};
+}
+
+QStringList BeforeVersionEleven() {
+  return {QStringLiteral("drop table 订货倍数")};
+}
+
+QStringList BeforeVersionTen() {
   QStringList statements;
+  if (TestingOnServer())
+    statements << QStringLiteral("drop function 退库记录_结账() cascade")
+               << QStringLiteral("drop function 退货记录_结账() cascade");
+  return statements << QStringLiteral("drop table 退库记录") << QStringLiteral("drop table 退货记录")
+                    << QStringLiteral("drop table 盘点退回起点");
+}
+
+QStringList BeforeVersionNine() {
+  QStringList statements = BeforeVersionTwelve() + BeforeVersionEleven() + BeforeVersionTen();
   for (const char* table : {"入库记录", "出库记录", "销售记录"}) {
     const QString name = QString::fromUtf8(table);
     if (TestingOnServer())

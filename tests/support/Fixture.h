@@ -28,6 +28,13 @@ Session& TestSession();
 // Nobody signed in, no tries, nothing remembered.
 void ClearSession();
 
+// What takes a current book back to before version 12: the requisitions go.
+QStringList BeforeVersionTwelve();
+// What takes back what version 11 added: the items' order multiples go.
+QStringList BeforeVersionEleven();
+// What takes back what version 10 added: the returns and the counts' return
+// starting points go.
+QStringList BeforeVersionTen();
 // What takes a current book back to version 8, for tests that make an older
 // book out of a new one: the closed months and their refusals go.
 QStringList BeforeVersionNine();
