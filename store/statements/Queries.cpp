@@ -79,13 +79,19 @@ bool MovementDetail(Connection& db, Movement movement, const MovementFilter& fil
   const QString sql =
       QStringLiteral(
           "select %1.%2,物品编码.编码,物品编码.类别,物品编码.名称,物品编码.规格型号,物品编码.计量单位,%3,"
-          "%1.编号 as 行编号,%1.录入人员 as 录入人员,%1.录入时间 as 录入时间,%1.冲销编号 as 冲销编号,"
-          "%1.冲销原因 as 冲销原因,r.编号 as 被冲销编号,r.录入人员 as 冲销人员,r.录入时间 as 冲销时间,"
-          "r.冲销原因 as 被冲销原因 "
-          "from %1 left join %1 r on r.冲销编号=%1.编号,物品编码 "
+          "%1.编号 as 行编号 from %1,物品编码 "
           "where 1=1 %4 and 物品编码.编码=%1.物品编码 order by %1.%2,%5")
           .arg(t.name, t.date, columns, where, db.EntryOrder(t.name));
   return Stream(db, sql, values, visit);
+}
+
+bool ReversalRows(Connection& db, Movement movement, const RecordVisitor& visit) {
+  // Served by the partial index of reversals alone: a few rows, whatever the book's size.
+  return Stream(db,
+                QStringLiteral("select 编号,冲销编号,录入人员,录入时间,冲销原因 from %1 "
+                               "where 冲销编号 is not null order by 编号")
+                    .arg(TableOf(movement).name),
+                {}, visit);
 }
 
 bool MovementSummary(Connection& db, Movement movement, const MovementFilter& filter,

@@ -29,11 +29,14 @@ struct MovementFilter {
 // Stock-in: 入库日期, 编码, 类别, 名称, 规格型号, 计量单位, 价格, 数量, 购进单位, 验收人员.
 // Stock-out: 出库日期, 编码, 类别, 名称, 规格型号, 计量单位, 数量, 领用部门, 领用人员.
 // Sales: 销售日期, 编码, 类别, 名称, 规格型号, 计量单位, 数量, 销售金额, 销售部门.
-// Each row then carries its trail, out of the grids' columns: 行编号, 录入人员,
-// 录入时间, 冲销编号, 冲销原因 and, when it was reversed, 被冲销编号, 冲销人员,
-// 冲销时间, 被冲销原因 of the reversal. Oldest first.
+// Each row then carries its 行编号, out of the grids' columns. Oldest first.
 bool MovementDetail(Connection& db, Movement movement, const MovementFilter& filter,
                     const RecordVisitor& visit);
+// The reversal rows of a movement table, few in any book: 编号, the 冲销编号
+// of the row each undoes, 录入人员, 录入时间 and 冲销原因. A detail listing
+// marks its reversed rows and their reversals from these, without joining
+// every row of the table to itself.
+bool ReversalRows(Connection& db, Movement movement, const RecordVisitor& visit);
 // Per item: the five catalogue texts, then the sums of quantity (and of
 // price × quantity for stock-ins; of cost and of amount for sales).
 bool MovementSummary(Connection& db, Movement movement, const MovementFilter& filter,
