@@ -75,6 +75,8 @@ class QueryScenario : public Scenario {
     } else if (filter == Filter::Person) {
       Child<QCheckBox>(&window_, "选择框人员")->setChecked(true);
     }
+    // A whole detail listing is watched on screen: its first screen is drawn.
+    if (!summary && filter == Filter::None) window_.show();
   }
   void Run() override { Press(&window_, "按钮查询"); }
 

@@ -16,6 +16,7 @@
 #include "bench/Harness.h"
 #include "bench/MonthCloseCase.h"
 #include "bench/PgFloor.h"
+#include "bench/StreamFloors.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
 #include "store/book/Database.h"
@@ -24,6 +25,7 @@
 #include "ui/Look.h"
 #include "ui/Message.h"
 #include "ui/Program.h"
+#include "ui/StreamFill.h"
 
 namespace {
 
@@ -71,7 +73,13 @@ int RunCase(const QString& name, const QString& book, int runs, const QString& p
   std::unique_ptr<bench::Scenario> scenario = found->make(connection);
   // The program and its floor take turns, so a slow spell of this shared
   // machine falls on both alike rather than on one of them.
-  std::vector<double> times, floors, plainFloors;
+  std::vector<double> times, floors, plainFloors, firstScreens, detailFloors;
+  // A whole detail listing: when its first screen was drawn, and its plain statement's floor.
+  const QString plainDetail = bench::PlainDetailStatement(name);
+  double firstScreenAt = -1;
+  ui::StreamFill::SetFirstScreenHook([&firstScreenAt] {
+    if (firstScreenAt < 0) firstScreenAt = bench::NowMs();
+  });
   std::vector<bench::Statement> statements;
   long peak = 0;
   long growth = -1;
@@ -85,11 +93,16 @@ int RunCase(const QString& name, const QString& book, int runs, const QString& p
     scenario->Prepare();
     std::unique_ptr<bench::Recorder> recorder;
     if (r == 0) recorder = std::make_unique<bench::Recorder>(connection);
+    firstScreenAt = -1;
     const double start = bench::NowMs();
     scenario->Run();
     times.push_back(bench::NowMs() - start);
+    if (!plainDetail.isEmpty())
+      firstScreens.push_back(firstScreenAt < 0 ? times.back() : firstScreenAt - start);
     if (recorder) statements = recorder->Statements();
-    peak = bench::PeakRssKb();  // before the floor's own memory counts
+    // The process's peak only ever grows: after the first floor it would
+    // hold the floor's own memory (a bare server answer is held whole).
+    if (r == 0) peak = bench::PeakRssKb();
     growth = std::max(growth, scenario->GrowthKb());
     const std::optional<double> own = scenario->FloorMs();
     floors.push_back(own      ? *own
@@ -97,14 +110,21 @@ int RunCase(const QString& name, const QString& book, int runs, const QString& p
                               : bench::ReplayMs(path, statements));
     if (!server && !plain.isEmpty() && IsSummary(name))
       plainFloors.push_back(bench::ReplayMs(plain, statements));
+    if (!plainDetail.isEmpty()) {
+      detailFloors.push_back(bench::PlainListingMs(path, plainDetail));
+      if (detailFloors.back() < 0) return 1;
+    }
     // A floor that failed measured less than the case's work: no ratio at all.
     if (floors.back() < 0 || (!plainFloors.empty() && plainFloors.back() < 0)) return 1;
     spent += times.back() + floors.back();
   }
   scenario.reset();
   connection.Close();
-  std::printf("RESULT\t%.3f\t%.3f\t%ld\t%zu\t%ld\t%.3f\n", bench::Median(times), bench::Median(floors), peak,
-              statements.size(), growth, plainFloors.empty() ? -1.0 : bench::Median(plainFloors));
+  std::printf("RESULT\t%.3f\t%.3f\t%ld\t%zu\t%ld\t%.3f\t%.3f\t%.3f\n", bench::Median(times),
+              bench::Median(floors), peak, statements.size(), growth,
+              plainFloors.empty() ? -1.0 : bench::Median(plainFloors),
+              firstScreens.empty() ? -1.0 : bench::Median(firstScreens),
+              detailFloors.empty() ? -1.0 : bench::Median(detailFloors));
   return 0;
 }
 
@@ -176,6 +196,7 @@ int main(int argc, char* argv[]) {
       "|---|---:|---:|---:|---|---:|---:|---:|\n");
   std::fflush(stdout);
   bool allMet = true;
+  QStringList bigListings;
   for (const bench::Case& c : bench::AllCases()) {
     if (parser.isSet("only") && !c.name.contains(parser.value("only"))) continue;
     // Exports and copies are the same work on either engine.
@@ -220,6 +241,18 @@ int main(int argc, char* argv[]) {
       std::fflush(stdout);
       continue;
     }
+    if (fields.size() > 7 && fields[7].toDouble() > 0) {
+      // Held to the plain statement, streamed; first screen and peak too.
+      const double first = fields[6].toDouble(), plainFloor = fields[7].toDouble();
+      const double peakMb = fields[2].toDouble() / 1024;
+      const bool met = first <= 100 && median <= 1.3 * plainFloor && peakMb < 100;
+      allMet = allMet && met;
+      bigListings << QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 |")
+                         .arg(c.name, Ms(first), Ms(median), Ms(plainFloor),
+                              QString::number(median / plainFloor, 'f', 2), Ms(floor),
+                              QString::number(ratio, 'f', 2), QString::number(peakMb, 'f', 0),
+                              QString::fromUtf8(met ? "met" : "MISSED"));
+    }
     const bool report = c.kind == bench::Kind::Report;
     bool met = listing ? (ratio <= 1.5 && median < 1000) : report ? ratio <= 1.5 : ratio <= 1.3;
     // Against the same statements on the book without the summary indexes:
@@ -237,6 +270,15 @@ int main(int argc, char* argv[]) {
     std::printf("| %s | %s | %s | %.2f | %s %s | %.0f | %s |\n", qPrintable(c.name), qPrintable(Ms(median)),
                 qPrintable(Ms(floor)), ratio, qPrintable(goal), met ? "met" : "MISSED",
                 fields[2].toDouble() / 1024, qPrintable(versus));
+    std::fflush(stdout);
+  }
+  if (!bigListings.isEmpty()) {
+    std::printf(
+        "\n| big listing | first screen ms | whole ms | plain floor ms | × plain | today's floor ms | × "
+        "today "
+        "| peak MB | goals: ≤100 ms, ≤1.3× plain, <100 MB "
+        "|\n|---|---:|---:|---:|---:|---:|---:|---:|---|\n%s\n",
+        qPrintable(bigListings.join(QLatin1Char('\n'))));
     std::fflush(stdout);
   }
   if (!server && (!parser.isSet("only") || QStringLiteral("start-up").contains(parser.value("only")))) {

@@ -8,9 +8,11 @@
 #include "reference/ItemPickerWindow.h"
 #include "store/engine/Record.h"
 #include "store/engine/TextForms.h"
+#include "store/statements/Queries.h"
 #include "ui/Grid.h"
 #include "ui/Keys.h"
 #include "ui/Program.h"
+#include "ui/StreamFill.h"
 
 namespace queries {
 
@@ -19,6 +21,9 @@ void ApplyLayout(ui::Grid* grid, const GridLayout& layout) {
 }
 
 namespace {
+
+// Set on a grid whose last fill the user stopped before its last row.
+constexpr char kStoppedEarly[] = "stoppedEarly";
 
 // The totals take the listing's columns: as many, as wide and as aligned.
 void MatchColumns(const ui::Grid* listing, ui::Grid* totals) {
@@ -61,6 +66,10 @@ void ClearTotals(ui::Grid* totals) {
 void WriteTotals(const ui::Grid* listing, ui::Grid* totals, const QString& label,
                  const TotalColumns& columns) {
   ClearTotals(totals);
+  if (listing->property(kStoppedEarly).toBool()) {
+    totals->SetText(0, 0, QStringLiteral("已停止"));
+    return;
+  }
   totals->SetText(0, 0, label);
   const int first = listing->FixedRows();
   bool oneUnit = true;
@@ -78,15 +87,19 @@ void FillRows(ui::Grid* grid, const Listing& listing, const QStringList& fieldNa
               const RowWriter& writeRow) {
   QList<int> field;
   ui::Grid::Bulk bulk(grid);
+  ui::StreamFill shown(grid);
   int number = 0;
   const int before = grid->RowCount();
   const bool read = listing([&](const store::Record& record) {
     if (number == 0)
       for (const QString& name : fieldNames) field << record.FieldIndex(name);
     writeRow(grid, grid->AppendRow(), record, field, ++number);
+    if (!shown.Row()) record.StopReading();
   });
   // A listing that failed half-way appends nothing, as one that failed at once.
   if (!read) grid->SetRowCount(before);
+  // A stopped one keeps what it read, without totals that would look whole.
+  grid->setProperty(kStoppedEarly, read && shown.Stopped());
 }
 
 void CopyText(ui::Grid* grid, int row, int column, const store::Record& record, int field) {
@@ -123,38 +136,66 @@ void WriteDateOnly(ui::Grid* grid, int row, int column, const store::Record& rec
 }
 
 const QStringList& TrailFields() {
-  static const QStringList names{
-      QStringLiteral("行编号"),   QStringLiteral("录入人员"), QStringLiteral("录入时间"),
-      QStringLiteral("冲销编号"), QStringLiteral("冲销原因"), QStringLiteral("被冲销编号"),
-      QStringLiteral("冲销人员"), QStringLiteral("冲销时间"), QStringLiteral("被冲销原因"),
-      QStringLiteral("已退数量"), QStringLiteral("退回种类"), QStringLiteral("退回编号"),
-      QStringLiteral("原编号"),   QStringLiteral("退回原因")};
+  static const QStringList names{QStringLiteral("行编号"),   QStringLiteral("录入人员"),
+                                 QStringLiteral("录入时间"), QStringLiteral("退回种类"),
+                                 QStringLiteral("退回编号"), QStringLiteral("原编号"),
+                                 QStringLiteral("退回原因")};
   return names;
 }
 
 void WriteTrail(ui::Grid* grid, int row, const store::Record& record, const QList<int>& field, int first) {
   const auto at = [&](int i) { return field[first + i]; };
-  grid->SetRowKey(row, record.Integer(at(0)));
-  const auto who = [&](int by, int when) {
-    return QStringLiteral("%1 %2").arg(
-        record.IsNull(at(by)) ? QStringLiteral("（未记录）") : record.Text(at(by)),
-        record.IsNull(at(when)) ? QString() : record.Text(at(when)));
-  };
+  if (!record.IsNull(at(0))) {
+    grid->SetRowKey(row, record.Integer(at(0)));
+    return;
+  }
   // A return's own row, named by its kind: 退库 against an issue, 退货 against a purchase.
-  const QString kind = record.Text(at(10));
+  const QString kind = record.Text(at(3));
   const QString original = kind == QStringLiteral("退货") ? QStringLiteral("入库") : QStringLiteral("出库");
-  if (!record.IsNull(at(11))) {
-    grid->MarkRow(row, QStringLiteral("%1记录第 %2 号，退回第 %3 号%4记录\n%5\n原因：%6")
-                           .arg(kind, record.Text(at(11)), record.Text(at(12)), original, who(1, 2),
-                                record.Text(at(13))));
-  } else if (!record.IsNull(at(3))) {
-    grid->MarkRow(row, QStringLiteral("冲销记录，冲销第 %1 号记录\n%2\n原因：%3")
-                           .arg(record.Text(at(3)), who(1, 2), record.Text(at(4))));
-  } else if (!record.IsNull(at(5))) {
-    grid->MarkRow(row, QStringLiteral("已冲销（冲销记录第 %1 号）\n%2\n原因：%3")
-                           .arg(record.Text(at(5)), who(6, 7), record.Text(at(8))));
-  } else if (record.Integer(at(9)) > 0) {
-    grid->MarkRow(row, QStringLiteral("已%1 %2").arg(kind, record.Text(at(9))));
+  const QString who =
+      QStringLiteral("%1 %2").arg(record.IsNull(at(1)) ? QStringLiteral("（未记录）") : record.Text(at(1)),
+                                  record.IsNull(at(2)) ? QString() : record.Text(at(2)));
+  grid->MarkRow(row,
+                QStringLiteral("%1记录第 %2 号，退回第 %3 号%4记录\n%5\n原因：%6")
+                    .arg(kind, record.Text(at(4)), record.Text(at(5)), original, who, record.Text(at(6))));
+}
+
+void MarkReversals(ui::Grid* grid, store::Connection& db, store::Movement movement) {
+  struct Reversal {
+    qint64 number = 0;
+    qint64 undoes = 0;
+    QString who, reason;
+  };
+  QHash<qint64, Reversal> byNumber, byUndone;
+  QHash<qint64, QString> returned;
+  // Without the marks the rows are still right; only their grey is missing.
+  const bool read =
+      store::ReversalRows(db, movement,
+                          [&](const store::Record& r) {
+                            Reversal reversal{r.Integer(0), r.Integer(1),
+                                              QStringLiteral("%1 %2").arg(
+                                                  r.IsNull(2) ? QStringLiteral("（未记录）") : r.Text(2),
+                                                  r.IsNull(3) ? QString() : r.Text(3)),
+                                              r.Text(4)};
+                            byUndone.insert(reversal.undoes, reversal);
+                            byNumber.insert(reversal.number, std::move(reversal));
+                          }) &&
+      store::ReturnedQuantities(db, movement, [&](const store::Record& r) {
+        if (r.Integer(1) > 0) returned.insert(r.Integer(0), r.Text(1));
+      });
+  if (!read || (byNumber.isEmpty() && returned.isEmpty())) return;
+  const QString kind = movement == store::Movement::StockIn ? QStringLiteral("退货") : QStringLiteral("退库");
+  for (int row = grid->FixedRows(); row < grid->RowCount(); ++row) {
+    const qint64 key = grid->RowKey(row);
+    if (key == 0) continue;  // a return's own row, marked as it came
+    if (const auto it = byNumber.constFind(key); it != byNumber.cend())
+      grid->MarkRow(row, QStringLiteral("冲销记录，冲销第 %1 号记录\n%2\n原因：%3")
+                             .arg(QString::number(it->undoes), it->who, it->reason));
+    else if (const auto undone = byUndone.constFind(key); undone != byUndone.cend())
+      grid->MarkRow(row, QStringLiteral("已冲销（冲销记录第 %1 号）\n%2\n原因：%3")
+                             .arg(QString::number(undone->number), undone->who, undone->reason));
+    else if (const auto back = returned.constFind(key); back != returned.cend())
+      grid->MarkRow(row, QStringLiteral("已%1 %2").arg(kind, *back));
   }
 }
 

@@ -15,7 +15,9 @@ class QWidget;
 class Session;
 
 namespace store {
+class Connection;
 class Record;
+enum class Movement;
 using RecordVisitor = std::function<void(const Record&)>;
 }  // namespace store
 namespace ui {
@@ -84,11 +86,13 @@ void WriteDateOnly(ui::Grid* grid, int row, int column, const store::Record& rec
 
 // The trail fields of a detail listing, to append to a window's field names.
 const QStringList& TrailFields();
-// Keeps the row's number with the grid row and marks a reversed row and a
-// reversal with who, when and why, a return's own row with what it returns
-// and why, and a row with returns against it with how many; first is the
-// index in field of the first trail field. A return's row keeps no number.
+// Keeps the row's number with the grid row, and marks a return's own row
+// with what it returns and why; first is the index in field of the first
+// trail field. A return's row keeps no number.
 void WriteTrail(ui::Grid* grid, int row, const store::Record& record, const QList<int>& field, int first);
+// Once a detail listing is in: marks its reversed rows and its reversals
+// with who, when and why, and a row with returns against it with how many.
+void MarkReversals(ui::Grid* grid, store::Connection& db, store::Movement movement);
 
 // A summary row's start: the running number and the five catalogue texts
 // the summary statements put at positions 0 to 4.

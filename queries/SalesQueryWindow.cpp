@@ -139,7 +139,7 @@ void SalesQueryWindow::RunDetail(const store::MovementFilter& filter) {
                   QStringLiteral("数量"), QStringLiteral("销售金额"), QStringLiteral("销售部门")} +
           queries::TrailFields(),
       DetailRow);
-
+  queries::MarkReversals(高级表格销售, session_.Book(), store::Movement::Sale);
   queries::WriteTotals(高级表格销售, 高级表格1, kTotalsLabel, DetailLayout().totals);
 }
 

@@ -150,6 +150,7 @@ void StockInQueryWindow::RunQuery() {
                                   QStringLiteral("购进单位"), QStringLiteral("验收人员")} +
                           queries::TrailFields(),
                       DetailRow);
+    queries::MarkReversals(高级表格入库, session_.Book(), store::Movement::StockIn);
   } else {
     queries::FillRows(高级表格入库, listing, {}, SummaryRow);
   }

@@ -138,6 +138,7 @@ void StockOutQueryWindow::RunQuery() {
                     QStringLiteral("数量"), QStringLiteral("领用部门"), QStringLiteral("领用人员")} +
             queries::TrailFields(),
         DetailRow);
+    queries::MarkReversals(高级表格出库, session_.Book(), store::Movement::StockOut);
   } else {
     queries::FillRows(高级表格出库, listing, {}, SummaryRow);
   }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include "booking/Requisitions.h"
 #include "booking/Session.h"
 #include "movements/MonthCloseWindow.h"
 #include "movements/RequisitionApprovalWindow.h"
@@ -162,6 +163,10 @@ void OpenMonthReport(QWidget* parent, Session& session) {
 }
 
 void OpenPurchaseList(QWidget* parent, Session& session) {
+  // What approved requests still hold back counts against the stock to buy.
+  PurchaseListWindow::SetApprovedNotIssuedSource([](store::Connection& book, QHash<QString, qint64>* byCode) {
+    return booking::ReadPromisedQuantities(book, byCode);
+  });
   Open<PurchaseListWindow>(parent, session);
 }
 

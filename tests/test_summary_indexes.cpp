@@ -339,9 +339,9 @@ class SummaryIndexTest : public QObject {
     }
   }
 
-  // A detail listing also looks up whether each row was reversed: that
-  // lookup must go through the reversal index, not an index the engine
-  // builds over the whole table for every listing.
+  // A detail listing uses the filter's index, and its reversal marks come
+  // from the reversal index alone, never from an index the engine builds
+  // over the whole table for every listing.
   void detailStatementUsesTheBooksIndexes() {
     QFETCH(int, movement);
     QFETCH(QString, filter);
@@ -357,9 +357,6 @@ class SummaryIndexTest : public QObject {
     if (TestingOnServer()) {
       QVERIFY(store::ReadRows(Db(), QStringLiteral("explain (costs off) ") + sql, values,
                               [&plan](const store::Record& r) { plan += r.Text(0) + QStringLiteral("\n"); }));
-      QVERIFY2(plan.contains(
-                   QRegularExpression(QStringLiteral("Index (Only )?Scan using \"\\S+_冲销\" on \\S+ r"))),
-               qPrintable(plan));
       QVERIFY2(
           !plan.contains(QRegularExpression(QStringLiteral("Seq Scan on \"?(入库记录|出库记录|销售记录)"))),
           qPrintable(plan));
@@ -369,9 +366,17 @@ class SummaryIndexTest : public QObject {
         Db(), QStringLiteral("explain query plan ") + sql, values,
         [&plan](const store::Record& r) { plan += r.Text(r.FieldCount() - 1) + QStringLiteral(" | "); }));
     QVERIFY2(plan.contains(index), qPrintable(plan));
-    QVERIFY2(plan.contains(QRegularExpression(QStringLiteral("SEARCH r USING (COVERING )?INDEX \\S+_冲销"))),
-             qPrintable(plan));
     QVERIFY2(!plan.contains(QStringLiteral("AUTOMATIC")), qPrintable(plan));
+    QString reversals;
+    Db().SetObserver([&reversals](const QString& statement, const QVariantList&) { reversals = statement; });
+    QVERIFY(store::ReversalRows(Db(), store::Movement(movement), [](const store::Record&) {}));
+    Db().SetObserver(nullptr);
+    QString marks;
+    QVERIFY(store::ReadRows(
+        Db(), QStringLiteral("explain query plan ") + reversals, {},
+        [&marks](const store::Record& r) { marks += r.Text(r.FieldCount() - 1) + QStringLiteral(" | "); }));
+    QVERIFY2(marks.contains(QRegularExpression(QStringLiteral("USING (COVERING )?INDEX \\S+_冲销"))),
+             qPrintable(marks));
   }
 
   void newBookHasTheIndexes() {

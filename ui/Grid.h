@@ -40,7 +40,7 @@ class Grid : public QTableView {
   void SetFixedRows(int rows);  // 0 or 1
   int FixedRows() const { return fixed_; }
 
-  int RowCount() const { return model_->rowCount() + fixed_; }
+  int RowCount() const { return model_->Rows() + fixed_; }
   void SetRowCount(int rows);
   int AppendRow();  // index of the new row
   int AppendRow(const QStringList& texts);
@@ -65,6 +65,9 @@ class Grid : public QTableView {
   // The row of the cell cursor, -1 when there is none.
   int CursorRow() const;
   void SetCursorRow(int row);
+
+  // Inside a Bulk: lets the view see the rows filled so far.
+  void ShowRowsSoFar() { model_->ShowSoFar(); }
 
   // Fills many rows with one view update at the end.
   class Bulk {

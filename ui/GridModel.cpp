@@ -1,5 +1,7 @@
 #include "ui/GridModel.h"
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -19,7 +21,8 @@ bool NamesFigure(const QString& header) {
 }
 
 int GridModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : cells_.Rows();
+  if (parent.isValid()) return 0;
+  return shownEarly_ ? std::min(shown_, cells_.Rows()) : cells_.Rows();
 }
 int GridModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : cells_.Columns();
@@ -133,7 +136,27 @@ void GridModel::BeginBulk() {
 }
 
 void GridModel::EndBulk() {
-  if (bulk_ > 0 && --bulk_ == 0) endResetModel();
+  if (bulk_ == 0 || --bulk_ > 0) return;
+  // Rows shown early may have changed since: one reset shows the whole.
+  if (shownEarly_) {
+    beginResetModel();
+    shownEarly_ = false;
+  }
+  endResetModel();
+}
+
+void GridModel::ShowSoFar() {
+  if (bulk_ == 0) return;
+  const int rows = cells_.Rows();
+  if (!shownEarly_) {
+    shown_ = rows;
+    shownEarly_ = true;
+    endResetModel();
+  } else if (rows > shown_) {
+    beginInsertRows({}, shown_, rows - 1);
+    shown_ = rows;
+    endInsertRows();
+  }
 }
 
 }  // namespace ui

@@ -45,9 +45,15 @@ class GridModel : public QAbstractTableModel {
   // While filling, rows are added without telling the view row by row.
   void BeginBulk();
   void EndBulk();
+  // During a fill, lets the view see the rows added so far: a long listing
+  // shows its first screen long before its last row is in.
+  void ShowSoFar();
+  int Rows() const { return cells_.Rows(); }
 
  private:
   int bulk_ = 0;
+  bool shownEarly_ = false;  // the fill's reset has ended; the view sees shown_ rows
+  int shown_ = 0;
   QStringList header_;
   QList<Qt::Alignment> alignments_;
   CellStore cells_;

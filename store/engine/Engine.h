@@ -52,6 +52,8 @@ class RowSink {
   // UTF-8 bytes, the engine's own: valid until the row's EndRow returns.
   virtual void Text(const char* bytes, size_t length) = 0;
   virtual void EndRow() = 0;
+  // Asked after each row: false stops the reading there, which is no failure.
+  virtual bool Wanted() const { return true; }
 };
 
 class Engine {

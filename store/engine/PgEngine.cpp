@@ -261,41 +261,78 @@ bool PgEngine::Run(const QString& sql, const QVariantList& values, RowSink* rows
     lastError_ = QStringLiteral("参数个数不符 [%1]").arg(sql);
     return false;
   }
-  const Bound bound(values);
-  PGresult* result = PQexecParams(conn_, text.constData(), int(values.size()), bound.types.data(),
-                                  bound.pointers.data(), bound.lengths.data(), bound.formats.data(), 0);
-  const ExecStatusType status = PQresultStatus(result);
-  if (status == PGRES_COMMAND_OK) {
-    PQclear(result);
-    return true;
-  }
-  if (status != PGRES_TUPLES_OK) {
-    Fail(sql, result);
-    PQclear(result);
+  if (streaming_) {
+    // A statement sent while another's rows are still arriving would be refused by the library.
+    lastFault_ = Fault::Busy;
+    lastError_ = QStringLiteral("另一项查询正在读出 [%1]").arg(sql);
     return false;
   }
-  if (rows) {
-    const int columns = PQnfields(result);
-    QStringList names;
-    std::vector<Kind> kinds(size_t(columns), Kind::Text);
-    for (int c = 0; c < columns; ++c) {
-      names << QString::fromUtf8(PQfname(result, c));
-      kinds[size_t(c)] = KindOfType(PQftype(result, c));
-    }
-    rows->Columns(names);
-    const int count = PQntuples(result);
-    for (int r = 0; r < count; ++r) {
-      for (int c = 0; c < columns; ++c) {
-        if (PQgetisnull(result, r, c))
-          rows->Null();
-        else
-          Cell(rows, kinds[size_t(c)], PQgetvalue(result, r, c), size_t(PQgetlength(result, r, c)));
-      }
-      rows->EndRow();
-    }
+  const Bound bound(values);
+  if (!rows) {
+    PGresult* result = PQexecParams(conn_, text.constData(), int(values.size()), bound.types.data(),
+                                    bound.pointers.data(), bound.lengths.data(), bound.formats.data(), 0);
+    const ExecStatusType status = PQresultStatus(result);
+    const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+    if (!ok) Fail(sql, result);
+    PQclear(result);
+    return ok;
   }
-  PQclear(result);
-  return true;
+  // One row at a time: the server's answer is never held whole beside the
+  // reader's copy, and the first row is read as soon as the server sends it.
+  if (!PQsendQueryParams(conn_, text.constData(), int(values.size()), bound.types.data(),
+                         bound.pointers.data(), bound.lengths.data(), bound.formats.data(), 0))
+    return Fail(sql, nullptr);
+  PQsetSingleRowMode(conn_);  // refused only for a statement sent otherwise; the rows then come at once
+  streaming_ = true;
+  bool ok = true;
+  bool named = false;
+  bool wanted = true;
+  bool cancelled = false;
+  std::vector<Kind> kinds;
+  while (PGresult* result = PQgetResult(conn_)) {
+    const ExecStatusType status = PQresultStatus(result);
+    if (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) {
+      const int columns = PQnfields(result);
+      if (!named) {
+        QStringList names;
+        kinds.assign(size_t(columns), Kind::Text);
+        for (int c = 0; c < columns; ++c) {
+          names << QString::fromUtf8(PQfname(result, c));
+          kinds[size_t(c)] = KindOfType(PQftype(result, c));
+        }
+        rows->Columns(names);
+        named = true;
+      }
+      const int count = wanted ? PQntuples(result) : 0;
+      for (int r = 0; r < count && wanted; ++r) {
+        for (int c = 0; c < columns; ++c) {
+          if (PQgetisnull(result, r, c))
+            rows->Null();
+          else
+            Cell(rows, kinds[size_t(c)], PQgetvalue(result, r, c), size_t(PQgetlength(result, r, c)));
+        }
+        rows->EndRow();
+        wanted = rows->Wanted();
+      }
+      // A reader that wants no more rows has the server stop sending them;
+      // inside a transaction a cancel would end the transaction, so the
+      // rest is read and dropped instead.
+      if (!wanted && !cancelled && !transaction_) {
+        cancelled = true;
+        if (PGcancel* cancel = PQgetCancel(conn_)) {
+          char why[256];
+          PQcancel(cancel, why, int(sizeof why));
+          PQfreeCancel(cancel);
+        }
+      }
+    } else if (status != PGRES_COMMAND_OK && ok) {
+      const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+      if (!(cancelled && state && std::strcmp(state, "57014") == 0)) ok = Fail(sql, result);
+    }
+    PQclear(result);
+  }
+  streaming_ = false;
+  return ok;
 }
 
 bool PgEngine::Reconnect() {

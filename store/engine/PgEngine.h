@@ -58,6 +58,7 @@ class PgEngine : public Engine {
   QString server_;  // as shown to people
   QString lastError_;
   Fault lastFault_ = Fault::None;
+  bool streaming_ = false;    // a statement's rows are still arriving
   bool transaction_ = false;  // begun here and not yet ended here
 };
 

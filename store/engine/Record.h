@@ -28,6 +28,9 @@ class Record {
   double Real(int field) const;
   QDateTime DateTime(int field) const;
   bool IsNull(int field) const;
+  // No row after this one is wanted: the engine stops reading, and the
+  // listing ends as if it had no more rows.
+  void StopReading() const { stopped_ = true; }
 
  private:
   friend class RecordStream;
@@ -47,6 +50,7 @@ class Record {
   std::vector<Cell> cells_;  // one per column, the first filled_ of this row
   size_t filled_ = 0;
   mutable std::vector<QByteArray> scratch_;  // a number's text, one per column
+  mutable bool stopped_ = false;
 };
 
 using RecordVisitor = std::function<void(const Record&)>;
@@ -61,6 +65,7 @@ class RecordStream : public RowSink {
   void Real(double value) override;
   void Text(const char* bytes, size_t length) override;
   void EndRow() override;
+  bool Wanted() const override { return !record_.stopped_; }
 
  private:
   Record::Cell& Next();

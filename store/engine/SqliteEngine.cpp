@@ -292,6 +292,10 @@ bool SqliteEngine::Run(const QString& sql, const QVariantList& values, RowSink* 
       }
     }
     rows->EndRow();
+    if (!rows->Wanted()) {
+      rc = SQLITE_DONE;
+      break;
+    }
   }
   sqlite3_mutex_leave(lock);
   // In, or given up: either way no longer waiting.

@@ -124,24 +124,19 @@ bool MovementDetail(Connection& db, Movement movement, const MovementFilter& fil
       columns = QStringLiteral("销售记录.数量,销售记录.销售金额,销售记录.销售部门");
       break;
   }
-  // What came back against each row, found through the return table's index.
-  const QString returned =
-      back ? QStringLiteral("(select coalesce(sum(x.数量),0) from %1 x where x.%2=%3.编号)")
-                 .arg(back->table, back->original, t.name)
-           : QStringLiteral("0");
+  // Reversal marks and what came back against each row are read apart
+  // (ReversalRows, ReturnedQuantities): few rows, and no work per listed row.
   const QString kind = back ? QStringLiteral("'%1'").arg(back->table.left(2)) : QStringLiteral("''");
   QVariantList values;
   const QString where = Conditions(t, filter, &values);
   const QString rows =
       QStringLiteral(
           "select %1.%2,物品编码.编码,物品编码.类别,物品编码.名称,物品编码.规格型号,物品编码.计量单位,%3,"
-          "%1.编号 as 行编号,%1.录入人员 as 录入人员,%1.录入时间 as 录入时间,%1.冲销编号 as 冲销编号,"
-          "%1.冲销原因 as 冲销原因,r.编号 as 被冲销编号,r.录入人员 as 冲销人员,r.录入时间 as 冲销时间,"
-          "r.冲销原因 as 被冲销原因,%5 as 已退数量,%6 as 退回种类,null as 退回编号,null as 原编号,"
-          "null as 退回原因%7 "
-          "from %1 left join %1 r on r.冲销编号=%1.编号,物品编码 "
+          "%1.编号 as 行编号,null as 录入人员,null as 录入时间,%5 as 退回种类,null as 退回编号,null as "
+          "原编号,"
+          "null as 退回原因%6 from %1,物品编码 "
           "where 1=1 %4 and 物品编码.编码=%1.物品编码")
-          .arg(t.name, t.date, columns, where, returned, kind,
+          .arg(t.name, t.date, columns, where, kind,
                filter.withReturns && back ? QStringLiteral(",0 as 种类,%1 as 排序").arg(db.EntryOrder(t.name))
                                           : QString());
   if (!filter.withReturns || !back)
@@ -151,7 +146,7 @@ bool MovementDetail(Connection& db, Movement movement, const MovementFilter& fil
   const QString returns =
       QStringLiteral(
           "select x.%1,物品编码.编码,物品编码.类别,物品编码.名称,物品编码.规格型号,物品编码.计量单位,%2,"
-          "null,x.录入人员,x.录入时间,null,null,null,null,null,null,0,%3,x.编号,x.%4,x.%5,1,x.编号 "
+          "null,x.录入人员,x.录入时间,%3,x.编号,x.%4,x.%5,1,x.编号 "
           "from %6 x%7,物品编码 where 物品编码.编码=x.物品编码%8")
           .arg(back->date, back->shown, kind, back->original,
                back->table == QStringLiteral("退库记录") ? QStringLiteral("退库原因")
@@ -161,6 +156,23 @@ bool MovementDetail(Connection& db, Movement movement, const MovementFilter& fil
                 QStringLiteral("select * from (%1 union all %2) u order by u.%3,u.种类,u.排序")
                     .arg(rows, returns, t.date),
                 values, visit);
+}
+
+bool ReturnedQuantities(Connection& db, Movement movement, const RecordVisitor& visit) {
+  const ReturnRows* back = ReturnsOf(movement);
+  if (!back) return true;
+  return Stream(db,
+                QStringLiteral("select %2,sum(数量) from %1 group by %2").arg(back->table, back->original),
+                {}, visit);
+}
+
+bool ReversalRows(Connection& db, Movement movement, const RecordVisitor& visit) {
+  // Served by the partial index of reversals alone: a few rows, whatever the book's size.
+  return Stream(db,
+                QStringLiteral("select 编号,冲销编号,录入人员,录入时间,冲销原因 from %1 "
+                               "where 冲销编号 is not null")
+                    .arg(TableOf(movement).name),
+                {}, visit);
 }
 
 bool MovementSummary(Connection& db, Movement movement, const MovementFilter& filter,

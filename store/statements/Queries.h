@@ -33,14 +33,21 @@ struct MovementFilter {
 // Stock-in: 入库日期, 编码, 类别, 名称, 规格型号, 计量单位, 价格, 数量, 购进单位, 验收人员.
 // Stock-out: 出库日期, 编码, 类别, 名称, 规格型号, 计量单位, 数量, 领用部门, 领用人员.
 // Sales: 销售日期, 编码, 类别, 名称, 规格型号, 计量单位, 数量, 销售金额, 销售部门.
-// Each row then carries its trail, out of the grids' columns: 行编号, 录入人员,
-// 录入时间, 冲销编号, 冲销原因 and, when it was reversed, 被冲销编号, 冲销人员,
-// 冲销时间, 被冲销原因 of the reversal; then 已退数量 (what came back against
-// it), 退回种类 ("退库" or "退货", the kind that may come back against such a
-// row; empty for sales) and, for a return's own row, 退回编号, 原编号 and
-// 退回原因, with 行编号 null. Oldest first.
+// Each row then carries its trail, out of the grids' columns: 行编号, then
+// for a return's own row (filter.withReturns) 录入人员, 录入时间, 退回种类
+// ("退库" or "退货"), 退回编号, 原编号 and 退回原因, with 行编号 null; these
+// are null for the table's own rows. Oldest first.
 bool MovementDetail(Connection& db, Movement movement, const MovementFilter& filter,
                     const RecordVisitor& visit);
+// The reversal rows of a movement table, few in any book: 编号, the 冲销编号
+// of the row each undoes, 录入人员, 录入时间 and 冲销原因. A detail listing
+// marks its reversed rows and their reversals from these, without joining
+// every row of the table to itself.
+bool ReversalRows(Connection& db, Movement movement, const RecordVisitor& visit);
+// What came back against the rows of a movement table, for the few rows
+// that have returns: the original row's 编号 and the quantity returned.
+// Nothing for sales, which are not returned.
+bool ReturnedQuantities(Connection& db, Movement movement, const RecordVisitor& visit);
 // Per item: the five catalogue texts, then the sums of quantity (and of
 // price × quantity for stock-ins; of cost and of amount for sales).
 bool MovementSummary(Connection& db, Movement movement, const MovementFilter& filter,
