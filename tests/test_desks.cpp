@@ -22,67 +22,20 @@
 #include "store/statements/Import.h"
 #include "store/statements/Movements.h"
 #include "store/statements/Stocktake.h"
+#include "tests/support/Desks.h"
 #include "tests/support/Fixture.h"
 #include "tests/support/PgServer.h"
 
 using testing_support::Book;
 using testing_support::Db;
+using testing_support::Desk;
+using testing_support::Stop;
 using testing_support::TestingOnServer;
 
 namespace {
 
 const QDateTime kDay(QDate(2024, 3, 1), QTime(9, 0));
 const QString kCode = QStringLiteral("0102");
-
-// Holds a desk at the first statement that changes the ledger until let go.
-class Stop {
- public:
-  explicit Stop(store::Connection& desk) : desk_(desk) {
-    desk_.SetObserver([this](const QString& sql, const QVariantList&) {
-      const bool ledgerChange =
-          sql.contains(QStringLiteral("库存记录")) &&
-          (sql.startsWith(QStringLiteral("update")) || sql.startsWith(QStringLiteral("insert")));
-      if (!ledgerChange) return;
-      std::unique_lock lock(mutex_);
-      if (reached_) return;
-      reached_ = true;
-      changed_.notify_all();
-      changed_.wait(lock, [this] { return released_; });
-    });
-  }
-  ~Stop() {
-    Release();
-    desk_.SetObserver(nullptr);
-  }
-  // False when the desk finished without changing the ledger.
-  bool WaitUntilReached(const std::atomic<bool>& finished) {
-    std::unique_lock lock(mutex_);
-    while (!reached_ && !finished) changed_.wait_for(lock, std::chrono::milliseconds(10));
-    return reached_;
-  }
-  void Release() {
-    std::lock_guard lock(mutex_);
-    released_ = true;
-    changed_.notify_all();
-  }
-
- private:
-  store::Connection& desk_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool reached_ = false;
-  bool released_ = false;
-};
-
-// A second desk on the fixture's book.
-struct Desk {
-  store::Connection db;
-  explicit Desk(const Book& book) {
-    const QString problem = db.Open(book.Path());
-    if (!problem.isEmpty()) qFatal("second desk: %s", qPrintable(problem));
-  }
-  ~Desk() { db.Close(); }
-};
 
 void AddItem(Book& book) {
   book.Exec(

@@ -15,11 +15,14 @@
 #include "store/book/Database.h"
 #include "store/book/Upgrade.h"
 #include "store/statements/ActivityLog.h"
+#include "tests/support/Desks.h"
 #include "tests/support/Fixture.h"
 
 using booking::RequestRefusal;
 using testing_support::Book;
 using testing_support::Db;
+using testing_support::Desk;
+using testing_support::Stop;
 
 namespace {
 
@@ -109,51 +112,6 @@ QStringList History(qint64 number) {
   for (const booking::HistoryLine& line : lines) out << line.action + QStringLiteral(" by ") + line.user;
   return out;
 }
-
-// Holds a desk at its first change of the book until let go.
-class Stop {
- public:
-  explicit Stop(store::Connection& desk) : desk_(desk) {
-    desk_.SetObserver([this](const QString& sql, const QVariantList&) {
-      if (!sql.startsWith(QStringLiteral("update")) && !sql.startsWith(QStringLiteral("insert"))) return;
-      std::unique_lock lock(mutex_);
-      if (reached_) return;
-      reached_ = true;
-      changed_.notify_all();
-      changed_.wait(lock, [this] { return released_; });
-    });
-  }
-  ~Stop() {
-    Release();
-    desk_.SetObserver(nullptr);
-  }
-  bool WaitUntilReached(const std::atomic<bool>& finished) {
-    std::unique_lock lock(mutex_);
-    while (!reached_ && !finished) changed_.wait_for(lock, std::chrono::milliseconds(10));
-    return reached_;
-  }
-  void Release() {
-    std::lock_guard lock(mutex_);
-    released_ = true;
-    changed_.notify_all();
-  }
-
- private:
-  store::Connection& desk_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool reached_ = false;
-  bool released_ = false;
-};
-
-struct Desk {
-  store::Connection db;
-  explicit Desk(const Book& book) {
-    const QString problem = db.Open(book.Path());
-    if (!problem.isEmpty()) qFatal("second desk: %s", qPrintable(problem));
-  }
-  ~Desk() { db.Close(); }
-};
 
 using Work = std::function<booking::RequestOutcome(store::Connection&)>;
 
@@ -383,7 +341,7 @@ class RequisitionsTest : public QObject {
     booking::RequestOutcome a, b;
     std::atomic<bool> aDone = false, bDone = false;
     {
-      Stop stop(deskA.db);
+      Stop stop(deskA.db, Stop::At::AnyChange);
       std::thread first([&] {
         a = (work == "approve then issue")
                 ? booking::ApproveRequest(deskA.db, number, {{1, 20, {}}, {2, 2, {}}}, {}, Keeper())
