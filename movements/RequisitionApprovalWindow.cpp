@@ -9,6 +9,7 @@
 #include "store/engine/TextForms.h"
 #include "ui/EditableColumn.h"
 #include "ui/GridMenu.h"
+#include "ui/Look.h"
 #include "ui/Message.h"
 
 namespace {
@@ -27,20 +28,6 @@ enum Column {
   kReason,
 };
 
-template <class T>
-T* Named(QWidget* parent, const QString& name) {
-  auto* control = new T(parent);
-  control->setObjectName(name);
-  if constexpr (std::is_base_of_v<QPushButton, T>) control->setAutoDefault(false);
-  return control;
-}
-
-QPushButton* Button(QWidget* parent, const QString& name, const QString& text) {
-  auto* button = Named<QPushButton>(parent, name);
-  button->setText(text);
-  return button;
-}
-
 }  // namespace
 
 RequisitionApprovalWindow::RequisitionApprovalWindow(Session& session, QWidget* parent)
@@ -49,36 +36,36 @@ RequisitionApprovalWindow::RequisitionApprovalWindow(Session& session, QWidget* 
   resize(820, 640);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(QStringLiteral("待审批的申请（先提交的在前）"), this));
-  高级表格待审批 = Named<ui::Grid>(this, QStringLiteral("高级表格待审批"));
+  高级表格待审批 = ui::Make<ui::Grid>(this, QStringLiteral("高级表格待审批"));
   layout->addWidget(高级表格待审批, 2);
-  标签申请 = Named<QLabel>(this, QStringLiteral("标签申请"));
+  标签申请 = ui::Make<QLabel>(this, QStringLiteral("标签申请"));
   标签申请->setWordWrap(true);
   layout->addWidget(标签申请);
-  高级表格明细 = Named<ui::Grid>(this, QStringLiteral("高级表格明细"));
+  高级表格明细 = ui::Make<ui::Grid>(this, QStringLiteral("高级表格明细"));
   layout->addWidget(高级表格明细, 2);
 
   auto* rowReason = new QHBoxLayout;
   rowReason->addWidget(new QLabel(QStringLiteral("所选行的原因"), this));
-  编辑框行原因 = Named<QLineEdit>(this, QStringLiteral("编辑框行原因"));
+  编辑框行原因 = ui::Make<QLineEdit>(this, QStringLiteral("编辑框行原因"));
   rowReason->addWidget(编辑框行原因, 1);
-  按钮全部照批 = Button(this, QStringLiteral("按钮全部照批"), QStringLiteral("全部照批"));
+  按钮全部照批 = ui::Make<QPushButton>(this, QStringLiteral("按钮全部照批"), QStringLiteral("全部照批"));
   rowReason->addWidget(按钮全部照批);
   layout->addLayout(rowReason);
 
   auto* decision = new QHBoxLayout;
   decision->addWidget(new QLabel(QStringLiteral("审批说明或驳回原因"), this));
-  编辑框原因 = Named<QLineEdit>(this, QStringLiteral("编辑框原因"));
+  编辑框原因 = ui::Make<QLineEdit>(this, QStringLiteral("编辑框原因"));
   decision->addWidget(编辑框原因, 1);
-  按钮批准 = Button(this, QStringLiteral("按钮批准"), QStringLiteral("审批通过"));
-  按钮驳回 = Button(this, QStringLiteral("按钮驳回"), QStringLiteral("驳回"));
-  按钮退出 = Button(this, QStringLiteral("按钮退出"), QStringLiteral("退出"));
+  按钮批准 = ui::Make<QPushButton>(this, QStringLiteral("按钮批准"), QStringLiteral("审批通过"));
+  按钮驳回 = ui::Make<QPushButton>(this, QStringLiteral("按钮驳回"), QStringLiteral("驳回"));
+  按钮退出 = ui::Make<QPushButton>(this, QStringLiteral("按钮退出"), QStringLiteral("退出"));
   for (QPushButton* button : {按钮批准, 按钮驳回, 按钮退出}) decision->addWidget(button);
   layout->addLayout(decision);
 
   layout->addWidget(new QLabel(QStringLiteral("申请记录"), this));
-  高级表格记录 = Named<ui::Grid>(this, QStringLiteral("高级表格记录"));
+  高级表格记录 = ui::Make<ui::Grid>(this, QStringLiteral("高级表格记录"));
   layout->addWidget(高级表格记录, 1);
-  标签结果 = Named<QLabel>(this, QStringLiteral("标签结果"));
+  标签结果 = ui::Make<QLabel>(this, QStringLiteral("标签结果"));
   标签结果->setWordWrap(true);
   layout->addWidget(标签结果);
 

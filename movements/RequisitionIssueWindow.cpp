@@ -14,26 +14,13 @@
 #include "ui/GridMenu.h"
 #include "ui/IssueSlip.h"
 #include "ui/Keys.h"
+#include "ui/Look.h"
 #include "ui/Message.h"
 
 namespace {
 
 // The code in column 1, as in every batch grid.
 enum Column { kLine, kCode, kName, kModel, kUnit, kApproved, kIssued, kOnHand, kNow };
-
-template <class T>
-T* Named(QWidget* parent, const QString& name) {
-  auto* control = new T(parent);
-  control->setObjectName(name);
-  if constexpr (std::is_base_of_v<QPushButton, T>) control->setAutoDefault(false);
-  return control;
-}
-
-QPushButton* Button(QWidget* parent, const QString& name, const QString& text) {
-  auto* button = Named<QPushButton>(parent, name);
-  button->setText(text);
-  return button;
-}
 
 }  // namespace
 
@@ -43,38 +30,39 @@ RequisitionIssueWindow::RequisitionIssueWindow(Session& session, QWidget* parent
   resize(820, 640);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(QStringLiteral("已批准待发放的申请（先提交的在前）"), this));
-  高级表格待发放 = Named<ui::Grid>(this, QStringLiteral("高级表格待发放"));
+  高级表格待发放 = ui::Make<ui::Grid>(this, QStringLiteral("高级表格待发放"));
   layout->addWidget(高级表格待发放, 2);
-  标签申请 = Named<QLabel>(this, QStringLiteral("标签申请"));
+  标签申请 = ui::Make<QLabel>(this, QStringLiteral("标签申请"));
   标签申请->setWordWrap(true);
   layout->addWidget(标签申请);
   auto* when = new QHBoxLayout;
   when->addWidget(new QLabel(QStringLiteral("发放日期"), this));
-  日期框发放 = Named<ui::DateBox>(this, QStringLiteral("日期框发放"));
+  日期框发放 = ui::Make<ui::DateBox>(this, QStringLiteral("日期框发放"));
   日期框发放->setMinimumWidth(170);
   when->addWidget(日期框发放);
   when->addWidget(new QLabel(QStringLiteral("领取人员"), this));
-  组合框领取人 = Named<QComboBox>(this, QStringLiteral("组合框领取人"));
+  组合框领取人 = ui::Make<QComboBox>(this, QStringLiteral("组合框领取人"));
   组合框领取人->setEditable(true);
   组合框领取人->setMinimumWidth(120);
   when->addWidget(组合框领取人);
   when->addStretch();
   layout->addLayout(when);
-  高级表格发放 = Named<ui::Grid>(this, QStringLiteral("高级表格发放"));
+  高级表格发放 = ui::Make<ui::Grid>(this, QStringLiteral("高级表格发放"));
   layout->addWidget(高级表格发放, 2);
   auto* buttons = new QHBoxLayout;
-  按钮保存 = Button(this, QStringLiteral("按钮保存"), QStringLiteral("发放保存"));
-  按钮打印领用单 = Button(this, QStringLiteral("按钮打印领用单"), QStringLiteral("打印领用单"));
-  按钮退出 = Button(this, QStringLiteral("按钮退出"), QStringLiteral("退出"));
+  按钮保存 = ui::Make<QPushButton>(this, QStringLiteral("按钮保存"), QStringLiteral("发放保存"));
+  按钮打印领用单 =
+      ui::Make<QPushButton>(this, QStringLiteral("按钮打印领用单"), QStringLiteral("打印领用单"));
+  按钮退出 = ui::Make<QPushButton>(this, QStringLiteral("按钮退出"), QStringLiteral("退出"));
   buttons->addWidget(按钮保存);
   buttons->addWidget(按钮打印领用单);
   buttons->addStretch();
   buttons->addWidget(按钮退出);
   layout->addLayout(buttons);
   layout->addWidget(new QLabel(QStringLiteral("申请记录"), this));
-  高级表格记录 = Named<ui::Grid>(this, QStringLiteral("高级表格记录"));
+  高级表格记录 = ui::Make<ui::Grid>(this, QStringLiteral("高级表格记录"));
   layout->addWidget(高级表格记录, 1);
-  标签保存结果 = Named<QLabel>(this, QStringLiteral("标签保存结果"));
+  标签保存结果 = ui::Make<QLabel>(this, QStringLiteral("标签保存结果"));
   标签保存结果->setWordWrap(true);
   layout->addWidget(标签保存结果);
 

@@ -24,20 +24,6 @@ const QString kOtherCode = QStringLiteral("编号不同，请双击申请物品�
 
 enum Column { kLine, kCode, kCategory, kName, kModel, kUnit, kAsked, kOnHand, kPromised };
 
-template <class T>
-T* Named(QWidget* parent, const QString& name) {
-  auto* control = new T(parent);
-  control->setObjectName(name);
-  if constexpr (std::is_base_of_v<QPushButton, T>) control->setAutoDefault(false);
-  return control;
-}
-
-QPushButton* Button(QWidget* parent, const QString& name, const QString& text) {
-  auto* button = Named<QPushButton>(parent, name);
-  button->setText(text);
-  return button;
-}
-
 QLabel* Caption(QWidget* parent, const QString& text) {
   return new QLabel(text, parent);
 }
@@ -48,7 +34,7 @@ RequisitionWindow::RequisitionWindow(Session& session, QWidget* parent) : QDialo
   setWindowTitle(QStringLiteral("领用申请"));
   resize(800, 640);
   auto* layout = new QVBoxLayout(this);
-  选项卡 = Named<QTabWidget>(this, QStringLiteral("选项卡"));
+  选项卡 = ui::Make<QTabWidget>(this, QStringLiteral("选项卡"));
   layout->addWidget(选项卡, 1);
 
   // The request being written.
@@ -57,14 +43,14 @@ RequisitionWindow::RequisitionWindow(Session& session, QWidget* parent) : QDialo
   auto* head = new QGroupBox(QStringLiteral("申请信息"), entry);
   head->setObjectName(QStringLiteral("分组框申请"));
   auto* headGrid = new QGridLayout(head);
-  组合框部门 = Named<QComboBox>(head, QStringLiteral("组合框部门"));
-  组合框申请人 = Named<QComboBox>(head, QStringLiteral("组合框申请人"));
+  组合框部门 = ui::Make<QComboBox>(head, QStringLiteral("组合框部门"));
+  组合框申请人 = ui::Make<QComboBox>(head, QStringLiteral("组合框申请人"));
   组合框申请人->setEditable(true);
-  日期框需用 = Named<QDateEdit>(head, QStringLiteral("日期框需用"));
+  日期框需用 = ui::Make<QDateEdit>(head, QStringLiteral("日期框需用"));
   日期框需用->setCalendarPopup(true);
   日期框需用->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
   日期框需用->setDate(QDate::currentDate());
-  编辑框用途 = Named<QLineEdit>(head, QStringLiteral("编辑框用途"));
+  编辑框用途 = ui::Make<QLineEdit>(head, QStringLiteral("编辑框用途"));
   headGrid->addWidget(Caption(head, QStringLiteral("申请部门")), 0, 0);
   headGrid->addWidget(组合框部门, 0, 1);
   headGrid->addWidget(Caption(head, QStringLiteral("申请人")), 0, 2);
@@ -79,14 +65,14 @@ RequisitionWindow::RequisitionWindow(Session& session, QWidget* parent) : QDialo
   auto* item = new QGroupBox(QStringLiteral("物品"), entry);
   item->setObjectName(QStringLiteral("分组框物品"));
   auto* itemGrid = new QGridLayout(item);
-  编辑框编码 = Named<ui::EditBox>(item, QStringLiteral("编辑框编码"));
-  按钮查询 = Button(item, QStringLiteral("按钮查询"), QStringLiteral("查询"));
+  编辑框编码 = ui::Make<ui::EditBox>(item, QStringLiteral("编辑框编码"));
+  按钮查询 = ui::Make<QPushButton>(item, QStringLiteral("按钮查询"), QStringLiteral("查询"));
   按钮查询->setFixedWidth(48);
-  编辑框类别 = Named<ui::EditBox>(item, QStringLiteral("编辑框类别"));
-  编辑框名称 = Named<ui::EditBox>(item, QStringLiteral("编辑框名称"));
-  编辑框型号 = Named<ui::EditBox>(item, QStringLiteral("编辑框型号"));
-  编辑框单位 = Named<ui::EditBox>(item, QStringLiteral("编辑框单位"));
-  编辑框数量 = Named<ui::EditBox>(item, QStringLiteral("编辑框数量"));
+  编辑框类别 = ui::Make<ui::EditBox>(item, QStringLiteral("编辑框类别"));
+  编辑框名称 = ui::Make<ui::EditBox>(item, QStringLiteral("编辑框名称"));
+  编辑框型号 = ui::Make<ui::EditBox>(item, QStringLiteral("编辑框型号"));
+  编辑框单位 = ui::Make<ui::EditBox>(item, QStringLiteral("编辑框单位"));
+  编辑框数量 = ui::Make<ui::EditBox>(item, QStringLiteral("编辑框数量"));
   for (ui::EditBox* box : {编辑框类别, 编辑框名称, 编辑框型号, 编辑框单位})
     box->SetBackground(ui::kLockedGrey);
   itemGrid->addWidget(Caption(item, QStringLiteral("物品编码")), 0, 0);
@@ -109,11 +95,11 @@ RequisitionWindow::RequisitionWindow(Session& session, QWidget* parent) : QDialo
   entryLayout->addWidget(item);
 
   auto* buttons = new QHBoxLayout;
-  按钮添加 = Button(entry, QStringLiteral("按钮添加"), QStringLiteral("新增"));
-  按钮修改 = Button(entry, QStringLiteral("按钮修改"), QStringLiteral("修改"));
-  按钮删除 = Button(entry, QStringLiteral("按钮删除"), QStringLiteral("删除"));
-  按钮保存 = Button(entry, QStringLiteral("按钮保存"), QStringLiteral("提交申请"));
-  按钮退出 = Button(entry, QStringLiteral("按钮退出"), QStringLiteral("退出"));
+  按钮添加 = ui::Make<QPushButton>(entry, QStringLiteral("按钮添加"), QStringLiteral("新增"));
+  按钮修改 = ui::Make<QPushButton>(entry, QStringLiteral("按钮修改"), QStringLiteral("修改"));
+  按钮删除 = ui::Make<QPushButton>(entry, QStringLiteral("按钮删除"), QStringLiteral("删除"));
+  按钮保存 = ui::Make<QPushButton>(entry, QStringLiteral("按钮保存"), QStringLiteral("提交申请"));
+  按钮退出 = ui::Make<QPushButton>(entry, QStringLiteral("按钮退出"), QStringLiteral("退出"));
   for (QPushButton* button : {按钮添加, 按钮修改, 按钮删除}) buttons->addWidget(button);
   buttons->addStretch();
   buttons->addWidget(按钮保存);
@@ -124,17 +110,17 @@ RequisitionWindow::RequisitionWindow(Session& session, QWidget* parent) : QDialo
   auto* batchBox = new QGroupBox(QStringLiteral("申请物品"), entry);
   batchBox->setObjectName(QStringLiteral("分组框申请物品"));
   auto* batchLayout = new QVBoxLayout(batchBox);
-  高级表格申请 = Named<ui::Grid>(batchBox, QStringLiteral("高级表格申请"));
+  高级表格申请 = ui::Make<ui::Grid>(batchBox, QStringLiteral("高级表格申请"));
   batchLayout->addWidget(高级表格申请);
   entryLayout->addWidget(batchBox, 1);
   auto* stockBox = new QGroupBox(QStringLiteral("产品实时库存"), entry);
   stockBox->setObjectName(QStringLiteral("分组框库存"));
   auto* stockLayout = new QVBoxLayout(stockBox);
-  高级表格库存 = Named<ui::Grid>(stockBox, QStringLiteral("高级表格库存"));
+  高级表格库存 = ui::Make<ui::Grid>(stockBox, QStringLiteral("高级表格库存"));
   高级表格库存->setFixedHeight(72);
   stockLayout->addWidget(高级表格库存);
   entryLayout->addWidget(stockBox);
-  标签保存结果 = Named<QLabel>(entry, QStringLiteral("标签保存结果"));
+  标签保存结果 = ui::Make<QLabel>(entry, QStringLiteral("标签保存结果"));
   标签保存结果->setWordWrap(true);
   entryLayout->addWidget(标签保存结果);
   选项卡->addTab(entry, QStringLiteral("填写申请"));
@@ -142,17 +128,17 @@ RequisitionWindow::RequisitionWindow(Session& session, QWidget* parent) : QDialo
   // The department's requests.
   auto* mine = new QWidget(选项卡);
   auto* mineLayout = new QVBoxLayout(mine);
-  高级表格申请单 = Named<ui::Grid>(mine, QStringLiteral("高级表格申请单"));
+  高级表格申请单 = ui::Make<ui::Grid>(mine, QStringLiteral("高级表格申请单"));
   mineLayout->addWidget(高级表格申请单, 2);
   mineLayout->addWidget(Caption(mine, QStringLiteral("申请的物品")));
-  高级表格明细 = Named<ui::Grid>(mine, QStringLiteral("高级表格明细"));
+  高级表格明细 = ui::Make<ui::Grid>(mine, QStringLiteral("高级表格明细"));
   mineLayout->addWidget(高级表格明细, 1);
   mineLayout->addWidget(Caption(mine, QStringLiteral("申请记录")));
-  高级表格记录 = Named<ui::Grid>(mine, QStringLiteral("高级表格记录"));
+  高级表格记录 = ui::Make<ui::Grid>(mine, QStringLiteral("高级表格记录"));
   mineLayout->addWidget(高级表格记录, 1);
   auto* mineButtons = new QHBoxLayout;
   mineButtons->addStretch();
-  按钮撤销 = Button(mine, QStringLiteral("按钮撤销"), QStringLiteral("撤销申请"));
+  按钮撤销 = ui::Make<QPushButton>(mine, QStringLiteral("按钮撤销"), QStringLiteral("撤销申请"));
   mineButtons->addWidget(按钮撤销);
   mineLayout->addLayout(mineButtons);
   选项卡->addTab(mine, QStringLiteral("本部门的申请"));

@@ -12,29 +12,10 @@
 #include "ui/Combo.h"
 #include "ui/GridMenu.h"
 #include "ui/Keys.h"
+#include "ui/Look.h"
 #include "ui/Message.h"
 
 namespace {
-
-template <class T>
-T* Named(QWidget* parent, const QString& name) {
-  auto* control = new T(parent);
-  control->setObjectName(name);
-  if constexpr (std::is_base_of_v<QPushButton, T>) control->setAutoDefault(false);
-  return control;
-}
-
-QCheckBox* Box(QWidget* parent, const QString& name, const QString& text) {
-  auto* box = Named<QCheckBox>(parent, name);
-  box->setText(text);
-  return box;
-}
-
-QPushButton* Button(QWidget* parent, const QString& name, const QString& text) {
-  auto* button = Named<QPushButton>(parent, name);
-  button->setText(text);
-  return button;
-}
 
 QString Day(const store::Record& r, int field) {
   return r.IsNull(field) ? QString() : store::DayOfDb(r.Utf8(field)).toString(QStringLiteral("yyyy-MM-dd"));
@@ -59,27 +40,27 @@ RequisitionQueryWindow::RequisitionQueryWindow(const Session& session, QWidget* 
   resize(900, 560);
   auto* layout = new QVBoxLayout(this);
   auto* filters = new QHBoxLayout;
-  选择框时间 = Box(this, QStringLiteral("选择框时间"), QStringLiteral("申请日期"));
+  选择框时间 = ui::Make<QCheckBox>(this, QStringLiteral("选择框时间"), QStringLiteral("申请日期"));
   选择框时间->setChecked(true);
   filters->addWidget(选择框时间);
   reports::AddDateRange(this, filters, &日期框始, &日期框终);
-  选择框状态 = Box(this, QStringLiteral("选择框状态"), QStringLiteral("状态"));
-  组合框状态 = Named<QComboBox>(this, QStringLiteral("组合框状态"));
+  选择框状态 = ui::Make<QCheckBox>(this, QStringLiteral("选择框状态"), QStringLiteral("状态"));
+  组合框状态 = ui::Make<QComboBox>(this, QStringLiteral("组合框状态"));
   组合框状态->addItems(store::RequestStates());
   组合框状态->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-  选择框部门 = Box(this, QStringLiteral("选择框部门"), QStringLiteral("部门"));
-  组合框部门 = Named<QComboBox>(this, QStringLiteral("组合框部门"));
+  选择框部门 = ui::Make<QCheckBox>(this, QStringLiteral("选择框部门"), QStringLiteral("部门"));
+  组合框部门 = ui::Make<QComboBox>(this, QStringLiteral("组合框部门"));
   组合框部门->setMinimumWidth(110);
   ui::AppendItems(组合框部门, store::ListEntries(session_.Book(), QStringLiteral("所属单位")));
   ui::SelectFirstItem(组合框部门);
   for (QWidget* w : std::initializer_list<QWidget*>{选择框状态, 组合框状态, 选择框部门, 组合框部门})
     filters->addWidget(w);
   filters->addStretch();
-  按钮查询 = Button(this, QStringLiteral("按钮查询"), QStringLiteral("查询"));
+  按钮查询 = ui::Make<QPushButton>(this, QStringLiteral("按钮查询"), QStringLiteral("查询"));
   filters->addWidget(按钮查询);
   layout->addLayout(filters);
 
-  高级表格申请 = Named<ui::Grid>(this, QStringLiteral("高级表格申请"));
+  高级表格申请 = ui::Make<ui::Grid>(this, QStringLiteral("高级表格申请"));
   高级表格申请->SetLayout({QStringLiteral("申请号"), QStringLiteral("申请日期"), QStringLiteral("部门"),
                            QStringLiteral("申请人"), QStringLiteral("需用日期"), QStringLiteral("状态"),
                            QStringLiteral("物品编码"), QStringLiteral("物品名称"), QStringLiteral("规格型号"),
@@ -90,7 +71,7 @@ RequisitionQueryWindow::RequisitionQueryWindow(const Session& session, QWidget* 
   高级表格合计 = reports::AddTotalsRow(layout, 高级表格申请);
   auto* bottom = new QHBoxLayout;
   bottom->addStretch();
-  按钮退出 = Button(this, QStringLiteral("按钮退出"), QStringLiteral("退出"));
+  按钮退出 = ui::Make<QPushButton>(this, QStringLiteral("按钮退出"), QStringLiteral("退出"));
   bottom->addWidget(按钮退出);
   layout->addLayout(bottom);
 
@@ -151,10 +132,10 @@ PromisedStockWindow::PromisedStockWindow(const Session& session, QWidget* parent
   auto* top = new QHBoxLayout;
   top->addWidget(new QLabel(QStringLiteral("已批准而尚未发放的物品，可用数量 = 库存数量 − 已批未发"), this));
   top->addStretch();
-  按钮查询 = Button(this, QStringLiteral("按钮查询"), QStringLiteral("查询"));
+  按钮查询 = ui::Make<QPushButton>(this, QStringLiteral("按钮查询"), QStringLiteral("查询"));
   top->addWidget(按钮查询);
   layout->addLayout(top);
-  高级表格汇总 = Named<ui::Grid>(this, QStringLiteral("高级表格汇总"));
+  高级表格汇总 = ui::Make<ui::Grid>(this, QStringLiteral("高级表格汇总"));
   高级表格汇总->SetLayout(
       {QStringLiteral("物品编码"), QStringLiteral("物品类别"), QStringLiteral("物品名称"),
        QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("库存数量"),
@@ -164,7 +145,7 @@ PromisedStockWindow::PromisedStockWindow(const Session& session, QWidget* parent
   高级表格合计 = reports::AddTotalsRow(layout, 高级表格汇总);
   auto* bottom = new QHBoxLayout;
   bottom->addStretch();
-  按钮退出 = Button(this, QStringLiteral("按钮退出"), QStringLiteral("退出"));
+  按钮退出 = ui::Make<QPushButton>(this, QStringLiteral("按钮退出"), QStringLiteral("退出"));
   bottom->addWidget(按钮退出);
   layout->addLayout(bottom);
   connect(按钮查询, &QPushButton::clicked, this, &PromisedStockWindow::Query);

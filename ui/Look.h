@@ -25,15 +25,22 @@ void ApplyLook(QApplication& app);
 // where it crowds the controls placed at the box's top).
 void FrameTitles(QWidget* window);
 
-// A control of kind T named (objectName) as the window's code names it,
-// placed at x, y with width w and height h inside parent. Buttons never
-// take Enter: in a dialog the toolkit would press one for any text box.
+// A control of kind T inside parent, named (objectName) as the window's
+// code names it. Buttons never take Enter: in a dialog the toolkit would
+// press one for any text box.
 template <class T, class... Args>
-T* Place(QWidget* parent, const QString& name, int x, int y, int w, int h, Args&&... args) {
+T* Make(QWidget* parent, const QString& name, Args&&... args) {
   auto* control = new T(std::forward<Args>(args)..., parent);
   control->setObjectName(name);
-  control->setGeometry(x, y, w, h);
   if constexpr (std::is_base_of_v<QPushButton, T>) control->setAutoDefault(false);
+  return control;
+}
+
+// The same, placed at x, y with width w and height h.
+template <class T, class... Args>
+T* Place(QWidget* parent, const QString& name, int x, int y, int w, int h, Args&&... args) {
+  T* control = Make<T>(parent, name, std::forward<Args>(args)...);
+  control->setGeometry(x, y, w, h);
   return control;
 }
 
