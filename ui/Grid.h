@@ -66,7 +66,7 @@ class Grid : public QTableView {
   int CursorRow() const;
   void SetCursorRow(int row);
 
-  // Inside a Bulk: lets the view see the rows filled so far.
+  // Inside a Bulk: lets the view see the rows filled so far, once.
   void ShowRowsSoFar() { model_->ShowSoFar(); }
 
   // Fills many rows with one view update at the end.

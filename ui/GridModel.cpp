@@ -146,17 +146,10 @@ void GridModel::EndBulk() {
 }
 
 void GridModel::ShowSoFar() {
-  if (bulk_ == 0) return;
-  const int rows = cells_.Rows();
-  if (!shownEarly_) {
-    shown_ = rows;
-    shownEarly_ = true;
-    endResetModel();
-  } else if (rows > shown_) {
-    beginInsertRows({}, shown_, rows - 1);
-    shown_ = rows;
-    endInsertRows();
-  }
+  if (bulk_ == 0 || shownEarly_) return;
+  shown_ = cells_.Rows();
+  shownEarly_ = true;
+  endResetModel();
 }
 
 }  // namespace ui

@@ -45,8 +45,9 @@ class GridModel : public QAbstractTableModel {
   // While filling, rows are added without telling the view row by row.
   void BeginBulk();
   void EndBulk();
-  // During a fill, lets the view see the rows added so far: a long listing
-  // shows its first screen long before its last row is in.
+  // During a fill, lets the view see the rows added so far, once: a long
+  // listing shows its first screen long before its last row is in, and the
+  // rest when the fill ends.
   void ShowSoFar();
   int Rows() const { return cells_.Rows(); }
 
