@@ -21,8 +21,8 @@ function(tessaryn_layer name)
     file(GLOB found CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
     list(APPEND sources ${found})
   endforeach()
-  # The program's own entry point is the executable's, not the shell library's.
-  list(FILTER sources EXCLUDE REGEX "/shell/main\\.cpp$")
+  # The programs' own entry points are the executables', not the shell library's.
+  list(FILTER sources EXCLUDE REGEX "/(shell|web)/main\\.cpp$")
   add_library(${name} STATIC ${sources} ${LAYER_EXTRA})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${LAYER_LINKS})

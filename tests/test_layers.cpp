@@ -24,6 +24,7 @@ const QHash<QString, QStringList>& Allowed() {
       {"movements", {"store", "booking", "ui", "reference"}},
       {"queries", {"store", "booking", "ui", "reference"}},
       {"shell", {"store", "booking", "ui", "users", "reference", "movements", "queries"}},
+      {"web", {"store", "booking"}},
       {"tools", {"store", "booking"}},
       {"bench", {"store", "booking", "ui", "users", "reference", "movements", "queries", "shell"}},
   };
@@ -105,6 +106,12 @@ class LayersTest : public QObject {
                                         << "reference/B.h" << false;
     QTest::newRow("anything on the shell") << "reference/A.cpp"
                                            << "shell/B.h" << false;
+    QTest::newRow("the web service on the kit") << "web/A.cpp"
+                                                << "ui/Grid.h" << false;
+    QTest::newRow("the web service on a window") << "web/A.cpp"
+                                                 << "movements/RequisitionWindow.h" << false;
+    QTest::newRow("the web service on the booking layer") << "web/A.cpp"
+                                                          << "booking/Requisitions.h" << true;
     QTest::newRow("a folder of no layer") << "extra/A.cpp"
                                           << "store/engine/B.h" << false;
   }

@@ -202,4 +202,11 @@ bool ListItems(Connection& db, ItemsWhere where, const QString& value, const Rec
   return false;
 }
 
+bool SearchItems(Connection& db, const QString& text, int limit, const RecordVisitor& visit) {
+  return ReadRows(db,
+                  QStringLiteral("select 编码,名称,规格型号,计量单位,类别 from 物品编码 where 编码 like ? or ") +
+                      db.Contains(QStringLiteral("名称")) + QStringLiteral(" order by 编码 limit ?"),
+                  {text + QLatin1Char('%'), QLatin1Char('%') + text + QLatin1Char('%'), limit}, visit);
+}
+
 }  // namespace store

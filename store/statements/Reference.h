@@ -76,5 +76,8 @@ bool DeleteItem(Connection& db, const QString& code);
 // 规格型号, 计量单位, 类别 at positions 0 to 4, in entry order.
 enum class ItemsWhere { All, Category, NameContains };
 bool ListItems(Connection& db, ItemsWhere where, const QString& value, const RecordVisitor& visit);
+// Items whose code begins with, or whose name holds, the typed text, at most
+// limit of them, codes first; the same columns as ListItems.
+bool SearchItems(Connection& db, const QString& text, int limit, const RecordVisitor& visit);
 
 }  // namespace store

@@ -1,0 +1,360 @@
+// The requests service over real HTTP on 127.0.0.1: each page as a signed-in
+// department user sees it, and every rule that keeps one visitor out of
+// another's business, as a table of attempts the service must refuse.
+#include <httplib.h>
+
+#include <QRegularExpression>
+#include <QTest>
+
+#include "booking/Requisitions.h"
+#include "store/engine/Passwords.h"
+#include "store/statements/Reference.h"
+#include "tests/support/WebDesk.h"
+
+using testing_support::Db;
+using testing_support::kClerk;
+using testing_support::kKeeper;
+using testing_support::kOtherClerk;
+using testing_support::WebDesk;
+using testing_support::WebUser;
+using testing_support::WebVisitor;
+using Fields = QList<std::pair<QString, QString>>;
+
+namespace {
+
+// A two-row request filed through the form; its number, 0 when not filed.
+qint64 FileThroughForm(WebVisitor& visitor, const QString& purpose = QStringLiteral("月底盘点用"),
+                       const QString& nonce = QStringLiteral("0123456789abcdef0123")) {
+  visitor.Get(QStringLiteral("/new"));
+  const WebVisitor::Answer filed =
+      visitor.Post(QStringLiteral("/new"), {{QStringLiteral("nonce"), nonce},
+                                            {QStringLiteral("code"), QStringLiteral("0101")},
+                                            {QStringLiteral("quantity"), QStringLiteral("3")},
+                                            {QStringLiteral("code"), QStringLiteral("0103")},
+                                            {QStringLiteral("quantity"), QStringLiteral("2")},
+                                            {QStringLiteral("code"), QString()},
+                                            {QStringLiteral("quantity"), QString()},
+                                            {QStringLiteral("purpose"), purpose},
+                                            {QStringLiteral("needed"), QStringLiteral("2026-12-20")}});
+  static const QRegularExpression to(QStringLiteral("^/requests/([0-9]+)\\?notice=filed$"));
+  const QRegularExpressionMatch m = to.match(filed.location);
+  return filed.status == 303 && m.hasMatch() ? m.captured(1).toLongLong() : 0;
+}
+
+int Requests(WebDesk& desk) {
+  return desk.TheBook().Count(QStringLiteral("领用申请"));
+}
+
+QString StateOf(WebDesk& desk, qint64 number) {
+  return desk.TheBook().Value(QStringLiteral("select 状态 from 领用申请 where 编号=?"), {number});
+}
+
+}  // namespace
+
+class WebTest : public QObject {
+  Q_OBJECT
+ private slots:
+  // A clerk's whole round: sign in, search, file, see it, cancel it, sign out.
+  void department_user_files_follows_and_cancels() {
+    WebDesk desk;
+    WebVisitor clerk(desk.Port());
+    QCOMPARE(clerk.Get(QStringLiteral("/requests")).location, QStringLiteral("/signin"));
+    const WebVisitor::Answer page = clerk.Get(QStringLiteral("/signin"));
+    QCOMPARE(page.status, 200);
+    QVERIFY(page.body.contains(QStringLiteral("<button type=\"submit\">登录</button>")));
+    QVERIFY2(page.cookie.contains(QStringLiteral("HttpOnly")) &&
+                 page.cookie.contains(QStringLiteral("SameSite=Strict")) &&
+                 !page.cookie.contains(QStringLiteral("Secure")),
+             qPrintable(page.cookie));
+    const QString visitorToken = clerk.Cookie();
+    const WebVisitor::Answer signedIn =
+        clerk.Post(QStringLiteral("/signin"),
+                   {{QStringLiteral("name"), kClerk.name}, {QStringLiteral("password"), kClerk.password}});
+    QCOMPARE(signedIn.status, 303);
+    QCOMPARE(signedIn.location, QStringLiteral("/requests"));
+    QVERIFY2(clerk.Cookie() != visitorToken && clerk.Cookie().size() == 64,
+             "a sign-in gets a token of its own");
+
+    const WebVisitor::Answer found = clerk.Get(QStringLiteral("/items?q=%E7%AD%BE%E5%AD%97"));  // 签字
+    QCOMPARE(found.status, 200);
+    QVERIFY2(found.body.contains(QStringLiteral("\"code\":\"0101\"")) &&
+                 !found.body.contains(QStringLiteral("0102")),
+             qPrintable(found.body));
+    QVERIFY(clerk.Get(QStringLiteral("/items?q=01")).body.contains(QStringLiteral("0102")));
+
+    const qint64 number = FileThroughForm(clerk);
+    QVERIFY(number > 0);
+    booking::RequestView view;
+    QVERIFY(booking::ReadRequest(Db(), number, &view));
+    QCOMPARE(view.head.department, kClerk.department);
+    QCOMPARE(view.head.requester, kClerk.name);
+    QCOMPARE(view.head.state, store::kRequestPending);
+    QCOMPARE(view.head.neededBy, QDate(2026, 12, 20));
+    QCOMPARE(view.lines.size(), 2);
+    QCOMPARE(view.lines[1].asked, 2);
+    QCOMPARE(desk.TheBook().Value(
+                 QStringLiteral("select 用户 from 操作日志 where 动作='领用申请' and 窗口='网页领用'")),
+             kClerk.name);
+
+    const WebVisitor::Answer shown = clerk.Get(QStringLiteral("/requests/%1?notice=filed").arg(number));
+    QCOMPARE(shown.status, 200);
+    QVERIFY(shown.body.contains(QStringLiteral("申请已提交")));
+    QVERIFY(shown.body.contains(view.head.requestNo));
+    QVERIFY(shown.body.contains(QStringLiteral("签字笔")));
+    QVERIFY(shown.body.contains(QStringLiteral("撤销申请")));
+    const WebVisitor::Answer list = clerk.Get(QStringLiteral("/requests"));
+    QVERIFY(list.body.contains(QStringLiteral("/requests/%1\"").arg(number)));
+    QVERIFY(list.body.contains(QStringLiteral("待审批")));
+
+    const WebVisitor::Answer cancelled = clerk.Post(QStringLiteral("/requests/%1/cancel").arg(number), {});
+    QCOMPARE(cancelled.status, 303);
+    QCOMPARE(StateOf(desk, number), store::kRequestCancelled);
+    QVERIFY(!clerk.Get(QStringLiteral("/requests/%1").arg(number))
+                 .body.contains(QStringLiteral("撤销申请</button>")));
+
+    const QString token = clerk.Cookie();
+    const WebVisitor::Answer out = clerk.Post(QStringLiteral("/signout"), {});
+    QCOMPARE(out.status, 303);
+    QVERIFY(out.cookie.contains(QStringLiteral("Max-Age=0")));
+    clerk.SetCookie(token);
+    QCOMPARE(clerk.Get(QStringLiteral("/requests")).location, QStringLiteral("/signin"));
+  }
+
+  // Served by the service itself, with headers that keep the page its own.
+  void static_files_and_headers() {
+    WebDesk desk;
+    WebVisitor anyone(desk.Port());
+    httplib_free_checks(anyone);
+  }
+
+  // The form sent twice (a double click, a reload) files one request.
+  void one_form_files_once() {
+    WebDesk desk;
+    WebVisitor clerk(desk.Port());
+    QCOMPARE(clerk.SignIn(kClerk).status, 303);
+    const qint64 first = FileThroughForm(clerk);
+    QCOMPARE(FileThroughForm(clerk), first);
+    QCOMPARE(Requests(desk), 1);
+    // The same nonce from another user is another request.
+    WebVisitor other(desk.Port());
+    QCOMPARE(other.SignIn(kOtherClerk).status, 303);
+    const qint64 second = FileThroughForm(other);
+    QVERIFY(second > 0 && second != first);
+    QCOMPARE(Requests(desk), 2);
+  }
+
+  void keeper_sees_every_department_read_only() {
+    WebDesk desk;
+    WebVisitor clerk(desk.Port()), keeper(desk.Port());
+    QCOMPARE(clerk.SignIn(kClerk).status, 303);
+    const qint64 number = FileThroughForm(clerk);
+    QCOMPARE(keeper.SignIn(kKeeper).status, 303);
+    const WebVisitor::Answer pending = keeper.Get(QStringLiteral("/pending"));
+    QCOMPARE(pending.status, 200);
+    QVERIFY(pending.body.contains(QStringLiteral("/requests/%1\"").arg(number)));
+    QVERIFY(pending.body.contains(kClerk.department));
+    QCOMPARE(keeper.Get(QStringLiteral("/requests/%1").arg(number)).status, 200);
+    // Filing for a department is the keeper's choice; a clerk's field is ignored.
+    keeper.Get(QStringLiteral("/new"));
+    const WebVisitor::Answer filed = keeper.Post(
+        QStringLiteral("/new"), {{QStringLiteral("nonce"), QStringLiteral("keeper-nonce-0000001")},
+                                 {QStringLiteral("department"), kOtherClerk.department},
+                                 {QStringLiteral("code"), QStringLiteral("0102")},
+                                 {QStringLiteral("quantity"), QStringLiteral("1")}});
+    QCOMPARE(filed.status, 303);
+    QCOMPARE(desk.TheBook().Value(QStringLiteral("select 部门 from 领用申请 order by 编号 desc limit 1")),
+             kOtherClerk.department);
+  }
+
+  // Each attempt is refused with its status, and changes nothing in the book.
+  void refuses_data() {
+    QTest::addColumn<QString>("attempt");
+    QTest::addColumn<int>("status");
+    QTest::newRow("no csrf token") << "no-csrf" << 403;
+    QTest::newRow("a forged csrf token") << "forged-csrf" << 403;
+    QTest::newRow("another session's csrf token") << "foreign-csrf" << 403;
+    QTest::newRow("a form from another site") << "cross-origin" << 403;
+    QTest::newRow("another department's request") << "other-department" << 404;
+    QTest::newRow("cancelling another department's request") << "other-department-cancel" << 404;
+    QTest::newRow("cancelling someone else's request of the department") << "not-requester-cancel" << 409;
+    QTest::newRow("a request that does not exist") << "no-such-request" << 404;
+    QTest::newRow("filing for another department") << "other-department-file" << 303;
+    QTest::newRow("the keeper's list as a clerk") << "pending-as-clerk" << 403;
+    QTest::newRow("an expired session reading") << "expired-get" << 303;
+    QTest::newRow("an expired session posting") << "expired-post" << 403;
+    QTest::newRow("a signed-out token") << "signed-out" << 303;
+    QTest::newRow("a made-up token") << "made-up-token" << 303;
+    QTest::newRow("a quantity that is no number") << "bad-quantity" << 422;
+    QTest::newRow("a body too large") << "huge-body" << 413;
+    QTest::newRow("another method") << "put" << 405;
+    QTest::newRow("an unchanged first password") << "first-password" << 403;
+    QTest::newRow("quotes and wildcards in the search") << "hostile-search" << 200;
+  }
+  void refuses() {
+    QFETCH(QString, attempt);
+    QFETCH(int, status);
+    WebDesk desk;
+    WebVisitor clerk(desk.Port()), other(desk.Port());
+    QCOMPARE(clerk.SignIn(kClerk).status, 303);
+    QCOMPARE(other.SignIn(kOtherClerk).status, 303);
+    const qint64 theirs =
+        FileThroughForm(other, QStringLiteral("后勤用"), QStringLiteral("other-nonce-000000001"));
+    QVERIFY(theirs > 0);
+    clerk.Get(QStringLiteral("/new"));
+    const int before = Requests(desk);
+    const Fields oneRow{{QStringLiteral("nonce"), QStringLiteral("attempt-nonce-00000001")},
+                        {QStringLiteral("code"), QStringLiteral("0101")},
+                        {QStringLiteral("quantity"), QStringLiteral("1")}};
+    WebVisitor::Answer answer;
+    int filed = 0;  // how many requests the attempt may add
+    if (attempt == QLatin1String("no-csrf")) {
+      const QString none;
+      answer = clerk.Post(QStringLiteral("/new"), oneRow, &none);
+    } else if (attempt == QLatin1String("forged-csrf")) {
+      const QString forged(64, QLatin1Char('a'));
+      answer = clerk.Post(QStringLiteral("/new"), oneRow, &forged);
+    } else if (attempt == QLatin1String("foreign-csrf")) {
+      other.Get(QStringLiteral("/new"));
+      const QString theirsToken = other.Csrf();
+      answer = clerk.Post(QStringLiteral("/new"), oneRow, &theirsToken);
+    } else if (attempt == QLatin1String("cross-origin")) {
+      answer = clerk.Post(QStringLiteral("/new"), oneRow, nullptr, QStringLiteral("http://evil.example"));
+    } else if (attempt == QLatin1String("other-department")) {
+      answer = clerk.Get(QStringLiteral("/requests/%1").arg(theirs));
+      QVERIFY(!answer.body.contains(QStringLiteral("后勤用")));
+    } else if (attempt == QLatin1String("other-department-cancel")) {
+      answer = clerk.Post(QStringLiteral("/requests/%1/cancel").arg(theirs), {});
+    } else if (attempt == QLatin1String("not-requester-cancel")) {
+      WebVisitor colleague(desk.Port());
+      QVERIFY(store::InsertUser(Db(), {QStringLiteral("赵六"), kOtherClerk.department,
+                                       store::PasswordHash(QStringLiteral("zhao-pass")), kOperatorRole}));
+      QCOMPARE(colleague.SignIn({QStringLiteral("赵六"), QStringLiteral("zhao-pass"), kOtherClerk.department})
+                   .status,
+               303);
+      colleague.Get(QStringLiteral("/requests/%1").arg(theirs));
+      answer = colleague.Post(QStringLiteral("/requests/%1/cancel").arg(theirs), {});
+      QVERIFY(answer.body.contains(QStringLiteral("只有申请人本人才能撤销")));
+    } else if (attempt == QLatin1String("no-such-request")) {
+      answer = clerk.Get(QStringLiteral("/requests/999999999999"));
+    } else if (attempt == QLatin1String("other-department-file")) {
+      answer = clerk.Post(QStringLiteral("/new"),
+                          Fields(oneRow) << std::pair{QStringLiteral("department"), kOtherClerk.department});
+      filed = 1;
+      QCOMPARE(desk.TheBook().Value(QStringLiteral("select 部门 from 领用申请 order by 编号 desc limit 1")),
+               kClerk.department);
+    } else if (attempt == QLatin1String("pending-as-clerk")) {
+      answer = clerk.Get(QStringLiteral("/pending"));
+    } else if (attempt == QLatin1String("expired-get") || attempt == QLatin1String("expired-post")) {
+      desk.TheService().SessionsKept().Age(clerk.Cookie(), std::chrono::minutes(31));
+      answer = attempt == QLatin1String("expired-get") ? clerk.Get(QStringLiteral("/requests"))
+                                                       : clerk.Post(QStringLiteral("/new"), oneRow);
+    } else if (attempt == QLatin1String("signed-out")) {
+      const QString token = clerk.Cookie();
+      QCOMPARE(clerk.Post(QStringLiteral("/signout"), {}).status, 303);
+      clerk.SetCookie(token);
+      answer = clerk.Get(QStringLiteral("/requests"));
+    } else if (attempt == QLatin1String("made-up-token")) {
+      clerk.SetCookie(QString(64, QLatin1Char('0')));
+      answer = clerk.Get(QStringLiteral("/requests"));
+    } else if (attempt == QLatin1String("bad-quantity")) {
+      answer = clerk.Post(QStringLiteral("/new"),
+                          {{QStringLiteral("nonce"), QStringLiteral("attempt-nonce-00000001")},
+                           {QStringLiteral("code"), QStringLiteral("0101")},
+                           {QStringLiteral("quantity"), QStringLiteral("1e9; drop table 领用申请")}});
+      QVERIFY(answer.body.contains(QStringLiteral("第 1 行")));
+    } else if (attempt == QLatin1String("huge-body")) {
+      answer = clerk.Post(QStringLiteral("/new"),
+                          Fields(oneRow)
+                              << std::pair{QStringLiteral("purpose"), QString(200000, QLatin1Char('x'))});
+    } else if (attempt == QLatin1String("put")) {
+      httplib::Client raw("127.0.0.1", desk.Port());
+      const auto result = raw.Put("/requests", "", "text/plain");
+      answer.status = result ? result->status : 0;
+    } else if (attempt == QLatin1String("first-password")) {
+      WebVisitor admin(desk.Port());
+      answer = admin.SignIn({QStringLiteral("admin"), QStringLiteral("admin"), {}});
+      QVERIFY(answer.body.contains(QStringLiteral("修改初始密码")));
+      QCOMPARE(admin.Get(QStringLiteral("/requests")).location, QStringLiteral("/signin"));
+    } else if (attempt == QLatin1String("hostile-search")) {
+      answer = clerk.Get(QStringLiteral("/items?q=%27%20or%201%3D1%20--"));
+      QCOMPARE(answer.body, QStringLiteral("[]"));
+    } else {
+      QFAIL("an attempt with no case");
+    }
+    QCOMPARE(answer.status, status);
+    QCOMPARE(Requests(desk), before + filed);
+    QCOMPARE(StateOf(desk, theirs), store::kRequestPending);
+  }
+
+  // Three wrong passwords hold the name, right password or not, and the
+  // 操作日志 says so; the hold ends, and other names are not held.
+  void three_wrong_passwords_hold_the_name() {
+    WebDesk desk;
+    WebVisitor guesser(desk.Port());
+    for (int i = 1; i <= 3; ++i) {
+      const WebVisitor::Answer wrong = guesser.SignIn(kClerk, QStringLiteral("guess%1").arg(i));
+      QCOMPARE(wrong.status, i < 3 ? 401 : 429);
+      QVERIFY(wrong.body.contains(i < 3 ? QStringLiteral("用户名或密码不正确") : QStringLiteral("暂停登录")));
+    }
+    const WebVisitor::Answer held = guesser.SignIn(kClerk);
+    QCOMPARE(held.status, 429);
+    QCOMPARE(guesser.Get(QStringLiteral("/requests")).location, QStringLiteral("/signin"));
+    QCOMPARE(
+        desk.TheBook().Value(QStringLiteral("select count(*) from 操作日志 where 动作='登录暂停' and 用户=?"),
+                             {kClerk.name}),
+        QStringLiteral("1"));
+    QCOMPARE(desk.TheBook().Value(
+                 QStringLiteral("select count(*) from 操作日志 where 动作='登录失败' and 窗口='网页领用'")),
+             QStringLiteral("3"));
+    WebVisitor colleague(desk.Port());
+    QCOMPARE(colleague.SignIn(kOtherClerk).status, 303);
+    desk.TheService().Guard().Expire();
+    QCOMPARE(guesser.SignIn(kClerk).status, 303);
+  }
+
+  // Texts from the book and from visitors are shown as text.
+  void hostile_texts_are_escaped() {
+    WebDesk desk;
+    WebVisitor clerk(desk.Port());
+    QCOMPARE(clerk.SignIn(kClerk).status, 303);
+    const qint64 number = FileThroughForm(clerk, QStringLiteral("\"><script>alert(1)</script>"));
+    QVERIFY(number > 0);
+    const WebVisitor::Answer page = clerk.Get(QStringLiteral("/requests/%1").arg(number));
+    QVERIFY(!page.body.contains(QStringLiteral("<script>alert")));
+    QVERIFY(page.body.contains(QStringLiteral("&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt;笔")));
+    QVERIFY(page.body.contains(QStringLiteral("&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;")));
+    QVERIFY(!clerk.Get(QStringLiteral("/requests")).body.contains(QStringLiteral("<script>alert")));
+    // A name typed at the sign-in comes back as text too.
+    WebVisitor stranger(desk.Port());
+    const WebVisitor::Answer refused =
+        stranger.SignIn({QStringLiteral("\"><img src=x onerror=alert(1)>"), QStringLiteral("x"), {}});
+    QCOMPARE(refused.status, 401);
+    QVERIFY(!refused.body.contains(QStringLiteral("<img")));
+    // The search answers JSON, which the page puts in as text.
+    const WebVisitor::Answer json = clerk.Get(QStringLiteral("/items?q=0103"));
+    QVERIFY(json.body.contains(QStringLiteral("<script>alert(\\\"x\\\")</script>笔")));
+  }
+
+ private:
+  void httplib_free_checks(WebVisitor& anyone) {
+    const WebVisitor::Answer css = anyone.Get(QStringLiteral("/static/app.css"));
+    QCOMPARE(css.status, 200);
+    QVERIFY(css.body.contains(QStringLiteral("@media")));
+    QCOMPARE(css.headers.value(QStringLiteral("Content-Type")), QStringLiteral("text/css; charset=utf-8"));
+    const WebVisitor::Answer js = anyone.Get(QStringLiteral("/static/app.js"));
+    QCOMPARE(js.status, 200);
+    QVERIFY(js.body.contains(QStringLiteral("/items?q=")));
+    QVERIFY2(!js.body.contains(QStringLiteral("innerHTML")), "answers go in as text");
+    const WebVisitor::Answer page = anyone.Get(QStringLiteral("/signin"));
+    QVERIFY(page.headers.value(QStringLiteral("Content-Security-Policy"))
+                .contains(QStringLiteral("script-src 'self'")));
+    QCOMPARE(page.headers.value(QStringLiteral("X-Content-Type-Options")), QStringLiteral("nosniff"));
+    QCOMPARE(page.headers.value(QStringLiteral("Cache-Control")), QStringLiteral("no-store"));
+    QVERIFY2(
+        !page.body.contains(QStringLiteral("http://")) && !page.body.contains(QStringLiteral("https://")),
+        "a page fetches nothing from elsewhere");
+  }
+};
+
+QTEST_MAIN(WebTest)
+#include "test_web.moc"
