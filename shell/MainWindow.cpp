@@ -11,6 +11,7 @@
 #include "booking/Session.h"
 #include "shell/Navigation.h"
 #include "shell/ShellControls.h"
+#include "shell/WebServiceWindow.h"
 #include "ui/GridMenu.h"
 #include "ui/Look.h"
 #include "ui/Message.h"
@@ -154,6 +155,9 @@ void MainWindow::BuildMenus() {
   菜单项采购建议 = entry(菜单统计报表, QStringLiteral("采购建议"), u'P',
                          [this] { nav::OpenPurchaseList(this, session_); });
 
+  菜单服务 = menu(QStringLiteral("服务"), u'S');
+  菜单项网页领用 = entry(菜单服务, QStringLiteral("网页领用"), u'W', [this] { OpenWebService(); });
+
   菜单帮助 = menu(QStringLiteral("帮助"), u'H');
   菜单项使用说明 = entry(菜单帮助, QStringLiteral("使用说明"), u'G', [] { nav::OpenHelp(); });
   菜单项快捷键 = entry(菜单帮助, QStringLiteral("快捷键"), u'K', [] { nav::ShowShortcuts(); });
@@ -292,6 +296,11 @@ void MainWindow::ShowSignedIn() {
 
 QString MainWindow::StatusPanel(int panel) const {
   return panel >= 0 && panel < 状态条面板.size() ? 状态条面板[panel]->text() : QString();
+}
+
+void MainWindow::OpenWebService() {
+  if (!webService_) webService_ = std::make_unique<WebServiceWindow>(this, session_);
+  ui::RunModal(*webService_);
 }
 
 QMenu* MainWindow::createPopupMenu() {

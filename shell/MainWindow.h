@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QMainWindow>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -11,6 +12,7 @@ class CreditLabel;
 class DropDownButton;
 class StartPicture;
 class Session;
+class WebServiceWindow;
 
 // The program's only non-modal window: start picture, menus, toolbar and
 // status bar; every function window is opened modally from here.
@@ -42,6 +44,7 @@ class MainWindow : public QMainWindow {
   QMenu* 菜单领用申请;
   QMenu* 菜单物品查询;
   QMenu* 菜单统计报表;
+  QMenu* 菜单服务;
   QMenu* 菜单帮助;
   QMenu* 菜单查询;
 
@@ -78,6 +81,7 @@ class MainWindow : public QMainWindow {
   QAction* 菜单项月度图表;
   QAction* 菜单项月结报表;
   QAction* 菜单项采购建议;
+  QAction* 菜单项网页领用;
   QAction* 菜单项使用说明;
   QAction* 菜单项快捷键;
   QAction* 菜单项关于本软件;
@@ -107,6 +111,9 @@ class MainWindow : public QMainWindow {
   void BuildStatusBar();
   void BuildStartPicture();
   void Arrange();
+  void OpenWebService();
   Session& session_;
   QString exportedFolder_;
+  // Made on first use; the service it started runs until the program ends.
+  std::unique_ptr<WebServiceWindow> webService_;
 };

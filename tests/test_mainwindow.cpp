@@ -232,7 +232,7 @@ class MainWindowTest : public QObject {
     QStringList titles;
     for (QAction* action : window.menuBar()->actions())
       if (action->isVisible()) titles << Caption(action->text());
-    QCOMPARE(titles, QStringList({"基础信息", "物品登记", "领用申请", "物品查询", "统计报表", "帮助"}));
+    QCOMPARE(titles, QStringList({"基础信息", "物品登记", "领用申请", "物品查询", "统计报表", "服务", "帮助"}));
     QCOMPARE(VisibleEntries(window.菜单基础信息),
              QStringList({"用户信息设置", "修改密码", "操作日志", "基础信息设置", "-", "物品信息设置",
                           "导入数据…", "-", "备份数据", "恢复数据", "数据检查", "月末结账", "-", "退出"}));
@@ -244,6 +244,7 @@ class MainWindowTest : public QObject {
              QStringList({"入库查询", "出库查询", "当前库存", "销售查询", "-"}));
     QCOMPARE(VisibleEntries(window.菜单统计报表),
              QStringList({"库存金额汇总", "领用统计", "进出存汇总", "月度图表", "月结报表", "采购建议"}));
+    QCOMPARE(VisibleEntries(window.菜单服务), QStringList({"网页领用"}));
     QCOMPARE(VisibleEntries(window.菜单帮助), QStringList({"使用说明", "快捷键", "关于本软件"}));
     // The hidden entries exist with their actions but never show.
     QCOMPARE(window.菜单项综合查询->text(), QStringLiteral("综合查询"));

@@ -77,6 +77,12 @@ QString Server::Bind(const QString& address, int port, const QString& certificat
     http_ = std::make_unique<httplib::Server>();
   }
   http_->new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
+  // The library's default also shares the port (SO_REUSEPORT): a second
+  // service would then split the visitors with the first instead of failing.
+  http_->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   http_->set_payload_max_length(kLargestBody);
   http_->set_read_timeout(10, 0);
   http_->set_write_timeout(10, 0);

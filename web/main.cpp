@@ -26,6 +26,7 @@ const char* const kHelp =
     "  --address 地址   接收连接的地址（默认 127.0.0.1，只有本机可用；\n"
     "                  tessaryn.ini 的 [web] address 可改为本机在局域网中的地址）\n"
     "  --port 端口      默认 8470；0 表示任选一个空闲端口\n"
+    "  --settings 文件  从这个文件的 [web] 读设置（默认是 tessaryn.ini）\n"
     "  --help           显示本说明后退出\n"
     "  --version        显示版本后退出\n"
     "\n"
@@ -76,9 +77,11 @@ int main(int argc, char* argv[]) {
     Say(QStringLiteral("--book 后面要有账本：一个文件，或 postgresql:// 地址"), stderr);
     return 2;
   }
-  store::WriteDefaultWebSettings();
-  store::WebSettings settings = store::ReadWebSettings();
-  QString value;
+  // The program that starts the service names its own settings file.
+  QString file, value;
+  TakeValue(&arguments, QStringLiteral("--settings"), &file);
+  store::WriteDefaultWebSettings(file);
+  store::WebSettings settings = store::ReadWebSettings(file);
   if (TakeValue(&arguments, QStringLiteral("--address"), &value)) settings.address = value;
   if (TakeValue(&arguments, QStringLiteral("--port"), &value)) {
     bool number = false;

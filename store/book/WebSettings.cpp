@@ -16,13 +16,17 @@ int Positive(const QSettings& settings, const QString& key, int fallback, int mo
 
 }  // namespace
 
-WebSettings ReadWebSettings() {
-  const QSettings settings(SettingsPath(), QSettings::IniFormat);
+WebSettings ReadWebSettings(const QString& file) {
+  const QSettings settings(file.isEmpty() ? SettingsPath() : file, QSettings::IniFormat);
   WebSettings web;
   if (const QString address = settings.value(QStringLiteral("web/address")).toString().trimmed();
       !address.isEmpty())
     web.address = address;
-  web.port = Positive(settings, QStringLiteral("web/port"), web.port, 65535);
+  // 0 takes any free port, as on the command line.
+  bool number = false;
+  if (const int port = settings.value(QStringLiteral("web/port")).toInt(&number);
+      number && port >= 0 && port <= 65535)
+    web.port = port;
   web.certificate = settings.value(QStringLiteral("web/certificate")).toString().trimmed();
   web.key = settings.value(QStringLiteral("web/key")).toString().trimmed();
   web.idleMinutes = Positive(settings, QStringLiteral("web/idle_minutes"), web.idleMinutes, 24 * 60);
@@ -31,8 +35,8 @@ WebSettings ReadWebSettings() {
   return web;
 }
 
-void WriteDefaultWebSettings() {
-  QSettings settings(SettingsPath(), QSettings::IniFormat);
+void WriteDefaultWebSettings(const QString& file) {
+  QSettings settings(file.isEmpty() ? SettingsPath() : file, QSettings::IniFormat);
   const WebSettings web;
   const auto keep = [&settings](const QString& key, const QVariant& value) {
     if (!settings.contains(key)) settings.setValue(key, value);

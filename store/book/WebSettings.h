@@ -16,10 +16,11 @@ struct WebSettings {
   int connections = 4;   // to the book, for requests served side by side
 };
 
-// What tessaryn.ini says, each unset or unusable value at its default.
-WebSettings ReadWebSettings();
+// What tessaryn.ini (or the file named) says, each unset or unusable value
+// at its default.
+WebSettings ReadWebSettings(const QString& file = {});
 // Writes the defaults where the file has no [web] keys yet, so an
 // administrator finds them.
-void WriteDefaultWebSettings();
+void WriteDefaultWebSettings(const QString& file = {});
 
 }  // namespace store
