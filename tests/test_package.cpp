@@ -81,18 +81,21 @@ class PackageTest : public QObject {
   void holdsTheProgramItsMenuEntryAndItsGuide() {
     const QStringList files = FilesUnder(root_);
     QStringList expected = {QStringLiteral("usr/bin/tessaryn"),
+                            QStringLiteral("usr/bin/tessaryn-web"),
                             QStringLiteral("usr/share/applications/%1.desktop").arg(kId),
                             QStringLiteral("usr/share/metainfo/%1.metainfo.xml").arg(kId),
                             QStringLiteral("usr/share/doc/tessaryn/readme.txt"),
                             QStringLiteral("usr/share/doc/tessaryn/copyright"),
                             QStringLiteral("usr/share/doc/tessaryn/changelog.gz"),
                             QStringLiteral("usr/share/man/man1/tessaryn.1.gz"),
+                            QStringLiteral("usr/share/man/man1/tessaryn-web.1.gz"),
                             QStringLiteral("usr/share/tessaryn/images/gybt.jpg")};
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
       expected << QStringLiteral("usr/share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(kId);
     expected.sort();
     QCOMPARE(files, expected);
     QVERIFY(QFileInfo(root_ + QStringLiteral("/usr/bin/tessaryn")).isExecutable());
+    QVERIFY(QFileInfo(root_ + QStringLiteral("/usr/bin/tessaryn-web")).isExecutable());
     const Ran control =
         RunProgram(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb_, QStringLiteral("Depends")});
     // The libraries come from the program itself, read by the system's tool.
@@ -129,6 +132,10 @@ class PackageTest : public QObject {
     QVERIFY2(
         help.output.contains(QStringLiteral("--book")) && help.output.contains(QStringLiteral("--version")),
         qPrintable(help.output));
+    const Ran service =
+        RunProgram(root_ + QStringLiteral("/usr/bin/tessaryn-web"), {QStringLiteral("--version")});
+    QCOMPARE(service.code, 0);
+    QCOMPARE(service.output.trimmed(), QStringLiteral("tessaryn-web " TESSARYN_VERSION));
   }
 
   // A new user with nothing but a home folder: the first start makes the

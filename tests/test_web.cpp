@@ -3,8 +3,11 @@
 // another's business, as a table of attempts the service must refuse.
 #include <httplib.h>
 
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
+#include <thread>
 
 #include "booking/Requisitions.h"
 #include "store/engine/Passwords.h"
@@ -310,6 +313,50 @@ class WebTest : public QObject {
     QCOMPARE(colleague.SignIn(kOtherClerk).status, 303);
     desk.TheService().Guard().Expire();
     QCOMPARE(guesser.SignIn(kClerk).status, 303);
+  }
+
+  // With a certificate and key the service speaks HTTPS only, and its
+  // cookies travel over it alone; files it cannot use are refused by name.
+  void https_when_configured() {
+    testing_support::Book book;
+    QTemporaryDir keys;
+    const QString certificate = keys.filePath(QStringLiteral("cert.pem"));
+    const QString key = keys.filePath(QStringLiteral("key.pem"));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
+                   QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                   QStringLiteral("-keyout"), key, QStringLiteral("-out"), certificate});
+    QVERIFY(openssl.waitForFinished(60000));
+    QCOMPARE(openssl.exitCode(), 0);
+    web::BookPool pool;
+    QCOMPARE(pool.Open(book.Path(), 1), QString());
+    web::Service service(pool, {std::chrono::minutes(30), std::chrono::minutes(5), true});
+    web::Server refused(service);
+    QVERIFY(
+        refused.Bind(QStringLiteral("127.0.0.1"), 0, certificate, keys.filePath(QStringLiteral("none.pem")))
+            .contains(QStringLiteral("none.pem")));
+    QVERIFY(
+        refused.Bind(QStringLiteral("127.0.0.1"), 0, key, certificate).contains(QStringLiteral("不能使用")));
+    web::Server server(service);
+    QCOMPARE(server.Bind(QStringLiteral("127.0.0.1"), 0, certificate, key), QString());
+    QVERIFY(server.Address().startsWith(QStringLiteral("https://127.0.0.1:")));
+    std::thread serving([&server] { server.Run(); });
+    httplib::SSLClient tls("127.0.0.1", server.Port());
+    tls.enable_server_certificate_verification(false);
+    const httplib::Result page = tls.Get("/signin");
+    httplib::Client plain("127.0.0.1", server.Port());
+    plain.set_read_timeout(5, 0);
+    const httplib::Result clear = plain.Get("/signin");
+    server.Stop();
+    serving.join();
+    QVERIFY(page);
+    QCOMPARE(page->status, 200);
+    const QString cookie = QString::fromStdString(page->get_header_value("Set-Cookie"));
+    QVERIFY2(cookie.endsWith(QStringLiteral("; Secure")) && cookie.contains(QStringLiteral("HttpOnly")),
+             qPrintable(cookie));
+    QVERIFY2(!clear || clear->status != 200, "plain HTTP is not served beside HTTPS");
   }
 
   // Texts from the book and from visitors are shown as text.
