@@ -45,6 +45,7 @@ const QHash<QString, QString>& GuideSections() {
       {QStringLiteral("MonthlyChartWindow"), QStringLiteral("报表")},
       {QStringLiteral("PurchaseListWindow"), QStringLiteral("采购建议")},
       {QStringLiteral("LabelWindow"), QStringLiteral("标签打印")},
+      {QStringLiteral("WebServiceWindow"), QStringLiteral("网页领用")},
       {QStringLiteral("MonthReportWindow"), QStringLiteral("结账")},
       {QStringLiteral("MonthCloseWindow"), QStringLiteral("结账")},
       {QStringLiteral("UserAdminWindow"), QStringLiteral("用户")},
