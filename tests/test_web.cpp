@@ -315,6 +315,17 @@ class WebTest : public QObject {
     QCOMPARE(guesser.SignIn(kClerk).status, 303);
   }
 
+  // One password tried on many names from one address holds the address.
+  void many_names_from_one_address_hold_the_address() {
+    WebDesk desk;
+    WebVisitor sprayer(desk.Port());
+    for (int i = 0; i < web::SignInGuard::kAddressStrikes; ++i)
+      QCOMPARE(sprayer.SignIn({QStringLiteral("用户%1").arg(i), QStringLiteral("123456"), {}}).status, 401);
+    QCOMPARE(sprayer.SignIn(kOtherClerk).status, 429);
+    desk.TheService().Guard().Expire();
+    QCOMPARE(sprayer.SignIn(kOtherClerk).status, 303);
+  }
+
   // With a certificate and key the service speaks HTTPS only, and its
   // cookies travel over it alone; files it cannot use are refused by name.
   void https_when_configured() {

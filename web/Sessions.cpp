@@ -67,6 +67,10 @@ std::chrono::seconds SignInGuard::Wait(const QString& name, const QString& addre
 bool SignInGuard::Failed(const QString& name, const QString& address) {
   const std::lock_guard lock(mutex_);
   const Clock::time_point now = Clock::now();
+  // Made-up names must not grow the counts without end; holds are kept.
+  for (QHash<QString, Count>* counts : {&names_, &addresses_})
+    if (counts->size() > kMostCounted)
+      counts->removeIf([now](const auto& c) { return c.value().heldUntil <= now; });
   Count& byAddress = addresses_[address];
   if (++byAddress.wrong >= kAddressStrikes) {
     byAddress.wrong = 0;

@@ -62,6 +62,7 @@ class SignInGuard {
 
   static constexpr int kStrikes = 3;
   static constexpr int kAddressStrikes = 20;
+  static constexpr int kMostCounted = 10000;
 
  private:
   struct Count {
