@@ -1,7 +1,11 @@
+#include <unistd.h>
+
 #include <QApplication>
 #include <QIcon>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "shell/MainWindow.h"
 #include "shell/ShellControls.h"
@@ -21,6 +25,7 @@ const char* const kHelp =
     "\n"
     "  --book 账本   本次使用的账本：一个账本文件，或 postgresql://用户@服务器:端口/数据库\n"
     "                （优先于 tessaryn.ini 中 [book] 的 url）\n"
+    "  --serve ...   不开窗口，启动网页领用服务（即 tessaryn-web ...，见 tessaryn-web --help）\n"
     "  --help        显示本说明后退出\n"
     "  --version     显示版本后退出\n"
     "\n"
@@ -28,9 +33,25 @@ const char* const kHelp =
     "用户自己的数据文件夹（~/.local/share/Tessaryn/wupinku.mdb，第一次启动时建立）。\n"
     "tessaryn.ini 在程序旁（带 data/ 的便携文件夹）或 ~/.config/Tessaryn/。\n";
 
+int ServeInstead(int argc, char* argv[]) {
+  char self[4096];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  std::string service = length > 0 ? std::string(self, size_t(length)) : std::string(argv[0]);
+  service = service.substr(0, service.rfind('/') + 1) + "tessaryn-web";
+  std::vector<char*> arguments{service.data()};
+  for (int i = 2; i < argc; ++i) arguments.push_back(argv[i]);
+  arguments.push_back(nullptr);
+  execv(service.c_str(), arguments.data());
+  std::fprintf(stderr, "找不到网页领用的程序：%s\n", service.c_str());
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // The web service is a program of its own, beside this one; the rest of
+  // the arguments are its.
+  if (argc > 1 && std::strcmp(argv[1], "--serve") == 0) return ServeInstead(argc, argv);
   // Answered before any window system is asked for, so they work anywhere.
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {

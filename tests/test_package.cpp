@@ -136,6 +136,8 @@ class PackageTest : public QObject {
         RunProgram(root_ + QStringLiteral("/usr/bin/tessaryn-web"), {QStringLiteral("--version")});
     QCOMPARE(service.code, 0);
     QCOMPARE(service.output.trimmed(), QStringLiteral("tessaryn-web " TESSARYN_VERSION));
+    const Ran served = RunProgram(program, {QStringLiteral("--serve"), QStringLiteral("--version")});
+    QCOMPARE(served.output.trimmed(), QStringLiteral("tessaryn-web " TESSARYN_VERSION));
   }
 
   // A new user with nothing but a home folder: the first start makes the

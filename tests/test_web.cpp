@@ -315,6 +315,18 @@ class WebTest : public QObject {
     QCOMPARE(guesser.SignIn(kClerk).status, 303);
   }
 
+  // Visitors who only open the sign-in page never crowd out a signed-in user.
+  void visitors_make_room() {
+    web::Sessions sessions(std::chrono::minutes(30));
+    const QString user = sessions.Start({kClerk.name, kOperatorRole, kClerk.department});
+    for (int i = 1; i < web::Sessions::kMostSessions; ++i) sessions.Start({});
+    QCOMPARE(sessions.Count(), web::Sessions::kMostSessions);
+    const QString late = sessions.Start({});
+    QVERIFY(sessions.Count() <= 2);
+    QVERIFY(sessions.Find(user).has_value());
+    QVERIFY(sessions.Find(late).has_value());
+  }
+
   // One password tried on many names from one address holds the address.
   void many_names_from_one_address_hold_the_address() {
     WebDesk desk;

@@ -21,6 +21,10 @@ QString Sessions::Start(const SignedInUser& user, const QString& replacing) {
   const QString token = RandomToken();
   const std::lock_guard lock(mutex_);
   if (!replacing.isEmpty()) entries_.remove(replacing);
+  // Anyone may open the sign-in page: past a bound, its visitors' sessions
+  // make room before a signed-in user's ever would.
+  if (entries_.size() >= kMostSessions)
+    entries_.removeIf([](const auto& e) { return e.value().session.user.name.isEmpty(); });
   entries_.insert(token, Entry{WebSession{user, RandomToken()}, Clock::now()});
   return token;
 }
@@ -51,6 +55,11 @@ void Sessions::End(const QString& token) {
 void Sessions::Age(const QString& token, std::chrono::minutes by) {
   const std::lock_guard lock(mutex_);
   if (const auto it = entries_.find(token); it != entries_.end()) it->used -= by;
+}
+
+int Sessions::Count() {
+  const std::lock_guard lock(mutex_);
+  return int(entries_.size());
 }
 
 std::chrono::seconds SignInGuard::Wait(const QString& name, const QString& address) {

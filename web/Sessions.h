@@ -33,6 +33,9 @@ class Sessions {
   void End(const QString& token);
   // For the tests: make a session idle as if time had passed.
   void Age(const QString& token, std::chrono::minutes by);
+  int Count();
+
+  static constexpr int kMostSessions = 50000;
 
  private:
   struct Entry {
