@@ -466,6 +466,21 @@ class ActivityLogTest : public QObject {
     Snapshot(&window, QStringLiteral("activity_log"));
   }
 
+  // Every action a feature writes can be picked, not only typed.
+  void actionListOffersWhatTheFeaturesWrite_data() {
+    QTest::addColumn<QString>("action");
+    for (const char* action : {"登录暂停", "领用申请", "领用撤销", "领用发放", "开始盘点", "盘点过账",
+                               "月末结账", "取消结账", "备份数据", "恢复数据", "数据检查", "退库"})
+      QTest::newRow(action) << QString::fromUtf8(action);
+  }
+  void actionListOffersWhatTheFeaturesWrite() {
+    QFETCH(QString, action);
+    Book book;
+    SignInAdmin();
+    ActivityLogWindow window(TestSession());
+    QVERIFY(window.组合框动作->findText(action) >= 0);
+  }
+
   void logWindowOnlyForAdministrators() {
     Book book;
     TestSession().SignIn({QStringLiteral("小王"), kOperatorRole, QStringLiteral("办公室")});

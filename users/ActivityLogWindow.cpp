@@ -1,5 +1,6 @@
 #include "users/ActivityLogWindow.h"
 
+#include "booking/Requisitions.h"
 #include "booking/Session.h"
 #include "store/engine/TextForms.h"
 #include "store/statements/ActivityLog.h"
@@ -14,14 +15,19 @@ namespace {
 
 // The actions the program writes, for the filter's list; a typed one works too.
 const QStringList& Actions() {
-  static const QStringList actions{
-      QStringLiteral("登录"),     QStringLiteral("登录失败"), QStringLiteral("修改密码"),
-      QStringLiteral("添加用户"), QStringLiteral("删除用户"), QStringLiteral("增加人员"),
-      QStringLiteral("修改人员"), QStringLiteral("删除人员"), QStringLiteral("增加项目"),
-      QStringLiteral("修改项目"), QStringLiteral("删除项目"), QStringLiteral("增加物品"),
-      QStringLiteral("修改物品"), QStringLiteral("删除物品"), QStringLiteral("入库"),
-      QStringLiteral("出库"),     QStringLiteral("销售"),     QStringLiteral("冲销"),
-      QStringLiteral("退库"),     QStringLiteral("退货")};
+  static const QStringList actions = [] {
+    QStringList all{QStringLiteral("登录"),     QStringLiteral("登录失败"), QStringLiteral("登录暂停"),
+                    QStringLiteral("修改密码"), QStringLiteral("添加用户"), QStringLiteral("删除用户"),
+                    QStringLiteral("增加人员"), QStringLiteral("修改人员"), QStringLiteral("删除人员"),
+                    QStringLiteral("增加项目"), QStringLiteral("修改项目"), QStringLiteral("删除项目"),
+                    QStringLiteral("增加物品"), QStringLiteral("修改物品"), QStringLiteral("删除物品"),
+                    QStringLiteral("入库"),     QStringLiteral("出库"),     QStringLiteral("销售"),
+                    QStringLiteral("冲销"),     QStringLiteral("退库"),     QStringLiteral("退货"),
+                    QStringLiteral("开始盘点"), QStringLiteral("盘点过账"), QStringLiteral("月末结账"),
+                    QStringLiteral("取消结账"), QStringLiteral("备份数据"), QStringLiteral("备份失败"),
+                    QStringLiteral("恢复数据"), QStringLiteral("恢复失败"), QStringLiteral("数据检查")};
+    return all + booking::RequestActions();
+  }();
   return actions;
 }
 
