@@ -149,7 +149,7 @@ RequestOutcome FileRequest(store::Connection& db, const NewRequest& request, con
     parts << QStringLiteral("%1×%2").arg(rows[i].code).arg(rows[i].quantity);
   }
   const QString needed =
-      head.neededBy.isValid() ? head.neededBy.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+      head.neededBy.isValid() ? head.neededBy.toString(QStringLiteral("yyyy-MM-dd")) : QStringLiteral("未填");
   written = written && Log(db, by, at, kFiled, number,
                            QStringLiteral("申请号 %1 部门 %2 申请人 %3 需用日期 %4 用途 %5：%6")
                                .arg(requestNo, head.department, head.requester, needed, head.purpose,

@@ -130,6 +130,26 @@ class WebTest : public QObject {
     httplib_free_checks(anyone);
   }
 
+  // What a browser does around a form keeps it valid: its own origin on the
+  // post, the icon it asks for, a second tab; a page of no origin is refused.
+  void a_browsers_habits_keep_the_form_valid() {
+    WebDesk desk;
+    WebVisitor browser(desk.Port());
+    browser.Get(QStringLiteral("/signin"));
+    const QString token = browser.Cookie(), csrf = browser.Csrf();
+    QCOMPARE(browser.Get(QStringLiteral("/favicon.ico")).status, 204);
+    QCOMPARE(browser.Get(QStringLiteral("/signin")).cookie, QString());
+    QCOMPARE(browser.Cookie(), token);
+    QCOMPARE(browser.Csrf(), csrf);
+    const Fields signIn{{QStringLiteral("name"), kClerk.name}, {QStringLiteral("password"), kClerk.password}};
+    QCOMPARE(browser.Post(QStringLiteral("/signin"), signIn, nullptr, QStringLiteral("null")).status, 403);
+    browser.Get(QStringLiteral("/signin"));
+    const WebVisitor::Answer in = browser.Post(QStringLiteral("/signin"), signIn, nullptr,
+                                               QStringLiteral("http://127.0.0.1:%1").arg(desk.Port()));
+    QCOMPARE(in.status, 303);
+    QCOMPARE(browser.Get(QStringLiteral("/signin")).location, QStringLiteral("/requests"));
+  }
+
   // The form sent twice (a double click, a reload) files one request.
   void one_form_files_once() {
     WebDesk desk;
@@ -420,6 +440,8 @@ class WebTest : public QObject {
                 .contains(QStringLiteral("script-src 'self'")));
     QCOMPARE(page.headers.value(QStringLiteral("X-Content-Type-Options")), QStringLiteral("nosniff"));
     QCOMPARE(page.headers.value(QStringLiteral("Cache-Control")), QStringLiteral("no-store"));
+    // Anything stricter makes a browser send "Origin: null", which every form post would fail on.
+    QCOMPARE(page.headers.value(QStringLiteral("Referrer-Policy")), QStringLiteral("same-origin"));
     QVERIFY2(
         !page.body.contains(QStringLiteral("http://")) && !page.body.contains(QStringLiteral("https://")),
         "a page fetches nothing from elsewhere");

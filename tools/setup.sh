@@ -8,7 +8,7 @@ PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools
           libxlsxwriter-dev qt6-charts-dev libqt6opengl6-dev poppler-utils unzip xdg-utils
           postgresql postgresql-client libpq-dev libsodium-dev ninja-build mold
           dpkg-dev lintian desktop-file-utils appstream qt6-translations-l10n
-          libzint-dev zbar-tools libcpp-httplib-dev)
+          libzint-dev zbar-tools libcpp-httplib-dev chromium chromium-driver python3-selenium)
 
 missing=()
 for package in "${PACKAGES[@]}"; do

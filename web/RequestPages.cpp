@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 
 #include "booking/Requisitions.h"
 #include "store/book/Database.h"
@@ -37,18 +38,19 @@ QString StateBadge(const QString& state) {
 // A table of request heads, each linking to its page.
 QString HeadTable(const QList<store::Requisition>& heads, bool withDepartment) {
   if (heads.isEmpty()) return QStringLiteral("<p class=\"empty\">没有申请。</p>");
+  // The state right after the number: on a phone the later columns scroll out of sight.
   QString rows;
   for (const store::Requisition& h : heads)
     rows += QStringLiteral(
-                "<tr><td><a href=\"/requests/%1\">%2</a></td>%3<td>%4</td><td>%5</td><td>%6</td>"
+                "<tr><td><a href=\"/requests/%1\">%2</a></td><td>%3</td><td>%4</td><td>%5</td>%6"
                 "<td>%7</td><td>%8</td></tr>")
-                .arg(QString::number(h.number), Escape(h.requestNo),
+                .arg(QString::number(h.number), Escape(h.requestNo), StateBadge(h.state), Day(h.neededBy),
+                     Escape(h.purpose),
                      withDepartment ? QStringLiteral("<td>%1</td>").arg(Escape(h.department)) : QString(),
-                     Escape(h.requester), Day(h.neededBy), Escape(h.purpose), StateBadge(h.state),
-                     Moment(h.entered));
+                     Escape(h.requester), Moment(h.entered));
   return QStringLiteral(
-             "<div class=\"scroll\"><table class=\"heads\"><thead><tr><th>申请号</th>%1<th>申请人</th>"
-             "<th>需用日期</th><th>用途</th><th>状态</th><th>提交时间</th></tr></thead><tbody>%2"
+             "<div class=\"scroll\"><table class=\"heads\"><thead><tr><th>申请号</th><th>状态</th>"
+             "<th>需用日期</th><th>用途</th>%1<th>申请人</th><th>提交时间</th></tr></thead><tbody>%2"
              "</tbody></table></div>")
       .arg(withDepartment ? QStringLiteral("<th>部门</th>") : QString(), rows);
 }
@@ -81,7 +83,8 @@ Reply Service::RequestList(const Visit& visit) {
       QStringLiteral("<p><a class=\"button\" href=\"/new\">新建申请</a></p>") + HeadTable(heads, false));
 }
 
-Reply Service::RequestPage(const Visit& visit, qint64 number, const QString& notice, bool ok) {
+Reply Service::RequestPage(const Visit& visit, qint64 number, const QString& notice, bool ok,
+                           const QString& onlyWhile) {
   booking::RequestView view;
   QList<booking::HistoryLine> history;
   bool read = false;
@@ -95,35 +98,48 @@ Reply Service::RequestPage(const Visit& visit, qint64 number, const QString& not
   if (view.head.number == 0 || !MaySee(visit.session.user, view.head))
     return Problem(visit, 404, QStringLiteral("没有这份申请。"));
   const store::Requisition& h = view.head;
-  QString body = Notice(notice, ok);
-  body +=
-      QStringLiteral(
-          "<dl class=\"head\"><dt>申请号</dt><dd id=\"request-no\">%1</dd><dt>状态</dt><dd id=\"state\">%2"
-          "</dd><dt>部门</dt><dd>%3</dd><dt>申请人</dt><dd>%4</dd><dt>需用日期</dt><dd>%5</dd>"
-          "<dt>用途</dt><dd>%6</dd>")
-          .arg(Escape(h.requestNo), StateBadge(h.state), Escape(h.department), Escape(h.requester),
-               Day(h.neededBy), Escape(h.purpose));
+  // A notice of what just happened, not of what a reload finds later.
+  QString body = onlyWhile.isEmpty() || onlyWhile == h.state ? Notice(notice, ok) : QString();
+  body += QStringLiteral(
+              "<dl class=\"head\"><dt>申请号</dt><dd id=\"request-no\">%1</dd><dt>状态</dt>"
+              "<dd id=\"state\">%2</dd><dt>部门</dt><dd>%3</dd><dt>申请人</dt><dd>%4</dd>")
+              .arg(Escape(h.requestNo), StateBadge(h.state), Escape(h.department), Escape(h.requester));
+  if (h.neededBy.isValid()) body += QStringLiteral("<dt>需用日期</dt><dd>%1</dd>").arg(Day(h.neededBy));
+  if (!h.purpose.isEmpty()) body += QStringLiteral("<dt>用途</dt><dd>%1</dd>").arg(Escape(h.purpose));
   if (!h.approver.isEmpty())
     body += QStringLiteral("<dt>审批人</dt><dd>%1 %2</dd>").arg(Escape(h.approver), Moment(h.approved));
   if (!h.rejection.isEmpty()) body += QStringLiteral("<dt>审批说明</dt><dd>%1</dd>").arg(Escape(h.rejection));
   body += QStringLiteral("</dl>");
+  // Approved and issued quantities mean nothing until a decision, nor reasons until one is given.
+  const bool decided = std::any_of(view.lines.cbegin(), view.lines.cend(),
+                                   [](const auto& l) { return l.approved.has_value(); });
+  const bool reasons =
+      std::any_of(view.lines.cbegin(), view.lines.cend(), [](const auto& l) { return !l.reason.isEmpty(); });
   QString rows;
-  for (const store::RequisitionLine& l : view.lines)
-    rows += QStringLiteral(
-                "<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td class=\"n\">%5</td>"
-                "<td class=\"n\">%6</td><td class=\"n\">%7</td><td>%8</td></tr>")
-                .arg(Escape(l.code), Escape(l.name), Escape(l.model), Escape(l.unit),
-                     store::IntegerText(l.asked), l.approved ? store::IntegerText(*l.approved) : QString(),
-                     store::IntegerText(l.issued), Escape(l.reason));
+  for (const store::RequisitionLine& l : view.lines) {
+    // The model under the name: one column fewer to scroll on a phone.
+    rows +=
+        QStringLiteral("<tr><td>%1</td><td>%2%3</td><td>%4</td><td class=\"n\">%5</td>")
+            .arg(Escape(l.code), Escape(l.name),
+                 l.model.isEmpty() ? QString() : QStringLiteral("<br><small>%1</small>").arg(Escape(l.model)),
+                 Escape(l.unit), store::IntegerText(l.asked));
+    if (decided)
+      rows +=
+          QStringLiteral("<td class=\"n\">%1</td><td class=\"n\">%2</td>")
+              .arg(l.approved ? store::IntegerText(*l.approved) : QString(), store::IntegerText(l.issued));
+    if (reasons) rows += QStringLiteral("<td>%1</td>").arg(Escape(l.reason));
+    rows += QStringLiteral("</tr>");
+  }
   body += QStringLiteral(
               "<div class=\"scroll\"><table class=\"lines\"><thead><tr><th>编码</th><th>名称</th>"
-              "<th>规格型号</th><th>单位</th><th>申请</th><th>批准</th><th>已发</th><th>说明</th></tr>"
-              "</thead><tbody>%1</tbody></table></div>")
-              .arg(rows);
+              "<th>单位</th><th>申请</th>%1%2</tr></thead><tbody>%3</tbody></table></div>")
+              .arg(decided ? QStringLiteral("<th>批准</th><th>已发</th>") : QString(),
+                   reasons ? QStringLiteral("<th>说明</th>") : QString(), rows);
   if (h.state == store::kRequestPending)
     body += QStringLiteral(
-                "<form method=\"post\" action=\"/requests/%1/cancel\" class=\"cancel\">%2"
-                "<button type=\"submit\" id=\"cancel\">撤销申请</button></form>")
+                "<form method=\"post\" action=\"/requests/%1/cancel\" class=\"cancel\" "
+                "data-confirm=\"撤销这份申请？撤销后不能恢复。\">%2"
+                "<button type=\"submit\" id=\"cancel\" class=\"danger\">撤销申请</button></form>")
                 .arg(QString::number(h.number), CsrfField(visit.session.csrf));
   QString lines;
   for (const booking::HistoryLine& line : history)
@@ -146,7 +162,7 @@ Reply Service::Cancel(const Visit& visit, qint64 number) {
   if (view.head.number == 0 || !MaySee(visit.session.user, view.head))
     return Problem(visit, 404, QStringLiteral("没有这份申请。"));
   if (outcome.refusal != booking::RequestRefusal::None) {
-    Reply reply = RequestPage(visit, number, booking::RequestRefusalText(outcome), false);
+    Reply reply = RequestPage(visit, number, booking::RequestRefusalText(outcome), false, {});
     if (reply.status == 200) reply.status = 409;
     return reply;
   }

@@ -29,7 +29,8 @@ bool SameOrigin(const QString& origin, const QString& host) {
 void Harden(Reply& reply) {
   reply.Add("Cache-Control", "no-store");
   reply.Add("X-Content-Type-Options", "nosniff");
-  reply.Add("Referrer-Policy", "no-referrer");
+  // Not no-referrer: under it a browser sends "Origin: null" with every form.
+  reply.Add("Referrer-Policy", "same-origin");
   reply.Add("X-Frame-Options", "DENY");
   reply.Add("Content-Security-Policy",
             "default-src 'none'; style-src 'self'; script-src 'self'; connect-src 'self'; "
@@ -81,7 +82,9 @@ Reply Service::Handle(const Request& request) {
                 ? SignInPage(visit, QStringLiteral("页面已过期，请重新登录。"), {}, 403)
                 : Problem(visit, 403, QStringLiteral("页面已过期或来源不明，没有执行。请重新打开页面再试。"));
   } else if (request.path == QLatin1String("/signin")) {
-    reply = post ? SignIn(visit) : SignInPage(visit, {}, {});
+    reply = post               ? SignIn(visit)
+            : visit.SignedIn() ? Redirect(QStringLiteral("/requests"))
+                               : SignInPage(visit, {}, {});
   } else if (!visit.SignedIn()) {
     reply = Redirect(QStringLiteral("/signin"));
   } else if (post && request.path == QLatin1String("/signout")) {
@@ -95,11 +98,12 @@ Reply Service::Handle(const Request& request) {
   } else if (request.path == QLatin1String("/") || request.path == QLatin1String("/requests")) {
     reply = request.path == QLatin1String("/") ? Redirect(QStringLiteral("/requests")) : RequestList(visit);
   } else if (numbered.hasMatch() && numbered.captured(2).isEmpty()) {
-    static const QHash<QString, QString> notices{
-        {QStringLiteral("filed"), QStringLiteral("申请已提交，等待审批。")},
-        {QStringLiteral("cancelled"), QStringLiteral("申请已撤销。")}};
-    reply = RequestPage(visit, numbered.captured(1).toLongLong(),
-                        notices.value(request.query.value(QStringLiteral("notice"))), true);
+    // What just happened, shown while the request is still in the state it left it in.
+    static const QHash<QString, std::pair<QString, QString>> notices{
+        {QStringLiteral("filed"), {QStringLiteral("申请已提交，等待审批。"), store::kRequestPending}},
+        {QStringLiteral("cancelled"), {QStringLiteral("申请已撤销。"), store::kRequestCancelled}}};
+    const auto notice = notices.value(request.query.value(QStringLiteral("notice")));
+    reply = RequestPage(visit, numbered.captured(1).toLongLong(), notice.first, true, notice.second);
   } else if (request.path == QLatin1String("/new")) {
     reply = NewForm(visit, {});
   } else if (request.path == QLatin1String("/items")) {
@@ -135,11 +139,15 @@ Reply Service::Problem(const Visit& visit, int status, const QString& text) {
 }
 
 Reply Service::SignInPage(const Visit& visit, const QString& notice, const QString& name, int status) {
-  // Every sign-in form belongs to a visitor's session of its own, so that
-  // its token can be checked like any other form's.
-  Visit fresh{visit.request, {}};
-  fresh.token = sessions_.Start({}, visit.SignedIn() ? QString() : visit.token);
-  fresh.session = *sessions_.Find(fresh.token);
+  // Every sign-in form belongs to a visitor's session, so that its token
+  // can be checked like any other form's. A live visitor keeps theirs: a
+  // second tab, or the page's own icon request, must not outdate the form
+  // already on screen.
+  Visit fresh{visit.request, visit.token, visit.session};
+  if (fresh.token.isEmpty() || visit.SignedIn()) {
+    fresh.token = sessions_.Start({});
+    fresh.session = *sessions_.Find(fresh.token);
+  }
   Reply reply =
       Framed(fresh, QStringLiteral("登录"),
              Notice(notice) +
@@ -151,7 +159,7 @@ Reply Service::SignInPage(const Visit& visit, const QString& notice, const QStri
                                 "<button type=\"submit\">登录</button></form>")
                      .arg(CsrfField(fresh.session.csrf), Escape(name)),
              status);
-  reply.Add("Set-Cookie", CookieFor(fresh.token, options_.secure));
+  if (fresh.token != visit.token) reply.Add("Set-Cookie", CookieFor(fresh.token, options_.secure));
   return reply;
 }
 

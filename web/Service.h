@@ -61,7 +61,8 @@ class Service {
   Reply SignIn(const Visit& visit);
   Reply SignOut(const Visit& visit);
   Reply RequestList(const Visit& visit);
-  Reply RequestPage(const Visit& visit, qint64 number, const QString& notice, bool ok);
+  Reply RequestPage(const Visit& visit, qint64 number, const QString& notice, bool ok,
+                    const QString& onlyWhile);
   Reply Cancel(const Visit& visit, qint64 number);
   Reply NewForm(const Visit& visit, const QString& notice);
   Reply File(const Visit& visit);
