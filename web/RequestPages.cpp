@@ -21,6 +21,7 @@ namespace {
 
 const QString kUnreadable = QStringLiteral("账本暂时无法读取，请稍后再试。");
 constexpr int kFormRows = 5;
+constexpr qsizetype kListed = 200;
 constexpr qint64 kMostAsked = 1'000'000;
 
 QString Day(const QDate& day) {
@@ -78,9 +79,19 @@ Reply Service::RequestList(const Visit& visit) {
     read = booking::DepartmentRequests(db, visit.session.user.department, &heads);
   });
   if (!read) return Problem(visit, 503, kUnreadable);
-  return Framed(
-      visit, QStringLiteral("%1的申请").arg(visit.session.user.department),
-      QStringLiteral("<p><a class=\"button\" href=\"/new\">新建申请</a></p>") + HeadTable(heads, false));
+  // Newest first; years of a department's requests are the program's listing's business.
+  QString more;
+  if (heads.size() > kListed) {
+    more =
+        QStringLiteral(
+            "<p class=\"more\">只列出最近的 %1 份申请，共 %2 份。更早的请在程序的“领用申请查询”中查看。</p>")
+            .arg(kListed)
+            .arg(heads.size());
+    heads.resize(kListed);
+  }
+  return Framed(visit, QStringLiteral("%1的申请").arg(visit.session.user.department),
+                QStringLiteral("<p><a class=\"button\" href=\"/new\">新建申请</a></p>") +
+                    HeadTable(heads, false) + more);
 }
 
 Reply Service::RequestPage(const Visit& visit, qint64 number, const QString& notice, bool ok,

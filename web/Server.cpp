@@ -1,6 +1,7 @@
 #include "web/Server.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,7 +13,8 @@ namespace web {
 namespace {
 
 constexpr size_t kLargestBody = 64 * 1024;  // a request of 200 rows is a few KB
-constexpr size_t kThreads = 32;
+// Above the book's connections, so pages that need no book never wait behind those that do.
+constexpr size_t kThreads = 64;
 
 QString Decoded(QByteArray part) {
   part.replace('+', ' ');
@@ -79,9 +81,10 @@ QString Server::Bind(const QString& address, int port, const QString& certificat
   http_->new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
   // The library's default also shares the port (SO_REUSEPORT): a second
   // service would then split the visitors with the first instead of failing.
-  http_->set_socket_options([](socket_t sock) {
+  http_->set_socket_options([this](socket_t sock) {
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    socket_ = sock;
   });
   http_->set_payload_max_length(kLargestBody);
   http_->set_read_timeout(10, 0);
@@ -108,6 +111,10 @@ QString Server::Bind(const QString& address, int port, const QString& certificat
   port_ = port == 0 ? http_->bind_to_any_port(host) : (http_->bind_to_port(host, port) ? port : -1);
   if (port_ <= 0)
     return QStringLiteral("不能在 %1:%2 上接收连接（地址不对，或端口已被占用）。").arg(address).arg(port);
+  // The library queues five connections at most; fifty browsers arriving
+  // at once overflowed it and some were never answered.
+  if (::listen(socket_, SOMAXCONN) != 0)
+    return QStringLiteral("不能在 %1:%2 上接收连接。").arg(address).arg(port_);
   return {};
 }
 

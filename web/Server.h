@@ -35,6 +35,7 @@ class Server {
   std::unique_ptr<httplib::Server> http_;
   QString host_;
   int port_ = 0;
+  int socket_ = -1;  // the listening socket, once bound
   bool secure_ = false;
 };
 
