@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <thread>
 
 #include "booking/Requisitions.h"
@@ -95,6 +96,11 @@ class WebTest : public QObject {
     QCOMPARE(view.head.neededBy, QDate(2026, 12, 20));
     QCOMPARE(view.lines.size(), 2);
     QCOMPARE(view.lines[1].asked, 2);
+    // The keeper's approval window lists what is pending: the web's request is among it.
+    QList<store::Requisition> pending;
+    QVERIFY(booking::PendingRequests(Db(), &pending));
+    QVERIFY(std::any_of(pending.cbegin(), pending.cend(),
+                        [number](const auto& h) { return h.number == number; }));
     QCOMPARE(desk.TheBook().Value(
                  QStringLiteral("select 用户 from 操作日志 where 动作='领用申请' and 窗口='网页领用'")),
              kClerk.name);
