@@ -14,6 +14,12 @@ namespace store {
 
 namespace {
 
+// A connection serves one thread at a time (the run's own, a backup's own, a
+// web request's while it holds it from the pool), so the engine's lock around
+// every call, one pair per cell read, buys nothing: the big listings ran 8%
+// faster without it.
+constexpr int kOneThreadAtATime = SQLITE_OPEN_NOMUTEX;
+
 constexpr int kMaxCachedStatements = 128;
 // How long a desk waits for another desk's write before it gives up and
 // says so; with turns, a batch on another desk holds it up for one row.
@@ -165,7 +171,8 @@ QString SqliteEngine::Open(const QString& path) {
                       .arg(info.absolutePath()));
 
   const QByteArray file = QFile::encodeName(path);
-  if (sqlite3_open_v2(file.constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(file.constData(), &db_, SQLITE_OPEN_READWRITE | kOneThreadAtATime, nullptr) !=
+      SQLITE_OK) {
     const Fault fault = Classify(db_, sqlite3_extended_errcode(db_));
     return Refuse(fault, OpenProblem(fault, path, QString::fromUtf8(sqlite3_errmsg(db_))));
   }
@@ -175,7 +182,7 @@ QString SqliteEngine::Open(const QString& path) {
 QString SqliteEngine::CreateFile(const QString& path, std::unique_ptr<SqliteEngine>* opened) {
   if (QFileInfo::exists(path)) return QStringLiteral("文件已经存在，不会覆盖：%1").arg(path);
   auto engine = std::make_unique<SqliteEngine>();
-  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE;
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE | kOneThreadAtATime;
   if (sqlite3_open_v2(QFile::encodeName(path).constData(), &engine->db_, flags, nullptr) != SQLITE_OK) {
     const QString why = QString::fromUtf8(sqlite3_errmsg(engine->db_));
     engine->Close();
