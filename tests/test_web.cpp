@@ -364,6 +364,22 @@ class WebTest : public QObject {
     QCOMPARE(sprayer.SignIn(kOtherClerk).status, 303);
   }
 
+  // A server book whose connections were cut answers again from the next request on.
+  void server_connections_come_back() {
+    if (qEnvironmentVariable("TESSARYN_TEST_ENGINE") != QLatin1String("postgresql"))
+      QSKIP("only a server's connections can be cut");
+    WebDesk desk;
+    WebVisitor clerk(desk.Port());
+    QCOMPARE(clerk.SignIn(kClerk).status, 303);
+    desk.TheBook().Value(
+        QStringLiteral("select count(pg_terminate_backend(pid)) from pg_stat_activity "
+                       "where pid <> pg_backend_pid() and datname = current_database()"));
+    int answered = 0;
+    for (int i = 0; i < 4 && answered != 200; ++i) answered = clerk.Get(QStringLiteral("/requests")).status;
+    QCOMPARE(answered, 200);
+    QVERIFY(FileThroughForm(clerk) > 0);
+  }
+
   // With a certificate and key the service speaks HTTPS only, and its
   // cookies travel over it alone; files it cannot use are refused by name.
   void https_when_configured() {
