@@ -426,6 +426,43 @@ RequestOutcome IssueRequest(store::Connection& db, qint64 number, const Issue& i
   return failed;
 }
 
+bool TakeBackIssue(store::Connection& db, qint64 stockOut, const QString& code, qint64 quantity,
+                   const Acting& by) {
+  qint64 number = 0;
+  if (!store::RequestOfStockOut(db, stockOut, &number)) return false;
+  if (number == 0) return true;
+  std::optional<store::Requisition> head;
+  QList<store::RequisitionLine> lines;
+  if (!store::ReadRequisition(db, number, &head, true)) return false;
+  if (!head) return true;  // the request is gone: nothing to follow
+  if (!store::ReadRequisitionLines(db, number, &lines)) return false;
+  const auto line = std::find_if(lines.begin(), lines.end(), [&](const store::RequisitionLine& l) {
+    return Blank(l.code) == Blank(code) && l.issued >= quantity;
+  });
+  // A row no longer to be found leaves the request as it stands: the reversal itself goes on.
+  if (line == lines.end()) return true;
+  bool taken = false;
+  if (!store::TakeLineIssued(db, number, line->line, quantity, &taken)) return false;
+  if (!taken) return true;
+  line->issued -= quantity;
+  const bool anyIssued =
+      std::any_of(lines.cbegin(), lines.cend(), [](const auto& l) { return l.issued > 0; });
+  const bool allAsAsked = std::all_of(lines.cbegin(), lines.cend(),
+                                      [](const auto& l) { return l.approved && *l.approved == l.asked; });
+  const QString state = anyIssued    ? store::kRequestPartlyIssued
+                        : allAsAsked ? store::kRequestApproved
+                                     : store::kRequestPartlyApproved;
+  bool changed = state == head->state;
+  if (!changed && !store::ChangeRequestState(db, number, head->state, state, &changed)) return false;
+  return Log(db, by, Now(by), kIssued, number,
+             QStringLiteral("申请号 %1：出库记录 %2 冲销，%3 已发数量减 %4，状态 %5")
+                 .arg(head->requestNo)
+                 .arg(stockOut)
+                 .arg(line->code)
+                 .arg(quantity)
+                 .arg(state));
+}
+
 QString RequestRefusalText(const RequestOutcome& outcome) {
   switch (outcome.refusal) {
     case RequestRefusal::None:

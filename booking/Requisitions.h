@@ -118,6 +118,14 @@ struct Issue {
 // the whole.
 RequestOutcome IssueRequest(store::Connection& db, qint64 number, const Issue& issue, const Acting& by);
 
+// Inside a reversal's transaction: the reversed stock-out's quantity no
+// longer counts as issued to the request it answered (on its first row of
+// that item with that much issued), and the request's state follows
+// (已发放 → 部分发放, or back to its approval when nothing is issued). False
+// only when the book refused; a stock-out of no request changes nothing.
+bool TakeBackIssue(store::Connection& db, qint64 stockOut, const QString& code, qint64 quantity,
+                   const Acting& by);
+
 // What the user reads for a refusal; empty for none.
 QString RequestRefusalText(const RequestOutcome& outcome);
 // "SQ000012" for 编号 12.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "booking/Requisitions.h"
 #include "store/book/Database.h"
 #include "store/engine/TextForms.h"
 #include "store/statements/ActivityLog.h"
@@ -193,27 +194,32 @@ ReversalOutcome ReverseStockIn(store::Connection& db, qint64 number, const QStri
 
 ReversalOutcome ReverseStockOut(store::Connection& db, qint64 number, const QString& reason,
                                 const Reverser& by) {
-  return Run(db, store::Movement::StockOut, number, reason, by,
-             [&](const store::Booked& b, store::Entry entry) {
-               const double unit = ReturnUnitValue(db, b);
-               const Insert insert = [&db, b, entry, reason, unit](qint64* given) {
-                 return store::InsertStockOut(db,
-                                              {.date = Today(),
-                                               .code = b.code,
-                                               .quantity = -b.quantity,
-                                               .department = b.partner,
-                                               .person = b.person,
-                                               .unitValue = unit,
-                                               .entry = entry,
-                                               .reversal = {b.number, reason}},
-                                              given);
-               };
-               // A rounded unit value times the quantity would miss by crumbs.
-               const Ledger ledger = [&db, b, unit] {
-                 return GiveBackValue(db, b.code, b.quantity, IssueValue(b.quantity, unit));
-               };
-               return std::make_pair(insert, ledger);
-             });
+  return Run(
+      db, store::Movement::StockOut, number, reason, by, [&](const store::Booked& b, store::Entry entry) {
+        const double unit = ReturnUnitValue(db, b);
+        const Insert insert = [&db, b, entry, reason, unit](qint64* given) {
+          return store::InsertStockOut(db,
+                                       {.date = Today(),
+                                        .code = b.code,
+                                        .quantity = -b.quantity,
+                                        .department = b.partner,
+                                        .person = b.person,
+                                        .unitValue = unit,
+                                        .entry = entry,
+                                        .reversal = {b.number, reason}},
+                                       given);
+        };
+        // A rounded unit value times the quantity would miss by crumbs.
+        // An issue that answered a request no longer counts as issued to it.
+        const Ledger ledger = [&db, b, unit, entry] {
+          const Refusal given = GiveBackValue(db, b.code, b.quantity, IssueValue(b.quantity, unit));
+          if (given != Refusal::None) return given;
+          return TakeBackIssue(db, b.number, b.code, b.quantity, {{entry.by, {}, {}}, entry.window, entry.at})
+                     ? Refusal::None
+                     : Refusal::Failed;
+        };
+        return std::make_pair(insert, ledger);
+      });
 }
 
 ReversalOutcome ReverseSale(store::Connection& db, qint64 number, const QString& reason, const Reverser& by) {

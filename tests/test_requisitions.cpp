@@ -12,6 +12,7 @@
 
 #include "booking/Booking.h"
 #include "booking/Requisitions.h"
+#include "booking/Reversal.h"
 #include "store/book/Database.h"
 #include "store/book/Upgrade.h"
 #include "store/statements/ActivityLog.h"
@@ -174,6 +175,46 @@ class RequisitionsTest : public QObject {
     QCOMPARE(view.lines[0].reason, QStringLiteral("先发一部分"));
     QCOMPARE(view.lines[1].issued, 2);
     QCOMPARE(view.onHand.value(kPaper), 35);
+  }
+
+  // A reversed issue no longer counts as issued to its request: the goods
+  // are promised again, the state steps back, and they can be issued anew.
+  void reversingAnIssueTakesItBack() {
+    Book book;
+    Fill(book);
+    const qint64 number = Filed();
+    QCOMPARE(int(Approve(number, 20, 2).refusal), int(RequestRefusal::None));
+    QCOMPARE(int(Issue(Db(), number, 20, 2).refusal), int(RequestRefusal::None));
+    QCOMPARE(StateOf(book, number), store::kRequestIssued);
+    const auto stockOutOf = [&](const QString& code) {
+      return book.Value("select 编号 from 出库记录 where 物品编码=? and 申请编号=?", {code, number})
+          .toLongLong();
+    };
+    const booking::Reverser keeper{{QStringLiteral("王五"), QStringLiteral("测试"), {}, 0}, true};
+    struct Step {
+      QString code, state;
+      qint64 paperIssued, tonerIssued, paperPromised, tonerPromised;
+    };
+    for (const Step& step : {Step{kPaper, store::kRequestPartlyIssued, 0, 2, 20, 0},
+                             Step{kToner, store::kRequestApproved, 0, 0, 20, 2}}) {
+      const booking::ReversalOutcome reversed =
+          booking::ReverseStockOut(Db(), stockOutOf(step.code), QStringLiteral("发错了"), keeper);
+      QCOMPARE(int(reversed.refusal), int(booking::Refusal::None));
+      QCOMPARE(StateOf(book, number), step.state);
+      booking::RequestView view;
+      QVERIFY(booking::ReadRequest(Db(), number, &view));
+      QCOMPARE(view.lines[0].issued, step.paperIssued);
+      QCOMPARE(view.lines[1].issued, step.tonerIssued);
+      QCOMPARE(Promised().value(kPaper), step.paperPromised);
+      QCOMPARE(Promised().value(kToner), step.tonerPromised);
+    }
+    QCOMPARE(History(number).filter(QStringLiteral("领用发放 by 王五")).size(),
+             3);  // one issue, two take-backs
+    QCOMPARE(OnHand(book, kPaper), 50);
+    const booking::RequestOutcome again = Issue(Db(), number, 20, 0);
+    QVERIFY2(again.refusal == RequestRefusal::None, qPrintable(RequestRefusalText(again)));
+    QCOMPARE(StateOf(book, number), store::kRequestPartlyIssued);
+    QCOMPARE(OnHand(book, kPaper), 30);
   }
 
   // Each refusal leaves the request, the ledger and the movements as they were.

@@ -174,6 +174,19 @@ bool MarkIssueOfRequest(Connection& db, qint64 stockOut, qint64 number) {
          marked;
 }
 
+bool RequestOfStockOut(Connection& db, qint64 stockOut, qint64* number) {
+  *number = 0;
+  return ReadRows(db, QStringLiteral("select 申请编号 from 出库记录 where 编号=? and 申请编号 is not null"),
+                  {stockOut}, [number](const Record& r) { *number = r.Integer(0); });
+}
+
+bool TakeLineIssued(Connection& db, qint64 number, int line, qint64 quantity, bool* taken) {
+  return Guarded(db,
+                 QStringLiteral("update 领用申请明细 set 已发数量=已发数量-? where 申请编号=? and 序号=? "
+                                "and 已发数量>=? returning 序号"),
+                 {quantity, number, line, quantity}, taken);
+}
+
 bool ReadPromised(Connection& db, QHash<QString, qint64>* promised, qint64 except) {
   promised->clear();
   const QStringList& open = OpenRequestStates();

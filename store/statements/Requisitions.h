@@ -80,6 +80,10 @@ bool WriteLineApproved(Connection& db, qint64 number, int line, qint64 approved,
 bool AddLineIssued(Connection& db, qint64 number, int line, qint64 quantity, bool* added);
 // The stock-out row answers the request.
 bool MarkIssueOfRequest(Connection& db, qint64 stockOut, qint64 number);
+// The request a stock-out row answers; 0 when none.
+bool RequestOfStockOut(Connection& db, qint64 stockOut, qint64* number);
+// Takes back from a row's issued quantity only while that much is issued.
+bool TakeLineIssued(Connection& db, qint64 number, int line, qint64 quantity, bool* taken);
 
 // Approved and not yet issued, by item code, over the open requests but
 // the one left out (0: none).
