@@ -156,6 +156,25 @@ class WebTest : public QObject {
     QCOMPARE(browser.Get(QStringLiteral("/signin")).location, QStringLiteral("/requests"));
   }
 
+  // A change made in the program holds from the user's next request: moved
+  // to another department, they see that one's requests; deleted, they are out.
+  void the_book_decides_who_the_user_is_now() {
+    WebDesk desk;
+    WebVisitor clerk(desk.Port()), other(desk.Port());
+    QCOMPARE(clerk.SignIn(kClerk).status, 303);
+    QCOMPARE(other.SignIn(kOtherClerk).status, 303);
+    const qint64 theirs =
+        FileThroughForm(other, QStringLiteral("后勤用"), QStringLiteral("other-nonce-000000001"));
+    QCOMPARE(clerk.Get(QStringLiteral("/requests/%1").arg(theirs)).status, 404);
+    desk.TheBook().Exec(QStringLiteral("update 用户表 set 单位=? where 姓名=?"),
+                        {kOtherClerk.department, kClerk.name});
+    QCOMPARE(clerk.Get(QStringLiteral("/requests/%1").arg(theirs)).status, 200);
+    QVERIFY(
+        clerk.Get(QStringLiteral("/requests")).body.contains(QStringLiteral("/requests/%1\"").arg(theirs)));
+    QVERIFY(store::DeleteUser(Db(), kClerk.name));
+    QCOMPARE(clerk.Get(QStringLiteral("/requests")).location, QStringLiteral("/signin"));
+  }
+
   // The form sent twice (a double click, a reload) files one request.
   void one_form_files_once() {
     WebDesk desk;

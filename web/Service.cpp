@@ -7,6 +7,7 @@
 #include "booking/SignIn.h"
 #include "store/engine/Passwords.h"
 #include "store/statements/ActivityLog.h"
+#include "store/statements/Reference.h"
 #include "web/BookPool.h"
 #include "web/Html.h"
 #include "web/Static.h"
@@ -69,6 +70,26 @@ Reply Service::Handle(const Request& request) {
       visit.token = request.cookie;
       visit.session = *found;
     }
+  // Who the user is now, not at the sign-in: a user deleted, or moved to
+  // another department or role in the program, acts as such from the next request.
+  if (visit.SignedIn()) {
+    std::optional<store::User> now;
+    bool read = false;
+    book_.Use([&](store::Connection& db) { read = store::FindUser(db, visit.session.user.name, &now); });
+    if (!read) {
+      reply = Problem(visit, 503, QStringLiteral("账本暂时无法读取，请稍后再试。"));
+      Harden(reply);
+      return reply;
+    }
+    if (!now) {
+      sessions_.End(visit.token);
+      visit.token.clear();
+      visit.session = {};
+    } else {
+      visit.session.user.role = now->role;
+      visit.session.user.department = now->department;
+    }
+  }
   static const QRegularExpression requestPath(QStringLiteral("^/requests/([0-9]{1,12})(/cancel)?$"));
   const QRegularExpressionMatch numbered = requestPath.match(request.path);
   const bool post = request.method == QLatin1String("POST");
