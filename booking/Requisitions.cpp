@@ -67,6 +67,22 @@ QString Blank(const QString& text) {
   return store::RemoveSpaces(text);
 }
 
+// A decided request's state, from its rows alone: nothing approved is
+// 已驳回; once anything is issued, 已发放 when every row has had its approval,
+// else 部分发放; before that, 已批准 when every row is approved as asked.
+QString StateOfRows(const QList<store::RequisitionLine>& lines) {
+  const auto every = [&lines](auto rule) { return std::all_of(lines.cbegin(), lines.cend(), rule); };
+  if (every([](const store::RequisitionLine& l) { return l.approved.value_or(0) <= 0; }))
+    return store::kRequestRejected;
+  if (!every([](const store::RequisitionLine& l) { return l.issued <= 0; }))
+    return every([](const store::RequisitionLine& l) { return l.issued >= l.approved.value_or(0); })
+               ? store::kRequestIssued
+               : store::kRequestPartlyIssued;
+  return every([](const store::RequisitionLine& l) { return l.approved == l.asked; })
+             ? store::kRequestApproved
+             : store::kRequestPartlyApproved;
+}
+
 QString Rows(const QList<store::RequisitionLine>& lines,
              const std::function<QString(const store::RequisitionLine&)>& one) {
   QStringList parts;
@@ -227,7 +243,6 @@ RequestOutcome Decide(store::Connection& db, qint64 number, const QList<RowDecis
   } else if (why.isEmpty()) {
     return RefusedAs(RequestRefusal::NoReason, *head);
   }
-  qint64 approvedRows = 0, fullRows = 0;
   for (store::RequisitionLine& line : lines) {
     RowDecision row{line.line, 0, {}};
     if (rows) {
@@ -242,13 +257,9 @@ RequestOutcome Decide(store::Connection& db, qint64 number, const QList<RowDecis
       return RefusedAs(RequestRefusal::NoReason, *head, line.line);
     line.approved = row.approved;
     line.reason = rows ? row.reason : QString();
-    if (row.approved > 0) ++approvedRows;
-    if (row.approved == line.asked) ++fullRows;
   }
   if (!decided.isEmpty()) return RefusedAs(RequestRefusal::BadRow, *head, decided.begin().key());
-  const QString state = approvedRows == 0                  ? store::kRequestRejected
-                        : fullRows == qint64(lines.size()) ? store::kRequestApproved
-                                                           : store::kRequestPartlyApproved;
+  const QString state = StateOfRows(lines);
   // Nothing approved: the rows' reasons are the rejection's when the request has none of its own.
   if (state == store::kRequestRejected && why.isEmpty()) {
     QStringList reasons;
@@ -397,10 +408,7 @@ RequestOutcome IssueRequest(store::Connection& db, qint64 number, const Issue& i
     return none;
   }
   if (!store::ReadRequisitionLines(db, number, &lines)) return fail();
-  const bool all = std::all_of(lines.cbegin(), lines.cend(), [](const store::RequisitionLine& l) {
-    return l.issued >= l.approved.value_or(0);
-  });
-  outcome.state = all ? store::kRequestIssued : store::kRequestPartlyIssued;
+  outcome.state = StateOfRows(lines);
   bool changed = head->state == outcome.state;
   if (!changed && !store::ChangeRequestState(db, number, head->state, outcome.state, &changed)) return fail();
   if (!changed) {
@@ -445,13 +453,7 @@ bool TakeBackIssue(store::Connection& db, qint64 stockOut, const QString& code, 
   if (!store::TakeLineIssued(db, number, line->line, quantity, &taken)) return false;
   if (!taken) return true;
   line->issued -= quantity;
-  const bool anyIssued =
-      std::any_of(lines.cbegin(), lines.cend(), [](const auto& l) { return l.issued > 0; });
-  const bool allAsAsked = std::all_of(lines.cbegin(), lines.cend(),
-                                      [](const auto& l) { return l.approved && *l.approved == l.asked; });
-  const QString state = anyIssued    ? store::kRequestPartlyIssued
-                        : allAsAsked ? store::kRequestApproved
-                                     : store::kRequestPartlyApproved;
+  const QString state = StateOfRows(lines);
   bool changed = state == head->state;
   if (!changed && !store::ChangeRequestState(db, number, head->state, state, &changed)) return false;
   return Log(db, by, Now(by), kIssued, number,
