@@ -19,7 +19,6 @@ namespace web {
 
 namespace {
 
-const QString kUnreadable = QStringLiteral("账本暂时无法读取，请稍后再试。");
 constexpr int kFormRows = 5;
 constexpr qsizetype kListed = 200;
 constexpr qint64 kMostAsked = 1'000'000;

@@ -77,7 +77,7 @@ Reply Service::Handle(const Request& request) {
     bool read = false;
     book_.Use([&](store::Connection& db) { read = store::FindUser(db, visit.session.user.name, &now); });
     if (!read) {
-      reply = Problem(visit, 503, QStringLiteral("账本暂时无法读取，请稍后再试。"));
+      reply = Problem(visit, 503, kUnreadable);
       Harden(reply);
       return reply;
     }
