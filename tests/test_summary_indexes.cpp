@@ -336,12 +336,16 @@ class SummaryIndexTest : public QObject {
                                       << "INDEX " + name + "_汇总 ";
       QTest::addRow("%s month", table) << int(movement) << "month"
                                        << "INDEX " + name + "_日期 ";
+      QTest::addRow("%s all", table) << int(movement) << "all"
+                                     << "INDEX " + name + "_日期";
     }
   }
 
   // A detail listing uses the filter's index, and its reversal marks come
   // from the reversal index alone, never from an index the engine builds
-  // over the whole table for every listing.
+  // over the whole table for every listing. A listing by date comes in the
+  // index's order, never sorted again: a sort holds back the first screen
+  // and costs the server a third of a big listing.
   void detailStatementUsesTheBooksIndexes() {
     QFETCH(int, movement);
     QFETCH(QString, filter);
@@ -360,6 +364,8 @@ class SummaryIndexTest : public QObject {
       QVERIFY2(
           !plan.contains(QRegularExpression(QStringLiteral("Seq Scan on \"?(入库记录|出库记录|销售记录)"))),
           qPrintable(plan));
+      // A month's rows are few: the server may rightly sort them after a bitmap scan.
+      if (filter == "all") QVERIFY2(!plan.contains(QStringLiteral("Sort")), qPrintable(plan));
       return;
     }
     QVERIFY(store::ReadRows(
@@ -367,6 +373,7 @@ class SummaryIndexTest : public QObject {
         [&plan](const store::Record& r) { plan += r.Text(r.FieldCount() - 1) + QStringLiteral(" | "); }));
     QVERIFY2(plan.contains(index), qPrintable(plan));
     QVERIFY2(!plan.contains(QStringLiteral("AUTOMATIC")), qPrintable(plan));
+    if (filter != "code") QVERIFY2(!plan.contains(QStringLiteral("ORDER BY")), qPrintable(plan));
     QString reversals;
     Db().SetObserver([&reversals](const QString& statement, const QVariantList&) { reversals = statement; });
     QVERIFY(store::ReversalRows(Db(), store::Movement(movement), [](const store::Record&) {}));

@@ -260,7 +260,9 @@ QStringList UpgradeStatements(int to, const Engine& engine) {
   if (to == 10) out = ToVersion10(engine);
   if (to == 11) out = ToVersion11(engine);
   if (to == 12) out = ToVersion12(engine);
-  if (out.isEmpty()) return out;
+  if (to == 13) out = ToVersion13(engine);
+  // A step may have nothing to do on one engine; the book still takes its number.
+  if (to < 2 || to > kBookVersion) return out;
   out << QStringLiteral("delete from 数据版本");
   out << QStringLiteral("insert into 数据版本(版本) values (%1)").arg(to);
   return out;

@@ -11,7 +11,7 @@ class Engine;
 
 // The version this program writes. Each step to a version is a list of
 // statements in UpgradeStatements; a new book runs them all.
-inline constexpr int kBookVersion = 12;
+inline constexpr int kBookVersion = 13;
 
 // The lowest value a ledger row may hold: below zero by less than half a cent.
 inline constexpr char kLedgerValueFloor[] = "-0.005";

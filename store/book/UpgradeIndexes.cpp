@@ -1,5 +1,8 @@
 #include "store/book/UpgradeIndexes.h"
 
+#include "store/engine/Engine.h"
+#include "store/engine/PgEngine.h"
+
 namespace store {
 
 // Chosen by measurement on the ten-year book, with the file at most a
@@ -37,6 +40,20 @@ QStringList ToVersion3(const Engine&) {
   // Without fresh statistics the planner, knowing the old indexes but not
   // these, takes the item index for the full listings, five times slower.
   for (const char* table : tables) out << QStringLiteral("analyze %1").arg(QString::fromUtf8(table));
+  return out;
+}
+
+QStringList ToVersion13(const Engine& engine) {
+  if (engine.SqlDialect() != Dialect::Postgres) return {};
+  QStringList out;
+  const char* const tables[][2] = {{"入库记录", "入库日期"}, {"出库记录", "出库日期"}, {"销售记录", "销售日期"}};
+  for (const auto& [table, date] : tables) {
+    const QString name = QString::fromUtf8(table);
+    out << QStringLiteral("drop index %1_日期").arg(name)
+        << QStringLiteral("create index %1_日期 on %1(%2, %3)")
+               .arg(name, QString::fromUtf8(date), PgEngine::EntryColumn())
+        << QStringLiteral("analyze %1").arg(name);
+  }
   return out;
 }
 

@@ -23,4 +23,10 @@ const std::vector<SummaryIndex>& SummaryIndexes();
 // weighs the new indexes as it does the old ones.
 QStringList ToVersion3(const Engine& engine);
 
+// Version 13: on the server each movement table's date index carries the
+// entry order after the date, so the detail listings (by date, then entry)
+// stream straight from the index instead of being sorted again. The
+// embedded engine's index already ends in the row number: nothing to do.
+QStringList ToVersion13(const Engine& engine);
+
 }  // namespace store
