@@ -141,6 +141,34 @@ class CellStoreTest : public QObject {
     QCOMPARE(none.Rows(), 0);
   }
 
+  // A listing's repeated texts (a day, a category, a person) are kept once;
+  // a column of texts that never repeat is kept as it comes. Either way
+  // every cell reads back its own text.
+  void repeatedTextsAreKeptOnce() {
+    constexpr int kRows = 60000;
+    CellStore store;
+    store.Reset(3);
+    Reference reference;
+    size_t distinctBytes = 0;
+    for (int r = 0; r < kRows; ++r) {
+      std::vector<QByteArray> texts{QStringLiteral("2024-%1-01").arg(r / 500 + 10).toUtf8(),
+                                    QStringLiteral("第%1科室").arg(r * 7 % 30).toUtf8(),
+                                    QStringLiteral("单号%1").arg(r).toUtf8()};
+      distinctBytes += size_t(texts[2].size());
+      const std::vector<QByteArrayView> views(texts.begin(), texts.end());
+      store.AppendRow(views);
+      reference.push_back(std::move(texts));
+    }
+    ExpectSame(store, reference, 3);
+    // The repeated columns add no more than a few kilobytes to the distinct one.
+    QVERIFY2(store.TextBytes() < distinctBytes + 16 * 1024,
+             qPrintable(QStringLiteral("%1 against %2").arg(store.TextBytes()).arg(distinctBytes)));
+    // A rewritten shared cell takes its own text and leaves the others theirs.
+    store.SetText(1, 1, "别的科室");
+    reference[1][1] = "别的科室";
+    ExpectSame(store, reference, 3);
+  }
+
   void shrinkingAndGrowingAgainGivesEmptyCells() {
     CellStore store;
     store.Reset(2);
@@ -181,7 +209,18 @@ class CellStoreTest : public QObject {
     for (int step = 0; step < 3000; ++step) {
       const int rows = int(reference.size());
       const quint32 what = random.bounded(10u);
-      if (what < 4 || rows == 0) {
+      if (what < 2) {
+        // Whole rows from a few texts, so appended cells share their text,
+        // which later rewrites, removals and compactions must not disturb.
+        std::vector<QByteArray> texts;
+        for (int c = 0; c < kColumns; ++c)
+          texts.push_back(Filled(qsizetype(random.bounded(1, 40)) * 4, char('a' + random.bounded(3u))));
+        const std::vector<QByteArrayView> views(texts.begin(), texts.end());
+        for (int n = int(random.bounded(1, 50)); n > 0; --n) {
+          store.AppendRow(views);
+          reference.push_back(texts);
+        }
+      } else if (what < 4 || rows == 0) {
         const int more = int(random.bounded(1, 400));
         store.SetRows(rows + more);
         reference.resize(size_t(rows + more), std::vector<QByteArray>(kColumns, QByteArray("")));

@@ -9,6 +9,41 @@ namespace ui {
 namespace {
 // Edited grids leave stale text behind; below this it is not worth a copy.
 constexpr size_t kStaleWorthCompacting = size_t(1) << 16;
+// A shorter text costs less to copy than to look up.
+constexpr qsizetype kShortestShared = 4;
+// A column is judged on this many texts: sharing goes on where at least a
+// quarter of them were found.
+constexpr quint32 kTrialTexts = 4096;
+
+// A text of at least four bytes by its first and last eight (or four)
+// bytes: up to sixteen bytes these are the whole text, so comparing them
+// compares the texts.
+struct Ends {
+  quint64 head = 0;
+  quint64 tail = 0;
+  bool operator==(const Ends&) const = default;
+};
+
+Ends EndsOf(const char* bytes, size_t length) {
+  Ends ends;
+  if (length >= 8) {
+    std::memcpy(&ends.head, bytes, 8);
+    std::memcpy(&ends.tail, bytes + length - 8, 8);
+  } else {
+    quint32 head, tail;
+    std::memcpy(&head, bytes, 4);
+    std::memcpy(&tail, bytes + length - 4, 4);
+    ends = {head, tail};
+  }
+  return ends;
+}
+
+// Cheap, not strong: an equal slot is always checked against the text.
+quint32 Slot(const Ends& ends, size_t length, int bits) {
+  quint64 mixed = ends.head * 0x9E3779B97F4A7C15ull ^ (ends.tail + length) * 0xC2B2AE3D27D4EB4Full;
+  mixed ^= mixed >> 32;
+  return quint32((mixed * 0xBF58476D1CE4E5B9ull) >> (64 - bits));
+}
 }  // namespace
 
 void CellStore::Reset(int columns) {
@@ -78,7 +113,46 @@ void CellStore::AppendRow(std::span<const QByteArrayView> texts) {
   const size_t first = Cells();
   ++rows_;
   const size_t count = std::min(texts.size(), size_t(columns_));
-  for (size_t c = 0; c < count; ++c) SpanAt(first + c) = Keep(texts[c]);
+  for (size_t c = 0; c < count; ++c) SpanAt(first + c) = KeepShared(int(c), texts[c]);
+}
+
+CellStore::Span CellStore::KeepShared(int column, QByteArrayView text) {
+  if (text.size() < kShortestShared) return Keep(text);
+  if (recent_.size() != size_t(columns_)) recent_.resize(size_t(columns_));
+  Recent& recent = recent_[size_t(column)];
+  if (recent.off) return Keep(text);
+  if (!recent.seen) recent.seen = std::make_unique<Span[]>(size_t(1) << kRecentBits);
+  const size_t length = size_t(text.size());
+  const Ends ends = EndsOf(text.data(), length);
+  // Two places per hash, the newer first: two texts of one hash that take
+  // turns row after row both stay found.
+  Span* const pair = &recent.seen[Slot(ends, length, kRecentBits) & ~quint32(1)];
+  ++recent.tries;
+  for (int k = 0; k < 2; ++k) {
+    if (pair[k].length != length) continue;
+    const char* kept = texts_[pair[k].where >> kOffsetBits].get() + (pair[k].where & (kTextChunkBytes - 1));
+    if (EndsOf(kept, length) == ends &&
+        (length <= 16 || std::memcmp(kept + 8, text.data() + 8, length - 16) == 0)) {
+      ++recent.hits;
+      return pair[k];
+    }
+  }
+  if (recent.tries == kTrialTexts && recent.hits < kTrialTexts / 4) {
+    recent.off = true;
+    recent.seen.reset();
+    return Keep(text);
+  }
+  const Span kept = Keep(text);
+  // A text past the chunk size sits in a chunk of its own: not worth remembering.
+  if (length <= kTextChunkBytes) {
+    pair[1] = pair[0];
+    pair[0] = kept;
+  }
+  return kept;
+}
+
+void CellStore::ForgetRecent() {
+  recent_.clear();
 }
 
 size_t CellStore::TextBytes() const {
@@ -112,17 +186,19 @@ void CellStore::Compact() {
   std::vector<std::unique_ptr<char[]>> old;
   old.swap(texts_);
   filling_ = used_ = stored_ = stale_ = 0;
+  ForgetRecent();
   for (size_t i = 0; i < Cells(); ++i) {
     Span& span = SpanAt(i);
     if (span.length == 0) continue;
     const char* bytes = old[span.where >> kOffsetBits].get() + (span.where & (kTextChunkBytes - 1));
-    span = Keep(QByteArrayView(bytes, qsizetype(span.length)));
+    span = KeepShared(int(i % size_t(columns_)), QByteArrayView(bytes, qsizetype(span.length)));
   }
 }
 
 void CellStore::DropTexts() {
   texts_.clear();
   filling_ = used_ = stored_ = stale_ = 0;
+  ForgetRecent();
 }
 
 }  // namespace ui

@@ -2,7 +2,9 @@
 // The texts of a table's cells as UTF-8, in fixed-size chunks that are
 // never moved once filled: a listing of hundreds of thousands of rows grows
 // without ever holding a second copy of itself, costs 8 bytes per cell plus
-// its text, and a cell's view stays valid while rows are added.
+// its text, and a cell's view stays valid while rows are added. Appended
+// rows share the text of a recent equal cell of their column (a day, a
+// category, a person repeated row after row is kept once).
 #include <QByteArrayView>
 #include <QtGlobal>
 #include <memory>
@@ -51,6 +53,9 @@ class CellStore {
   size_t Cells() const { return size_t(rows_) * size_t(columns_); }
   void Resize(size_t cells);
   Span Keep(QByteArrayView text);
+  // Keep, or the span of a recent equal text of the column.
+  Span KeepShared(int column, QByteArrayView text);
+  void ForgetRecent();
   void Compact();
   void DropTexts();
 
@@ -62,7 +67,18 @@ class CellStore {
   size_t filling_ = 0;  // the chunk new text goes into; 0 when none yet
   size_t used_ = 0;     // bytes used in it
   size_t stored_ = 0;   // bytes of all texts kept, stale ones included
-  size_t stale_ = 0;    // bytes no cell points at any more
+  size_t stale_ = 0;    // bytes no cell may point at any more (shared ones counted per cell)
+
+  // Per column, the spans of recent texts by a hash of the text. A column
+  // whose texts seldom repeat stops looking after a first stretch of rows.
+  struct Recent {
+    std::unique_ptr<Span[]> seen;
+    quint32 tries = 0;
+    quint32 hits = 0;
+    bool off = false;
+  };
+  static constexpr int kRecentBits = 10;
+  std::vector<Recent> recent_;
 };
 
 }  // namespace ui
