@@ -40,18 +40,18 @@ const QStringList& StockFields() {
 }
 
 // Fields: 编码, 类别, 名称, 规格型号, 计量单位, 数量, 金额.
-void StockRow(ui::Grid* grid, int row, const store::Record& record, const QList<int>& field, int number,
+void StockRow(queries::RowTexts& row, const store::Record& record, const QList<int>& field, int number,
               const QHash<QString, qint64>& promised) {
   const qint64 quantity = record.Integer(field[5]);
   const double amount = record.Real(field[6]);
-  grid->SetText(row, 0, QString::number(number));
-  for (int column = 1; column <= 5; ++column) queries::CopyText(grid, row, column, record, field[column - 1]);
-  grid->SetText(row, 6, queries::AverageText(amount, double(quantity)));
-  queries::WriteInteger(grid, row, kQuantity, quantity);
-  const qint64 held = promised.value(grid->Text(row, 1));
-  queries::WriteInteger(grid, row, kPromised, held);
-  queries::WriteInteger(grid, row, kAvailable, quantity - held);
-  queries::WriteReal(grid, row, kAmount, amount);
+  queries::WriteInteger(row, 0, number);
+  for (int column = 1; column <= 5; ++column) queries::CopyText(row, column, record, field[column - 1]);
+  row.SetText(6, queries::AverageText(amount, double(quantity)));
+  queries::WriteInteger(row, kQuantity, quantity);
+  const qint64 held = promised.value(record.Text(field[0]));
+  queries::WriteInteger(row, kPromised, held);
+  queries::WriteInteger(row, kAvailable, quantity - held);
+  queries::WriteReal(row, kAmount, amount);
 }
 
 }  // namespace
@@ -146,8 +146,8 @@ void CurrentStockWindow::List(const queries::Listing& listing) {
   // Read once per listing: what approved requests still wait for.
   if (!booking::ReadPromisedQuantities(session_.Book(), &promised_)) promised_.clear();
   queries::FillRows(高级表格物品清单, listing, StockFields(),
-                    [this](ui::Grid* grid, int row, const store::Record& record, const QList<int>& field,
-                           int number) { StockRow(grid, row, record, field, number, promised_); });
+                    [this](queries::RowTexts& row, const store::Record& record, const QList<int>& field,
+                           int number) { StockRow(row, record, field, number, promised_); });
   queries::WriteTotals(高级表格物品清单, 高级表格合计, QStringLiteral("合计"), StockLayout().totals);
   // The promised and available quantities add up where the stock's do.
   if (!高级表格合计->Text(0, kQuantity).isEmpty())

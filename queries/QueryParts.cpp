@@ -3,7 +3,9 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "reference/ItemPickerWindow.h"
 #include "store/engine/Record.h"
@@ -83,17 +85,42 @@ void WriteTotals(const ui::Grid* listing, ui::Grid* totals, const QString& label
     totals->SetText(0, columns.average, AverageText(ColumnTotal(listing, columns.amounts.first()), quantity));
 }
 
+RowTexts::RowTexts(ui::Grid* grid)
+    : grid_(grid),
+      cells_(size_t(std::max(0, grid->ColumnCount()))),
+      buffers_(cells_.size()),
+      kept_(cells_.size()) {}
+
+void RowTexts::Begin(int index) {
+  index_ = index;
+  std::fill(cells_.begin(), cells_.end(), QByteArrayView());
+}
+
+void RowTexts::SetText(int column, const QString& text) {
+  if (column < 0 || size_t(column) >= cells_.size()) return;
+  kept_[size_t(column)] = text.toUtf8();
+  cells_[size_t(column)] = kept_[size_t(column)];
+}
+
+char* RowTexts::Buffer(int column) {
+  static char spare[32];
+  return column >= 0 && size_t(column) < buffers_.size() ? buffers_[size_t(column)].data() : spare;
+}
+
 void FillRows(ui::Grid* grid, const Listing& listing, const QStringList& fieldNames,
               const RowWriter& writeRow) {
   QList<int> field;
   ui::Grid::Bulk bulk(grid);
   ui::StreamFill shown(grid);
+  RowTexts texts(grid);
   int number = 0;
   const int before = grid->RowCount();
   const bool read = listing([&](const store::Record& record) {
     if (number == 0)
       for (const QString& name : fieldNames) field << record.FieldIndex(name);
-    writeRow(grid, grid->AppendRow(), record, field, ++number);
+    texts.Begin(grid->RowCount());
+    writeRow(texts, record, field, ++number);
+    grid->AppendRowUtf8(texts.Cells());
     if (!shown.Row()) record.StopReading();
   });
   // A listing that failed half-way appends nothing, as one that failed at once.
@@ -102,8 +129,12 @@ void FillRows(ui::Grid* grid, const Listing& listing, const QStringList& fieldNa
   grid->setProperty(kStoppedEarly, read && shown.Stopped());
 }
 
-void CopyText(ui::Grid* grid, int row, int column, const store::Record& record, int field) {
-  grid->SetTextUtf8(row, column, record.Utf8(field));
+void WriteReal(RowTexts& row, int column, double value) {
+  row.Set(column, store::RealChars(value, row.Buffer(column)));
+}
+
+void WriteInteger(RowTexts& row, int column, qint64 value) {
+  row.Set(column, store::IntegerChars(value, row.Buffer(column)));
 }
 
 void WriteReal(ui::Grid* grid, int row, int column, double value) {
@@ -111,12 +142,7 @@ void WriteReal(ui::Grid* grid, int row, int column, double value) {
   grid->SetTextUtf8(row, column, store::RealChars(value, buffer));
 }
 
-void WriteInteger(ui::Grid* grid, int row, int column, qint64 value) {
-  char buffer[32];
-  grid->SetTextUtf8(row, column, store::IntegerChars(value, buffer));
-}
-
-void WriteDateOnly(ui::Grid* grid, int row, int column, const store::Record& record, int field) {
+void WriteDateOnly(RowTexts& row, int column, const store::Record& record, int field) {
   // Listings come oldest first, so most rows share their day with the row
   // before: convert once per day. The key is the day part of the stored form,
   // or the whole text when it is in some other form. The day part alone makes
@@ -132,7 +158,7 @@ void WriteDateOnly(ui::Grid* grid, int row, int column, const store::Record& rec
                               : store::DateOnlyText(record.DateTime(field)))
                    .toUtf8();
   }
-  grid->SetTextUtf8(row, column, lastText);
+  row.Set(column, lastText);
 }
 
 const QStringList& TrailFields() {
@@ -143,10 +169,10 @@ const QStringList& TrailFields() {
   return names;
 }
 
-void WriteTrail(ui::Grid* grid, int row, const store::Record& record, const QList<int>& field, int first) {
+void WriteTrail(RowTexts& row, const store::Record& record, const QList<int>& field, int first) {
   const auto at = [&](int i) { return field[first + i]; };
   if (!record.IsNull(at(0))) {
-    grid->SetRowKey(row, record.Integer(at(0)));
+    row.Grid()->SetRowKey(row.Index(), record.Integer(at(0)));
     return;
   }
   // A return's own row, named by its kind: 退库 against an issue, 退货 against a purchase.
@@ -155,8 +181,8 @@ void WriteTrail(ui::Grid* grid, int row, const store::Record& record, const QLis
   const QString who =
       QStringLiteral("%1 %2").arg(record.IsNull(at(1)) ? QStringLiteral("（未记录）") : record.Text(at(1)),
                                   record.IsNull(at(2)) ? QString() : record.Text(at(2)));
-  grid->MarkRow(row,
-                QStringLiteral("%1记录第 %2 号，退回第 %3 号%4记录\n%5\n原因：%6")
+  row.Grid()->MarkRow(row.Index(),
+                      QStringLiteral("%1记录第 %2 号，退回第 %3 号%4记录\n%5\n原因：%6")
                     .arg(kind, record.Text(at(4)), record.Text(at(5)), original, who, record.Text(at(6))));
 }
 
@@ -185,9 +211,22 @@ void MarkReversals(ui::Grid* grid, store::Connection& db, store::Movement moveme
       });
   if (!read || (byNumber.isEmpty() && returned.isEmpty())) return;
   const QString kind = movement == store::Movement::StockIn ? QStringLiteral("退货") : QStringLiteral("退库");
+  // A bit per marked row number: most of a big listing's rows are passed by
+  // one test instead of three lookups. Numbers past the limit are looked up.
+  constexpr qint64 kBits = qint64(1) << 26;
+  std::vector<bool> marked;
+  const auto mark = [&marked](qint64 key) {
+    if (key <= 0 || key >= kBits) return;
+    if (size_t(key) >= marked.size()) marked.resize(size_t(key) + 1);
+    marked[size_t(key)] = true;
+  };
+  for (auto it = byNumber.cbegin(); it != byNumber.cend(); ++it) mark(it.key());
+  for (auto it = byUndone.cbegin(); it != byUndone.cend(); ++it) mark(it.key());
+  for (auto it = returned.cbegin(); it != returned.cend(); ++it) mark(it.key());
   for (int row = grid->FixedRows(); row < grid->RowCount(); ++row) {
     const qint64 key = grid->RowKey(row);
     if (key == 0) continue;  // a return's own row, marked as it came
+    if (key > 0 && key < kBits && (size_t(key) >= marked.size() || !marked[size_t(key)])) continue;
     if (const auto it = byNumber.constFind(key); it != byNumber.cend())
       grid->MarkRow(row, QStringLiteral("冲销记录，冲销第 %1 号记录\n%2\n原因：%3")
                              .arg(QString::number(it->undoes), it->who, it->reason));
@@ -199,9 +238,9 @@ void MarkReversals(ui::Grid* grid, store::Connection& db, store::Movement moveme
   }
 }
 
-void WriteSummaryHead(ui::Grid* grid, int row, const store::Record& record, int number) {
-  grid->SetText(row, 0, QString::number(number));
-  for (int position = 0; position < 5; ++position) CopyText(grid, row, position + 1, record, position);
+void WriteSummaryHead(RowTexts& row, const store::Record& record, int number) {
+  WriteInteger(row, 0, number);
+  for (int position = 0; position < 5; ++position) CopyText(row, position + 1, record, position);
 }
 
 QString AverageText(double total, double quantity) {

@@ -2,12 +2,19 @@
 // What the query windows share: the optional filter conditions with their
 // bound values, the grid layouts the radio buttons switch between, the fill
 // loop over the shared result set and the item picker hand-over.
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <array>
 #include <functional>
+#include <span>
+#include <vector>
+
+#include "store/engine/Record.h"
 
 class QAbstractButton;
 class QLineEdit;
@@ -16,9 +23,7 @@ class Session;
 
 namespace store {
 class Connection;
-class Record;
 enum class Movement;
-using RecordVisitor = std::function<void(const Record&)>;
 }  // namespace store
 namespace ui {
 class Grid;
@@ -61,11 +66,40 @@ void ClearTotals(ui::Grid* totals);
 void WriteTotals(const ui::Grid* listing, ui::Grid* totals, const QString& label,
                  const TotalColumns& columns);
 
-// Writes the cells of grid row `row` from the current record. field holds
-// the indexes of the named fields, looked up once per query; number counts
-// rows from 1.
-using RowWriter = std::function<void(ui::Grid* grid, int row, const store::Record& record,
-                                     const QList<int>& field, int number)>;
+// One listed row while its writer makes it. Its texts are gathered here and
+// go into the grid in one piece once the writer is done, one call per row
+// rather than one per cell. A text set here must live until then: the
+// record's own, this row's number buffer, or a text the row keeps.
+class RowTexts {
+ public:
+  explicit RowTexts(ui::Grid* grid);
+  ui::Grid* Grid() const { return grid_; }
+  // The grid row this one becomes.
+  int Index() const { return index_; }
+  // Outside the grid's columns does nothing.
+  void Set(int column, QByteArrayView text) {
+    if (column >= 0 && size_t(column) < cells_.size()) cells_[size_t(column)] = text;
+  }
+  void SetText(int column, const QString& text);
+  // Room for one number's text in this column.
+  char* Buffer(int column);
+
+  // For the fill: a new, empty row, and its texts once written.
+  void Begin(int index);
+  std::span<const QByteArrayView> Cells() const { return cells_; }
+
+ private:
+  ui::Grid* grid_;
+  int index_ = 0;
+  std::vector<QByteArrayView> cells_;
+  std::vector<std::array<char, 32>> buffers_;
+  std::vector<QByteArray> kept_;
+};
+
+// Writes one row's cells from the current record. field holds the indexes
+// of the named fields, looked up once per query; number counts rows from 1.
+using RowWriter =
+    std::function<void(RowTexts& row, const store::Record& record, const QList<int>& field, int number)>;
 // A store listing, handing its rows to the visitor.
 using Listing = std::function<bool(const store::RecordVisitor& visit)>;
 
@@ -75,28 +109,31 @@ void FillRows(ui::Grid* grid, const Listing& listing, const QStringList& fieldNa
               const RowWriter& writeRow);
 
 // A field's text copied into a cell as it stands.
-void CopyText(ui::Grid* grid, int row, int column, const store::Record& record, int field);
+inline void CopyText(RowTexts& row, int column, const store::Record& record, int field) {
+  row.Set(column, record.Utf8(field));
+}
 
 // Real text and integer text written straight into a cell.
+void WriteReal(RowTexts& row, int column, double value);
+void WriteInteger(RowTexts& row, int column, qint64 value);
 void WriteReal(ui::Grid* grid, int row, int column, double value);
-void WriteInteger(ui::Grid* grid, int row, int column, qint64 value);
 
 // The date part of a date-time field, as the detail grids show it.
-void WriteDateOnly(ui::Grid* grid, int row, int column, const store::Record& record, int field);
+void WriteDateOnly(RowTexts& row, int column, const store::Record& record, int field);
 
 // The trail fields of a detail listing, to append to a window's field names.
 const QStringList& TrailFields();
 // Keeps the row's number with the grid row, and marks a return's own row
 // with what it returns and why; first is the index in field of the first
 // trail field. A return's row keeps no number.
-void WriteTrail(ui::Grid* grid, int row, const store::Record& record, const QList<int>& field, int first);
+void WriteTrail(RowTexts& row, const store::Record& record, const QList<int>& field, int first);
 // Once a detail listing is in: marks its reversed rows and its reversals
 // with who, when and why, and a row with returns against it with how many.
 void MarkReversals(ui::Grid* grid, store::Connection& db, store::Movement movement);
 
 // A summary row's start: the running number and the five catalogue texts
 // the summary statements put at positions 0 to 4.
-void WriteSummaryHead(ui::Grid* grid, int row, const store::Record& record, int number);
+void WriteSummaryHead(RowTexts& row, const store::Record& record, int number);
 
 // total / quantity rounded to 2 decimals as real text; empty when the
 // quantity is 0, so a row never shows inf or nan.

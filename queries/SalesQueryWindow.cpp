@@ -37,25 +37,25 @@ const GridLayout& SummaryLayout() {
 }
 
 // Fields: 销售日期, 编码, 类别, 名称, 规格型号, 计量单位, 数量, 销售金额, 销售部门.
-void DetailRow(ui::Grid* grid, int row, const store::Record& record, const QList<int>& field, int) {
-  queries::WriteDateOnly(grid, row, 0, record, field[0]);
-  for (int column = 1; column <= 5; ++column) queries::CopyText(grid, row, column, record, field[column]);
-  queries::WriteInteger(grid, row, 6, record.Integer(field[6]));
-  queries::WriteReal(grid, row, 7, record.Real(field[7]));
-  queries::CopyText(grid, row, 8, record, field[8]);
-  queries::WriteTrail(grid, row, record, field, 9);
+void DetailRow(queries::RowTexts& row, const store::Record& record, const QList<int>& field, int) {
+  queries::WriteDateOnly(row, 0, record, field[0]);
+  for (int column = 1; column <= 5; ++column) queries::CopyText(row, column, record, field[column]);
+  queries::WriteInteger(row, 6, record.Integer(field[6]));
+  queries::WriteReal(row, 7, record.Real(field[7]));
+  queries::CopyText(row, 8, record, field[8]);
+  queries::WriteTrail(row, record, field, 9);
 }
 
-void SummaryRow(ui::Grid* grid, int row, const store::Record& record, const QList<int>&, int number) {
+void SummaryRow(queries::RowTexts& row, const store::Record& record, const QList<int>&, int number) {
   const double quantity = record.Real(5);
   const double cost = record.Real(6);
   const double amount = record.Real(7);
-  queries::WriteSummaryHead(grid, row, record, number);
-  queries::WriteReal(grid, row, 6, store::RoundTo(quantity, 0));
-  queries::WriteReal(grid, row, 7, store::RoundTo(cost, 2));
-  queries::WriteReal(grid, row, 8, store::RoundTo(amount, 2));
+  queries::WriteSummaryHead(row, record, number);
+  queries::WriteReal(row, 6, store::RoundTo(quantity, 0));
+  queries::WriteReal(row, 7, store::RoundTo(cost, 2));
+  queries::WriteReal(row, 8, store::RoundTo(amount, 2));
   // From the unrounded sums, not from the two rounded cells.
-  queries::WriteReal(grid, row, 9, store::RoundTo(amount - cost, 2));
+  queries::WriteReal(row, 9, store::RoundTo(amount - cost, 2));
 }
 
 }  // namespace

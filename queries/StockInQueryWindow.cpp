@@ -35,26 +35,26 @@ const GridLayout& SummaryLayout() {
 }
 
 // Fields: 入库日期, 编码, 类别, 名称, 规格型号, 计量单位, 价格, 数量, 购进单位, 验收人员.
-void DetailRow(ui::Grid* grid, int row, const store::Record& record, const QList<int>& field, int) {
+void DetailRow(queries::RowTexts& row, const store::Record& record, const QList<int>& field, int) {
   const double price = record.Real(field[6]);
   const qint64 quantity = record.Integer(field[7]);
-  queries::WriteDateOnly(grid, row, 0, record, field[0]);
-  for (int column = 1; column <= 5; ++column) queries::CopyText(grid, row, column, record, field[column]);
-  queries::WriteReal(grid, row, 6, price);
-  queries::WriteInteger(grid, row, 7, quantity);
-  queries::WriteReal(grid, row, 8, price * double(quantity));
-  queries::CopyText(grid, row, 9, record, field[9]);
-  queries::CopyText(grid, row, 10, record, field[8]);
-  queries::WriteTrail(grid, row, record, field, 10);
+  queries::WriteDateOnly(row, 0, record, field[0]);
+  for (int column = 1; column <= 5; ++column) queries::CopyText(row, column, record, field[column]);
+  queries::WriteReal(row, 6, price);
+  queries::WriteInteger(row, 7, quantity);
+  queries::WriteReal(row, 8, price * double(quantity));
+  queries::CopyText(row, 9, record, field[9]);
+  queries::CopyText(row, 10, record, field[8]);
+  queries::WriteTrail(row, record, field, 10);
 }
 
-void SummaryRow(ui::Grid* grid, int row, const store::Record& record, const QList<int>&, int number) {
+void SummaryRow(queries::RowTexts& row, const store::Record& record, const QList<int>&, int number) {
   const double quantity = record.Real(5);
   const double amount = record.Real(6);
-  queries::WriteSummaryHead(grid, row, record, number);
-  grid->SetText(row, 6, queries::AverageText(amount, quantity));
-  queries::WriteReal(grid, row, 7, quantity);
-  queries::WriteReal(grid, row, 8, amount);
+  queries::WriteSummaryHead(row, record, number);
+  row.SetText(6, queries::AverageText(amount, quantity));
+  queries::WriteReal(row, 7, quantity);
+  queries::WriteReal(row, 8, amount);
 }
 
 }  // namespace

@@ -35,16 +35,15 @@ const GridLayout& SummaryLayout() {
 
 // Fields: 出库日期, then the eight shown as they stand, then the trail.
 constexpr int kShownFields = 9;
-void DetailRow(ui::Grid* grid, int row, const store::Record& record, const QList<int>& field, int) {
-  queries::WriteDateOnly(grid, row, 0, record, field[0]);
-  for (int column = 1; column < kShownFields; ++column)
-    queries::CopyText(grid, row, column, record, field[column]);
-  queries::WriteTrail(grid, row, record, field, kShownFields);
+void DetailRow(queries::RowTexts& row, const store::Record& record, const QList<int>& field, int) {
+  queries::WriteDateOnly(row, 0, record, field[0]);
+  for (int column = 1; column < kShownFields; ++column) queries::CopyText(row, column, record, field[column]);
+  queries::WriteTrail(row, record, field, kShownFields);
 }
 
-void SummaryRow(ui::Grid* grid, int row, const store::Record& record, const QList<int>&, int number) {
-  queries::WriteSummaryHead(grid, row, record, number);
-  queries::WriteReal(grid, row, 6, store::RoundTo(record.Real(5), 0));
+void SummaryRow(queries::RowTexts& row, const store::Record& record, const QList<int>&, int number) {
+  queries::WriteSummaryHead(row, record, number);
+  queries::WriteReal(row, 6, store::RoundTo(record.Real(5), 0));
 }
 
 }  // namespace

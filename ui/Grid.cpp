@@ -132,7 +132,12 @@ void Grid::DropRowExtras(int fromDataRow) {
 void Grid::SetRowKey(int row, qint64 key) {
   const int data = row - fixed_;
   if (data < 0) return;
-  if (keys_.size() <= size_t(data)) keys_.resize(size_t(data) + 1, 0);
+  // A listing keys its rows as they arrive: growing by one is the usual case.
+  if (keys_.size() == size_t(data)) {
+    keys_.push_back(key);
+    return;
+  }
+  if (keys_.size() < size_t(data)) keys_.resize(size_t(data) + 1, 0);
   keys_[size_t(data)] = key;
 }
 

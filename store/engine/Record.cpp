@@ -14,25 +14,16 @@ int Record::FieldIndex(const QString& name) const {
   return -1;
 }
 
-const Record::Cell* Record::At(int field) const {
-  return field >= 0 && size_t(field) < filled_ ? &cells_[size_t(field)] : nullptr;
-}
-
-bool Record::IsNull(int field) const {
-  const Cell* cell = At(field);
-  return !cell || cell->kind == Kind::Null;
-}
-
-QByteArrayView Record::Utf8(int field) const {
+QByteArrayView Record::NumberUtf8(int field) const {
   const Cell* cell = At(field);
   if (!cell) return {};
   switch (cell->kind) {
+    case Kind::Integer:
+      return IntegerChars(cell->integer, scratch_[size_t(field)].data());
+    case Kind::Real:
+      return RealChars(cell->real, scratch_[size_t(field)].data());
     case Kind::Text:
       return QByteArrayView(cell->bytes, qsizetype(cell->length));
-    case Kind::Integer:
-      return scratch_[size_t(field)].setNum(cell->integer);
-    case Kind::Real:
-      return scratch_[size_t(field)] = RealText(cell->real).toLatin1();
     case Kind::Null:
       break;
   }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -23,11 +24,19 @@ class Record {
   int FieldIndex(const QString& name) const;
 
   QString Text(int field) const;
-  QByteArrayView Utf8(int field) const;  // valid until the next row
+  // Valid until the next row. Inline for the texts a listing copies cell by cell.
+  QByteArrayView Utf8(int field) const {
+    const Cell* cell = At(field);
+    if (cell && cell->kind == Kind::Text) return QByteArrayView(cell->bytes, qsizetype(cell->length));
+    return NumberUtf8(field);
+  }
   qint64 Integer(int field) const;
   double Real(int field) const;
   QDateTime DateTime(int field) const;
-  bool IsNull(int field) const;
+  bool IsNull(int field) const {
+    const Cell* cell = At(field);
+    return !cell || cell->kind == Kind::Null;
+  }
   // No row after this one is wanted: the engine stops reading, and the
   // listing ends as if it had no more rows.
   void StopReading() const { stopped_ = true; }
@@ -44,12 +53,17 @@ class Record {
     };
     size_t length = 0;
   };
-  const Cell* At(int field) const;
+  const Cell* At(int field) const {
+    return field >= 0 && size_t(field) < filled_ ? &cells_[size_t(field)] : nullptr;
+  }
+  // A number's text, or a text's.
+  QByteArrayView NumberUtf8(int field) const;
 
   QStringList names_;
   std::vector<Cell> cells_;  // one per column, the first filled_ of this row
   size_t filled_ = 0;
-  mutable std::vector<QByteArray> scratch_;  // a number's text, one per column
+  // A number's text, one per column: written in place, no allocation per cell.
+  mutable std::vector<std::array<char, 32>> scratch_;
   mutable bool stopped_ = false;
 };
 

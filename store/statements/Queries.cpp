@@ -132,13 +132,15 @@ bool MovementDetail(Connection& db, Movement movement, const MovementFilter& fil
   const QString rows =
       QStringLiteral(
           "select %1.%2,物品编码.编码,物品编码.类别,物品编码.名称,物品编码.规格型号,物品编码.计量单位,%3,"
-          "%1.编号 as 行编号,null as 录入人员,null as 录入时间,%5 as 退回种类,null as 退回编号,null as "
-          "原编号,"
-          "null as 退回原因%6 from %1,物品编码 "
-          "where 1=1 %4 and 物品编码.编码=%1.物品编码")
-          .arg(t.name, t.date, columns, where, kind,
-               filter.withReturns && back ? QStringLiteral(",0 as 种类,%1 as 排序").arg(db.EntryOrder(t.name))
-                                          : QString());
+          "%1.编号 as 行编号%5 from %1,物品编码 where 1=1 %4 and 物品编码.编码=%1.物品编码")
+          .arg(t.name, t.date, columns, where,
+               // The columns of a return's own row, there only to match the returns' half of a union.
+               filter.withReturns && back
+                   ? QStringLiteral(
+                         ",null as 录入人员,null as 录入时间,%1 as 退回种类,null as 退回编号,null as 原编号,"
+                         "null as 退回原因,0 as 种类,%2 as 排序")
+                         .arg(kind, db.EntryOrder(t.name))
+                   : QString());
   if (!filter.withReturns || !back)
     return Stream(db, rows + QStringLiteral(" order by %1.%2,%3").arg(t.name, t.date, db.EntryOrder(t.name)),
                   values, visit);
