@@ -16,31 +16,23 @@ constexpr qsizetype kShortestShared = 4;
 constexpr quint32 kTrialTexts = 4096;
 
 // A text of at least four bytes by its first and last eight (or four)
-// bytes: up to sixteen bytes these are the whole text, so comparing them
-// compares the texts.
-struct Ends {
-  quint64 head = 0;
-  quint64 tail = 0;
-  bool operator==(const Ends&) const = default;
-};
-
-Ends EndsOf(const char* bytes, size_t length) {
-  Ends ends;
+// bytes: up to sixteen bytes these are the whole text.
+std::pair<quint64, quint64> EndsOf(const char* bytes, size_t length) {
   if (length >= 8) {
-    std::memcpy(&ends.head, bytes, 8);
-    std::memcpy(&ends.tail, bytes + length - 8, 8);
-  } else {
-    quint32 head, tail;
-    std::memcpy(&head, bytes, 4);
-    std::memcpy(&tail, bytes + length - 4, 4);
-    ends = {head, tail};
+    quint64 head, tail;
+    std::memcpy(&head, bytes, 8);
+    std::memcpy(&tail, bytes + length - 8, 8);
+    return {head, tail};
   }
-  return ends;
+  quint32 head, tail;
+  std::memcpy(&head, bytes, 4);
+  std::memcpy(&tail, bytes + length - 4, 4);
+  return {head, tail};
 }
 
-// Cheap, not strong: an equal slot is always checked against the text.
-quint32 Slot(const Ends& ends, size_t length, int bits) {
-  quint64 mixed = ends.head * 0x9E3779B97F4A7C15ull ^ (ends.tail + length) * 0xC2B2AE3D27D4EB4Full;
+// Cheap, not strong: a text found by it is always checked.
+quint32 Slot(quint64 head, quint64 tail, size_t length, int bits) {
+  quint64 mixed = head * 0x9E3779B97F4A7C15ull ^ (tail + length) * 0xC2B2AE3D27D4EB4Full;
   mixed ^= mixed >> 32;
   return quint32((mixed * 0xBF58476D1CE4E5B9ull) >> (64 - bits));
 }
@@ -121,21 +113,21 @@ CellStore::Span CellStore::KeepShared(int column, QByteArrayView text) {
   if (recent_.size() != size_t(columns_)) recent_.resize(size_t(columns_));
   Recent& recent = recent_[size_t(column)];
   if (recent.off) return Keep(text);
-  if (!recent.seen) recent.seen = std::make_unique<Span[]>(size_t(1) << kRecentBits);
+  if (!recent.seen) recent.seen = std::make_unique<Seen[]>(size_t(2) << kRecentBits);
   const size_t length = size_t(text.size());
-  const Ends ends = EndsOf(text.data(), length);
-  // Two places per hash, the newer first: two texts of one hash that take
-  // turns row after row both stay found.
-  Span* const pair = &recent.seen[Slot(ends, length, kRecentBits) & ~quint32(1)];
+  const auto [head, tail] = EndsOf(text.data(), length);
+  // Two texts of one hash that take turns row after row both stay found.
+  Seen* const pair = &recent.seen[size_t(2) * Slot(head, tail, length, kRecentBits)];
   ++recent.tries;
   for (int k = 0; k < 2; ++k) {
-    if (pair[k].length != length) continue;
-    const char* kept = texts_[pair[k].where >> kOffsetBits].get() + (pair[k].where & (kTextChunkBytes - 1));
-    if (EndsOf(kept, length) == ends &&
-        (length <= 16 || std::memcmp(kept + 8, text.data() + 8, length - 16) == 0)) {
-      ++recent.hits;
-      return pair[k];
+    const Seen& seen = pair[k];
+    if (seen.span.length != length || seen.head != head || seen.tail != tail) continue;
+    if (length > 16) {
+      const char* kept = texts_[seen.span.where >> kOffsetBits].get() + (seen.span.where & (kTextChunkBytes - 1));
+      if (std::memcmp(kept + 8, text.data() + 8, length - 16) != 0) continue;
     }
+    ++recent.hits;
+    return seen.span;
   }
   if (recent.tries == kTrialTexts && recent.hits < kTrialTexts / 4) {
     recent.off = true;
@@ -146,7 +138,7 @@ CellStore::Span CellStore::KeepShared(int column, QByteArrayView text) {
   // A text past the chunk size sits in a chunk of its own: not worth remembering.
   if (length <= kTextChunkBytes) {
     pair[1] = pair[0];
-    pair[0] = kept;
+    pair[0] = {head, tail, kept};
   }
   return kept;
 }

@@ -69,15 +69,22 @@ class CellStore {
   size_t stored_ = 0;   // bytes of all texts kept, stale ones included
   size_t stale_ = 0;    // bytes no cell may point at any more (shared ones counted per cell)
 
-  // Per column, the spans of recent texts by a hash of the text. A column
-  // whose texts seldom repeat stops looking after a first stretch of rows.
+  // Per column, recent texts by a hash of the text: each with its first and
+  // last eight bytes, so a text of up to sixteen is matched without reading
+  // the kept one. A column whose texts seldom repeat stops looking after a
+  // first stretch of rows.
+  struct Seen {
+    quint64 head = 0;
+    quint64 tail = 0;
+    Span span;
+  };
   struct Recent {
-    std::unique_ptr<Span[]> seen;
+    std::unique_ptr<Seen[]> seen;  // two places per hash, the newer first
     quint32 tries = 0;
     quint32 hits = 0;
     bool off = false;
   };
-  static constexpr int kRecentBits = 10;
+  static constexpr int kRecentBits = 9;
   std::vector<Recent> recent_;
 };
 
