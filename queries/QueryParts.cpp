@@ -154,9 +154,7 @@ void WriteDateOnly(RowTexts& row, int column, const store::Record& record, int f
   if (key.isEmpty() || key != QByteArrayView(lastKey)) {
     lastKey = key.toByteArray();
     const QDate day = key.size() == 10 ? store::DayOfDb(key) : QDate();
-    lastText = (day.isValid() ? store::DateOnlyText(QDateTime(day, QTime(0, 0), Qt::UTC))
-                              : store::DateOnlyText(record.DateTime(field)))
-                   .toUtf8();
+    lastText = (day.isValid() ? store::DayText(day) : store::DateOnlyText(record.DateTime(field))).toUtf8();
   }
   row.Set(column, lastText);
 }
@@ -181,9 +179,9 @@ void WriteTrail(RowTexts& row, const store::Record& record, const QList<int>& fi
   const QString who =
       QStringLiteral("%1 %2").arg(record.IsNull(at(1)) ? QStringLiteral("（未记录）") : record.Text(at(1)),
                                   record.IsNull(at(2)) ? QString() : record.Text(at(2)));
-  row.Grid()->MarkRow(row.Index(),
-                      QStringLiteral("%1记录第 %2 号，退回第 %3 号%4记录\n%5\n原因：%6")
-                    .arg(kind, record.Text(at(4)), record.Text(at(5)), original, who, record.Text(at(6))));
+  row.Grid()->MarkRow(
+      row.Index(), QStringLiteral("%1记录第 %2 号，退回第 %3 号%4记录\n%5\n原因：%6")
+                       .arg(kind, record.Text(at(4)), record.Text(at(5)), original, who, record.Text(at(6))));
 }
 
 void MarkReversals(ui::Grid* grid, store::Connection& db, store::Movement movement) {

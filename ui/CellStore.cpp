@@ -101,11 +101,14 @@ void CellStore::SetText(int row, int column, QByteArrayView text) {
 
 void CellStore::AppendRow(std::span<const QByteArrayView> texts) {
   if (columns_ == 0) return;
-  Resize(Cells() + size_t(columns_));
   const size_t first = Cells();
+  const size_t end = first + size_t(columns_);
+  while (spans_.size() * kSpansPerChunk < end)
+    spans_.push_back(std::make_unique_for_overwrite<Span[]>(kSpansPerChunk));
   ++rows_;
   const size_t count = std::min(texts.size(), size_t(columns_));
-  for (size_t c = 0; c < count; ++c) SpanAt(first + c) = KeepShared(int(c), texts[c]);
+  for (size_t c = 0; c < size_t(columns_); ++c)
+    SpanAt(first + c) = c < count ? KeepShared(int(c), texts[c]) : Span();
 }
 
 CellStore::Span CellStore::KeepShared(int column, QByteArrayView text) {
@@ -123,7 +126,8 @@ CellStore::Span CellStore::KeepShared(int column, QByteArrayView text) {
     const Seen& seen = pair[k];
     if (seen.span.length != length || seen.head != head || seen.tail != tail) continue;
     if (length > 16) {
-      const char* kept = texts_[seen.span.where >> kOffsetBits].get() + (seen.span.where & (kTextChunkBytes - 1));
+      const char* kept =
+          texts_[seen.span.where >> kOffsetBits].get() + (seen.span.where & (kTextChunkBytes - 1));
       if (std::memcmp(kept + 8, text.data() + 8, length - 16) != 0) continue;
     }
     ++recent.hits;

@@ -46,7 +46,8 @@ QStringList ToVersion3(const Engine&) {
 QStringList ToVersion13(const Engine& engine) {
   if (engine.SqlDialect() != Dialect::Postgres) return {};
   QStringList out;
-  const char* const tables[][2] = {{"入库记录", "入库日期"}, {"出库记录", "出库日期"}, {"销售记录", "销售日期"}};
+  const char* const tables[][2] = {
+      {"入库记录", "入库日期"}, {"出库记录", "出库日期"}, {"销售记录", "销售日期"}};
   for (const auto& [table, date] : tables) {
     const QString name = QString::fromUtf8(table);
     out << QStringLiteral("drop index %1_日期").arg(name)

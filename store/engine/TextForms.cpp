@@ -168,7 +168,14 @@ QString DateToText(const QDateTime& value) {
 }
 
 QString DateOnlyText(const QDateTime& value) {
-  return DateToText(QDateTime(value.date(), QTime(0, 0)));
+  return DayText(value.date());
+}
+
+// Straight from the day: a local midnight would cost a look at the time zone.
+QString DayText(const QDate& day) {
+  if (!day.isValid()) return {};
+  return QString::number(day.year()) + u'年' + QString::number(day.month()) + u'月' +
+         QString::number(day.day()) + u'日';
 }
 
 QDateTime DateFromText(const QString& text) {

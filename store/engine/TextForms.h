@@ -40,6 +40,8 @@ double RoundTo(double value, int decimals);
 QString DateToText(const QDateTime& value);
 // The date part alone, as the query grids show it.
 QString DateOnlyText(const QDateTime& value);
+// The same for a day: "2016年1月1日".
+QString DayText(const QDate& day);
 // Reverse of DateToText; an invalid QDateTime for any other text.
 QDateTime DateFromText(const QString& text);
 
