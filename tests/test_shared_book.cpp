@@ -71,6 +71,17 @@ QStringList Contents(const QString& book) {
   return rows;
 }
 
+// The first cell of the statement's answer, or what went wrong.
+QString ServerValue(const QString& book, const QString& sql) {
+  Connection connection;
+  const QString problem = connection.Open(book);
+  if (!problem.isEmpty()) return problem;
+  ResultSet set(connection);
+  if (!set.Open(sql)) return connection.LastError();
+  set.MoveFirst();
+  return set.Eof() ? QStringLiteral("no row") : set.Text(0);
+}
+
 // A small book with every kind of row, booked through the booking layer.
 void FillBook(const QString& path) {
   QVERIFY(CreateBook(path, {QStringLiteral("admin"), QStringLiteral("办公室"), QStringLiteral("admin")})
@@ -145,6 +156,9 @@ class SharedBookTest : public QObject {
     QVERIFY2(there.output.contains(QStringLiteral("库存记录  行数 2  数量合计 8  金额合计 159.666666666667")),
              qPrintable(there.output));
     QCOMPARE(Digest(file), before);
+    // The server knows how many rows came over, so its first plans fit them.
+    QCOMPARE(ServerValue(url, QStringLiteral("select reltuples from pg_class where relname='库存记录'")),
+             QStringLiteral("2"));
     const QString back = dir.filePath(QStringLiteral("back.mdb"));
     const Ran home = RunTool(QStringLiteral("move_book"), {url, back});
     QVERIFY2(home.code == 0, qPrintable(home.output));

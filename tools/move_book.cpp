@@ -249,6 +249,11 @@ int main(int argc, char* argv[]) {
     store::DiscardNewStore(toLocation);
     return Fail(QStringLiteral("复制没有完成，目标中什么也没有留下：%1").arg(why));
   }
+  // The tables were made empty and their statistics say so: until the
+  // server's own round came by, its plans would treat the copied rows as
+  // none (a big listing sorted whole before its first row, say).
+  if (!to->Run(QStringLiteral("analyze"), {}, nullptr))
+    Say(QStringLiteral("统计信息没有更新（%1），查询在数据库自动更新之前可能较慢").arg(to->LastError()));
   to->Close();
   source.Close();
   Say(QStringLiteral("已复制：%1 → %2")
