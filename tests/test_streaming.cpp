@@ -113,6 +113,8 @@ class StreamingTest : public QObject {
     QCOMPARE(window.高级表格合计->Text(0, 8).toDouble(),
              book.Value(QStringLiteral("select sum(价格*数量) from 入库记录")).toDouble());
     QVERIFY(!grid->findChild<QWidget*>(QStringLiteral("读出进度")));
+    grid->scrollTo(grid->model()->index(4, 0), QAbstractItemView::PositionAtTop);
+    testing_support::Snapshot(&window, QStringLiteral("streamed_listing"));
   }
 
   // Esc half-way, or the 停止 button: the rows read so far stay, no totals

@@ -11,6 +11,8 @@ namespace {
 constexpr size_t kStaleWorthCompacting = size_t(1) << 16;
 // A shorter text costs less to copy than to look up.
 constexpr qsizetype kShortestShared = 4;
+// A small table is not worth the memory of remembering its texts.
+constexpr int kRowsBeforeSharing = 256;
 // A column is judged on this many texts: sharing goes on where at least a
 // quarter of them were found.
 constexpr quint32 kTrialTexts = 4096;
@@ -112,7 +114,7 @@ void CellStore::AppendRow(std::span<const QByteArrayView> texts) {
 }
 
 CellStore::Span CellStore::KeepShared(int column, QByteArrayView text) {
-  if (text.size() < kShortestShared) return Keep(text);
+  if (text.size() < kShortestShared || rows_ <= kRowsBeforeSharing) return Keep(text);
   if (recent_.size() != size_t(columns_)) recent_.resize(size_t(columns_));
   Recent& recent = recent_[size_t(column)];
   if (recent.off) return Keep(text);
