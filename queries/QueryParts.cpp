@@ -5,7 +5,7 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
-#include <vector>
+#include <utility>
 
 #include "reference/ItemPickerWindow.h"
 #include "store/engine/Record.h"
@@ -190,49 +190,38 @@ void MarkReversals(ui::Grid* grid, store::Connection& db, store::Movement moveme
     qint64 undoes = 0;
     QString who, reason;
   };
-  QHash<qint64, Reversal> byNumber, byUndone;
-  QHash<qint64, QString> returned;
+  QList<Reversal> reversals;
+  QList<std::pair<qint64, QString>> returns;
   // Without the marks the rows are still right; only their grey is missing.
   const bool read =
       store::ReversalRows(db, movement,
                           [&](const store::Record& r) {
-                            Reversal reversal{r.Integer(0), r.Integer(1),
+                            reversals.append({r.Integer(0), r.Integer(1),
                                               QStringLiteral("%1 %2").arg(
                                                   r.IsNull(2) ? QStringLiteral("（未记录）") : r.Text(2),
                                                   r.IsNull(3) ? QString() : r.Text(3)),
-                                              r.Text(4)};
-                            byUndone.insert(reversal.undoes, reversal);
-                            byNumber.insert(reversal.number, std::move(reversal));
+                                              r.Text(4)});
                           }) &&
       store::ReturnedQuantities(db, movement, [&](const store::Record& r) {
-        if (r.Integer(1) > 0) returned.insert(r.Integer(0), r.Text(1));
+        if (r.Integer(1) > 0) returns.append({r.Integer(0), r.Text(1)});
       });
-  if (!read || (byNumber.isEmpty() && returned.isEmpty())) return;
+  if (!read || (reversals.isEmpty() && returns.isEmpty())) return;
   const QString kind = movement == store::Movement::StockIn ? QStringLiteral("退货") : QStringLiteral("退库");
-  // A bit per marked row number: most of a big listing's rows are passed by
-  // one test instead of three lookups. Numbers past the limit are looked up.
-  constexpr qint64 kBits = qint64(1) << 26;
-  std::vector<bool> marked;
-  const auto mark = [&marked](qint64 key) {
-    if (key <= 0 || key >= kBits) return;
-    if (size_t(key) >= marked.size()) marked.resize(size_t(key) + 1);
-    marked[size_t(key)] = true;
-  };
-  for (auto it = byNumber.cbegin(); it != byNumber.cend(); ++it) mark(it.key());
-  for (auto it = byUndone.cbegin(); it != byUndone.cend(); ++it) mark(it.key());
-  for (auto it = returned.cbegin(); it != returned.cend(); ++it) mark(it.key());
+  // One note per row number, so a big listing costs one lookup a row; the
+  // stronger mark is written last: a reversal's own row, over a reversed
+  // row, over a row with returns against it.
+  QHash<qint64, QString> notes;
+  for (const auto& [number, back] : returns) notes.insert(number, QStringLiteral("已%1 %2").arg(kind, back));
+  for (const Reversal& r : reversals)
+    notes.insert(r.undoes, QStringLiteral("已冲销（冲销记录第 %1 号）\n%2\n原因：%3")
+                               .arg(QString::number(r.number), r.who, r.reason));
+  for (const Reversal& r : reversals)
+    notes.insert(r.number, QStringLiteral("冲销记录，冲销第 %1 号记录\n%2\n原因：%3")
+                               .arg(QString::number(r.undoes), r.who, r.reason));
   for (int row = grid->FixedRows(); row < grid->RowCount(); ++row) {
     const qint64 key = grid->RowKey(row);
     if (key == 0) continue;  // a return's own row, marked as it came
-    if (key > 0 && key < kBits && (size_t(key) >= marked.size() || !marked[size_t(key)])) continue;
-    if (const auto it = byNumber.constFind(key); it != byNumber.cend())
-      grid->MarkRow(row, QStringLiteral("冲销记录，冲销第 %1 号记录\n%2\n原因：%3")
-                             .arg(QString::number(it->undoes), it->who, it->reason));
-    else if (const auto undone = byUndone.constFind(key); undone != byUndone.cend())
-      grid->MarkRow(row, QStringLiteral("已冲销（冲销记录第 %1 号）\n%2\n原因：%3")
-                             .arg(QString::number(undone->number), undone->who, undone->reason));
-    else if (const auto back = returned.constFind(key); back != returned.cend())
-      grid->MarkRow(row, QStringLiteral("已%1 %2").arg(kind, *back));
+    if (const auto it = notes.constFind(key); it != notes.cend()) grid->MarkRow(row, *it);
   }
 }
 

@@ -14,16 +14,13 @@ int Record::FieldIndex(const QString& name) const {
   return -1;
 }
 
-QByteArrayView Record::NumberUtf8(int field) const {
-  const Cell* cell = At(field);
-  if (!cell) return {};
-  switch (cell->kind) {
+QByteArrayView Record::NumberUtf8(const Cell& cell, int field) const {
+  switch (cell.kind) {
     case Kind::Integer:
-      return IntegerChars(cell->integer, scratch_[size_t(field)].data());
+      return IntegerChars(cell.integer, scratch_[size_t(field)].data());
     case Kind::Real:
-      return RealChars(cell->real, scratch_[size_t(field)].data());
+      return RealChars(cell.real, scratch_[size_t(field)].data());
     case Kind::Text:
-      return QByteArrayView(cell->bytes, qsizetype(cell->length));
     case Kind::Null:
       break;
   }

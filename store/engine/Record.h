@@ -27,8 +27,9 @@ class Record {
   // Valid until the next row. Inline for the texts a listing copies cell by cell.
   QByteArrayView Utf8(int field) const {
     const Cell* cell = At(field);
-    if (cell && cell->kind == Kind::Text) return QByteArrayView(cell->bytes, qsizetype(cell->length));
-    return NumberUtf8(field);
+    if (!cell) return {};
+    if (cell->kind == Kind::Text) return QByteArrayView(cell->bytes, qsizetype(cell->length));
+    return NumberUtf8(*cell, field);
   }
   qint64 Integer(int field) const;
   double Real(int field) const;
@@ -56,8 +57,8 @@ class Record {
   const Cell* At(int field) const {
     return field >= 0 && size_t(field) < filled_ ? &cells_[size_t(field)] : nullptr;
   }
-  // A number's text, or a text's.
-  QByteArrayView NumberUtf8(int field) const;
+  // A number cell's text, in the field's own buffer; empty for null.
+  QByteArrayView NumberUtf8(const Cell& cell, int field) const;
 
   QStringList names_;
   std::vector<Cell> cells_;  // one per column, the first filled_ of this row
