@@ -45,6 +45,13 @@ qint64 FileThroughForm(WebVisitor& visitor, const QString& purpose = QStringLite
   return filed.status == 303 && m.hasMatch() ? m.captured(1).toLongLong() : 0;
 }
 
+// Both clerks signed in, each of another department, and the other's
+// request filed; its number, 0 when any step failed.
+qint64 SignInBothAndFileTheirs(WebVisitor& clerk, WebVisitor& other) {
+  if (clerk.SignIn(kClerk).status != 303 || other.SignIn(kOtherClerk).status != 303) return 0;
+  return FileThroughForm(other, QStringLiteral("后勤用"), QStringLiteral("other-nonce-000000001"));
+}
+
 int Requests(WebDesk& desk) {
   return desk.TheBook().Count(QStringLiteral("领用申请"));
 }
@@ -161,10 +168,8 @@ class WebTest : public QObject {
   void the_book_decides_who_the_user_is_now() {
     WebDesk desk;
     WebVisitor clerk(desk.Port()), other(desk.Port());
-    QCOMPARE(clerk.SignIn(kClerk).status, 303);
-    QCOMPARE(other.SignIn(kOtherClerk).status, 303);
-    const qint64 theirs =
-        FileThroughForm(other, QStringLiteral("后勤用"), QStringLiteral("other-nonce-000000001"));
+    const qint64 theirs = SignInBothAndFileTheirs(clerk, other);
+    QVERIFY(theirs > 0);
     QCOMPARE(clerk.Get(QStringLiteral("/requests/%1").arg(theirs)).status, 404);
     desk.TheBook().Exec(QStringLiteral("update 用户表 set 单位=? where 姓名=?"),
                         {kOtherClerk.department, kClerk.name});
@@ -243,10 +248,7 @@ class WebTest : public QObject {
     QFETCH(int, status);
     WebDesk desk;
     WebVisitor clerk(desk.Port()), other(desk.Port());
-    QCOMPARE(clerk.SignIn(kClerk).status, 303);
-    QCOMPARE(other.SignIn(kOtherClerk).status, 303);
-    const qint64 theirs =
-        FileThroughForm(other, QStringLiteral("后勤用"), QStringLiteral("other-nonce-000000001"));
+    const qint64 theirs = SignInBothAndFileTheirs(clerk, other);
     QVERIFY(theirs > 0);
     clerk.Get(QStringLiteral("/new"));
     const int before = Requests(desk);
